@@ -1,0 +1,71 @@
+#include "common/text.h"
+
+#include <cmath>
+#include <limits>
+
+namespace inkpost::common {
+
+std::string DecimalText(long long value) {
+  return value >= 0 ? " " + std::to_string(value) : std::to_string(value);
+}
+
+double ReadNumber(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  double value = 0;
+  bool digits = false;
+  while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
+    value = value * 10 + (text[i++] - '0');
+    digits = true;
+  }
+  if (i < text.size() && text[i] == '.') {
+    ++i;
+    double scale = 0.1;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
+      value += (text[i++] - '0') * scale;
+      scale /= 10;
+      digits = true;
+    }
+  }
+  if (!digits) return 0;
+  return negative ? -value : value;
+}
+
+long long RoundHalfEven(double value) {
+  constexpr double kLimit = 9.0e18;
+  if (!(value > -kLimit)) return static_cast<long long>(-kLimit);
+  if (!(value < kLimit)) return static_cast<long long>(kLimit);
+  return static_cast<long long>(std::nearbyint(value));  // default mode: to nearest, ties to even
+}
+
+long long ReadInteger(std::string_view text) { return RoundHalfEven(ReadNumber(text)); }
+
+std::string FixedField(std::string_view text, std::size_t width) {
+  std::string field(text.substr(0, width));
+  field.resize(width, ' ');
+  return field;
+}
+
+std::string TrimTrailingBlanks(std::string_view text) {
+  std::size_t end = text.size();
+  while (end > 0 && text[end - 1] == ' ') --end;
+  return std::string(text.substr(0, end));
+}
+
+bool IsBlank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
+
+long long HalfToEven(long long numerator, long long denominator) {
+  long long q = numerator / denominator;
+  long long r = numerator % denominator;
+  if (r != 0 && ((r < 0) != (denominator < 0))) {  // floor division
+    --q;
+    r += denominator;
+  }
+  const long long twice = 2 * r;
+  if (twice > denominator || (twice == denominator && (q % 2 != 0))) ++q;
+  return q;
+}
+
+}  // namespace inkpost::common

@@ -1,0 +1,26 @@
+// Text conversions shared by every layer: decimal text, number reading with
+// half-to-even rounding, fixed-width fields.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace inkpost::common {
+
+// The digits with one leading blank when value >= 0, a minus sign when negative.
+std::string DecimalText(long long value);
+// The number at the start of the text: leading blanks, sign, digits, fraction; 0 when none.
+double ReadNumber(std::string_view text);
+// Nearest integer, an exact half to the even neighbour.
+long long RoundHalfEven(double value);
+// ReadNumber rounded half to even.
+long long ReadInteger(std::string_view text);
+// Left-aligned in width bytes: padded with blanks, or cut.
+std::string FixedField(std::string_view text, std::size_t width);
+std::string TrimTrailingBlanks(std::string_view text);
+bool IsBlank(std::string_view text);
+// A division by 2 rounded half to even, as the centring rule does it.
+long long HalfToEven(long long numerator, long long denominator);
+
+}  // namespace inkpost::common

@@ -1,0 +1,66 @@
+// The facts of the call, the time accounting, and the chat and status-line
+// state of the door: one instance per run, owned by the Session.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace inkpost::door {
+
+struct DoorState {
+  // DOOR.CNF
+  std::string dropFileDir;
+  std::string doorBbsName;
+  bool pcboardMode = false;
+  // BBS configuration and drop files
+  std::string bbsSysopName;
+  std::string userDataPath;
+  std::int16_t nodeNumber = 0;
+  std::int16_t comPort = 0;
+  std::int32_t callerBaud = 0;
+  std::int32_t portBaud = 0;
+  bool pageBell = false;
+  std::string fullName;
+  std::string city;
+  std::string homePhone;
+  std::string businessPhone;
+  std::string password;
+  std::int16_t securityLevel = 0;
+  std::int32_t timesOn = 0;
+  std::string lastCallDate;
+  std::int16_t timeLimit = 0;
+  bool graphicsMode = false;
+  std::int16_t pageLength = 0;
+  bool callerExpert = false;
+  std::string expirationDate;
+  std::int32_t userRecord = 0;
+  std::int32_t uploads = 0;
+  std::int32_t downloads = 0;
+  bool localMode = false;
+
+  // Time accounting
+  std::int16_t timeAdjust = 0;
+  std::int16_t minutesLeft = 0;
+  std::int32_t callStart = 0;
+  std::int32_t clockNow = 0;
+  std::int32_t creditStart = 0;
+  std::int16_t warnState = 0;
+  std::int32_t lastActivityTime = 0;
+  std::string expiredText;
+  std::string warningText;
+
+  // Chat
+  bool chatActive = false;
+  int chatWrapWidth = 76;
+  int chatColumn = 0;
+  int chatWordIndex = 0;
+  std::string chatWordBuffer;
+
+  // Status line
+  bool statusNormal = false;
+  std::string startTimeText;
+  bool statusClockStarted = false;
+  std::int32_t statusClockTime = 0;
+};
+
+}  // namespace inkpost::door

@@ -1,0 +1,22 @@
+// The serial port driver at register level: an 8250/16550 UART behind the
+// port interface, a receive interrupt handler with a 1200-byte ring buffer.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "door/session.h"
+
+namespace inkpost::door {
+
+int SerialOpen(Session& s, int portIndex, std::uint16_t speed, int interruptLine,
+               std::uint16_t baseAddress);
+int SerialSetLine(Session& s, int parity, int dataBits);
+void SerialClose(Session& s);
+void SerialSend(Session& s, std::string_view text);
+void SerialSendByte(Session& s, int value);
+int SerialRxEmpty(Session& s);
+int SerialReadByte(Session& s);
+void CarrierCheck(Session& s);
+
+}  // namespace inkpost::door

@@ -1,0 +1,25 @@
+// The session: one object that owns the door's state for one run and gives
+// every operation the machine it runs on. No operation keeps state elsewhere.
+#pragma once
+
+#include <string>
+
+#include "door/door_state.h"
+#include "door/serial_state.h"
+#include "platform/machine.h"
+#include "terminal/page_state.h"
+
+namespace inkpost::door {
+
+struct Session {
+  explicit Session(platform::Machine& m) : machine(m) {}
+
+  platform::Machine& machine;
+  DoorState door;
+  terminal::PageState page;
+  SerialState serial;
+  // The command line as the BBS gave it (for the "/NC" switch).
+  std::string commandLine;
+};
+
+}  // namespace inkpost::door

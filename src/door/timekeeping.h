@@ -1,0 +1,28 @@
+// The door's clock, the caller's time limit, the idle time-out, and the exits.
+#pragma once
+
+#include <cstdint>
+
+#include "door/session.h"
+
+namespace inkpost::door {
+
+std::int32_t NowSeconds(Session& s);
+void CheckTimeLeft(Session& s);
+void TimeCredit(Session& s, int mode);
+void CheckInactivity(Session& s);
+void WaitSeconds(Session& s, int seconds);
+[[noreturn]] void ReturnToBBS(Session& s);
+[[noreturn]] void LostCarrier(Session& s);
+[[noreturn]] void DoorErrorHandler(Session& s, int errorNumber);
+
+// Error numbers shown by DoorErrorHandler.
+namespace door_error {
+constexpr int kOverflow = 6;            // a number too large for its field
+constexpr int kFileNotFound = 53;       // a file that cannot be opened
+constexpr int kIoError = 57;            // a read or write that failed
+constexpr int kDiskFull = 61;
+constexpr int kInputPastEnd = 62;       // a file ends before all its lines are read
+}  // namespace door_error
+
+}  // namespace inkpost::door

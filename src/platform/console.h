@@ -1,0 +1,49 @@
+// DOS console character output with ANSI.SYS interpretation, writing into the
+// Video cell buffer inside its text window: CR, LF, BS, BEL, TAB, SGR colours,
+// ESC[2J, ESC[K, cursor moves and ESC[s / ESC[u.
+// Departures on purpose: a line feed on the last row of the text window moves
+// the cursor below the window (the door scrolls the window itself), and only
+// a line feed on the last screen row scrolls the whole screen.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "platform/devices.h"
+#include "platform/video.h"
+
+namespace inkpost::platform {
+
+class Console {
+ public:
+  static constexpr int kMaxParameters = 16;
+
+  Console(Video& video, Speaker& speaker) : video_(video), speaker_(speaker) {}
+
+  void Write(std::uint8_t byte);
+  void Write(std::string_view text) {
+    for (char c : text) Write(static_cast<std::uint8_t>(c));
+  }
+  std::uint8_t attribute() const { return attribute_; }
+  void SetAttribute(std::uint8_t attribute) { attribute_ = attribute; }
+
+ private:
+  enum class State { kText, kEscape, kCsi };
+  void PutChar(std::uint8_t ch);
+  void LineFeed();
+  void Execute(std::uint8_t final);
+  void SelectGraphicRendition();
+  int Param(int index, int fallback) const;
+
+  Video& video_;
+  Speaker& speaker_;
+  std::uint8_t attribute_ = Video::kDefaultAttribute;
+  State state_ = State::kText;
+  int params_[kMaxParameters] = {};
+  int paramCount_ = 0;
+  bool paramStarted_ = false;
+  int savedRow_ = 0;
+  int savedCol_ = 0;
+};
+
+}  // namespace inkpost::platform

@@ -1,0 +1,40 @@
+// The small devices of the PC: clock, speaker, command interpreter.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace inkpost::platform {
+
+struct DateTime {
+  int year = 1980;
+  int month = 1;  // 1 to 12
+  int day = 1;    // 1 to 31
+  int hour = 0;
+  int minute = 0;
+  int second = 0;
+};
+
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  // The system's local date and time of day.
+  virtual DateTime Now() = 0;
+};
+
+class Speaker {
+ public:
+  virtual ~Speaker() = default;
+  virtual void Tone(int hertz, int milliseconds) = 0;
+  // The console's own bell, as for a BEL written to it.
+  virtual void Beep() = 0;
+};
+
+class CommandInterpreter {
+ public:
+  virtual ~CommandInterpreter() = default;
+  // Runs the interactive command interpreter in a directory until the user leaves it.
+  virtual int RunInteractive(const std::string& hostDirectory) = 0;
+};
+
+}  // namespace inkpost::platform

@@ -1,0 +1,50 @@
+// DOS file services over a Linux file system. A DOS name is translated:
+// backslashes become slashes, a drive letter X: becomes the root of drive X
+// (drive C is "/" unless set otherwise), and each component is matched
+// case-insensitively against what exists; a new file keeps the case given.
+// Sharing modes become advisory locks (flock): deny-write and deny-all take
+// an exclusive lock, the others a shared one, both without waiting.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "platform/files.h"
+
+namespace inkpost::platform {
+
+class DosFiles : public Files {
+ public:
+  // hostCurrentDir: the host directory that is current at start (its drive
+  // is found from the drive roots).
+  DosFiles();
+  void SetDriveRoot(int drive, std::string hostRoot);
+  void SetHostCurrentDirectory(const std::string& hostDir);
+
+  // The host path a DOS name stands for (existing components matched).
+  std::string HostPath(std::string_view dosName);
+
+  int Open(std::string_view name, Access access, Share share,
+           std::unique_ptr<File>& out) override;
+  int Create(std::string_view name, std::unique_ptr<File>& out) override;
+  int Delete(std::string_view name) override;
+  int Rename(std::string_view oldName, std::string_view newName) override;
+  int Replace(std::string_view oldName, std::string_view newName) override;
+  int GetStamp(std::string_view name, FileStamp& out) override;
+  int SetStamp(std::string_view name, FileStamp stamp) override;
+  bool Exists(std::string_view name) override;
+  int LockExclusive(std::string_view name, std::unique_ptr<Lock>& out) override;
+  int CurrentDrive() override { return currentDrive_; }
+  int SelectDrive(int drive) override;
+  int CurrentDirectory(int drive, std::string& out) override;
+  int ChangeDirectory(std::string_view path) override;
+  std::string CurrentHostDirectory() override;
+
+ private:
+  static constexpr int kDrives = 26;
+  std::array<std::string, kDrives> roots_;
+  std::array<std::string, kDrives> currentDirs_;  // DOS form, no leading backslash
+  int currentDrive_ = 2;
+};
+
+}  // namespace inkpost::platform

@@ -1,0 +1,82 @@
+// DOS file and directory services. Names are DOS names (backslashes, drive
+// letters, any letter case); results are DOS error codes, 0 for success.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace inkpost::platform {
+
+namespace dos_error {
+constexpr int kFileNotFound = 2;
+constexpr int kPathNotFound = 3;
+constexpr int kAccessDenied = 5;
+constexpr int kInvalidHandle = 6;
+constexpr int kSharingViolation = 32;
+constexpr int kLockViolation = 33;
+constexpr int kDiskFull = 39;  // reported by writes that could not complete
+constexpr int kFileExists = 80;
+constexpr int kGeneralFailure = 31;
+}  // namespace dos_error
+
+enum class Access { kRead, kWrite, kReadWrite };
+// Sharing modes of the DOS open; realised as advisory locks.
+enum class Share { kCompatibility, kDenyAll, kDenyWrite, kDenyRead, kDenyNone };
+
+// DOS file date and time words.
+struct FileStamp {
+  std::uint16_t date = 0;
+  std::uint16_t time = 0;
+};
+
+class File {
+ public:
+  virtual ~File() = default;
+  // Reads up to size bytes at the file position; got is 0 at the end.
+  virtual int Read(void* buffer, std::size_t size, std::size_t& got) = 0;
+  virtual int Write(const void* data, std::size_t size) = 0;
+  virtual int Seek(std::int64_t offset) = 0;  // from the start
+  virtual int SeekEnd() = 0;
+  virtual std::int64_t Size() = 0;
+  // Forces written data to the disk (commit), so a rename that follows is safe.
+  virtual int Flush() = 0;
+};
+
+// Held while it lives: an exclusive lock that serialises rewrites across nodes.
+class Lock {
+ public:
+  virtual ~Lock() = default;
+};
+
+class Files {
+ public:
+  virtual ~Files() = default;
+  virtual int Open(std::string_view name, Access access, Share share,
+                   std::unique_ptr<File>& out) = 0;
+  // Creates the file, or empties an existing one, opened for reading and writing.
+  virtual int Create(std::string_view name, std::unique_ptr<File>& out) = 0;
+  virtual int Delete(std::string_view name) = 0;
+  // DOS rename: fails when newName exists.
+  virtual int Rename(std::string_view oldName, std::string_view newName) = 0;
+  // Puts oldName in the place of newName in one step, whether newName exists or not.
+  virtual int Replace(std::string_view oldName, std::string_view newName) = 0;
+  virtual int GetStamp(std::string_view name, FileStamp& out) = 0;
+  virtual int SetStamp(std::string_view name, FileStamp stamp) = 0;
+  virtual bool Exists(std::string_view name) = 0;
+  // Waits for and takes an exclusive lock named by a file (created when missing).
+  virtual int LockExclusive(std::string_view name, std::unique_ptr<Lock>& out) = 0;
+
+  // Drives: 0 = A, 2 = C.
+  virtual int CurrentDrive() = 0;
+  virtual int SelectDrive(int drive) = 0;
+  // The directory of a drive without drive letter and leading backslash ("" for the root).
+  virtual int CurrentDirectory(int drive, std::string& out) = 0;
+  virtual int ChangeDirectory(std::string_view path) = 0;
+  // The host path of the current directory, for the command interpreter.
+  virtual std::string CurrentHostDirectory() = 0;
+};
+
+}  // namespace inkpost::platform

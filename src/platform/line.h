@@ -1,0 +1,28 @@
+// What stands behind a serial port: a tty with modem lines, a pty, a socket or
+// standard input/output. The emulated UART moves bytes and line states here.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace inkpost::platform {
+
+class LineEndpoint {
+ public:
+  virtual ~LineEndpoint() = default;
+  // Speed and format from the divisor latch and the line control register.
+  virtual void Configure(long baud, int dataBits, bool evenParity) = 0;
+  virtual void SetModemControl(bool dtr, bool rts) = 0;
+  virtual bool Carrier() = 0;
+  virtual bool ClearToSend() = 0;
+  // Takes what the caller has sent, without waiting; 0 when nothing is ready.
+  virtual std::size_t Receive(std::uint8_t* buffer, std::size_t size) = 0;
+  // Queues bytes for the caller; returns how many were taken (fewer when blocked).
+  virtual std::size_t Transmit(const std::uint8_t* data, std::size_t size) = 0;
+  // Pushes queued bytes out; false when the line is gone.
+  virtual bool FlushTransmit() = 0;
+  // The descriptor to wait on for received bytes, or -1.
+  virtual int PollDescriptor() const { return -1; }
+};
+
+}  // namespace inkpost::platform

@@ -1,0 +1,41 @@
+// The PC the door runs on: its devices behind one object. Production builds
+// the Linux machine, tests the fake machine; nothing above this layer knows
+// which one it has.
+#pragma once
+
+#include "platform/console.h"
+#include "platform/devices.h"
+#include "platform/files.h"
+#include "platform/keyboard.h"
+#include "platform/line.h"
+#include "platform/ports.h"
+#include "platform/video.h"
+
+namespace inkpost::platform {
+
+class Machine {
+ public:
+  virtual ~Machine() = default;
+  virtual Video& video() = 0;
+  virtual Console& console() = 0;
+  virtual Keyboard& keyboard() = 0;
+  virtual Files& files() = 0;
+  virtual Clock& clock() = 0;
+  virtual Speaker& speaker() = 0;
+  virtual CommandInterpreter& shell() = 0;
+  virtual Ports& ports() = 0;
+  // The endpoint behind serial port index 0 to 3 (COM1 to COM4), or null.
+  virtual LineEndpoint* line(int portIndex) = 0;
+
+  // Nothing to do until a key or a caller byte arrives: give the time slice
+  // back for at most the given time, returning at once on input.
+  virtual void Idle(int milliseconds) = 0;
+  // A plain pause (no input looked at).
+  virtual void Sleep(int milliseconds) = 0;
+  // Brings the sysop's screen and the caller's line up to date.
+  virtual void Flush() = 0;
+  // Makes Ctrl-C and Ctrl-Break of the local keyboard do nothing.
+  virtual void DisableBreak() = 0;
+};
+
+}  // namespace inkpost::platform

@@ -1,0 +1,65 @@
+// The PC's 80x25 colour text screen (video page 0) as the BIOS video service
+// sees it: cells of character and attribute, a cursor with a shape, and the
+// text window that teletype output and scrolling stay inside.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace inkpost::platform {
+
+struct Cell {
+  std::uint8_t ch = ' ';
+  std::uint8_t attr = 0x07;
+  bool operator==(const Cell&) const = default;
+};
+
+class Video {
+ public:
+  static constexpr int kColumns = 80;
+  static constexpr int kRows = 25;
+  static constexpr std::uint8_t kDefaultAttribute = 0x07;
+
+  // Rows and columns are 0-based here, as the BIOS counts them.
+  const Cell& At(int row, int col) const { return cells_[row * kColumns + col]; }
+  void Put(int row, int col, Cell cell);
+
+  int cursorRow() const { return cursorRow_; }
+  int cursorCol() const { return cursorCol_; }
+  void SetCursor(int row, int col);
+  // Scan lines of the cursor cell; a start line with bit 5 set hides it.
+  void SetCursorShape(int startLine, int endLine);
+  bool cursorVisible() const { return cursorVisible_; }
+  void ShowCursor(bool visible) { cursorVisible_ = visible; ++version_; }
+  int cursorStartLine() const { return cursorStart_; }
+  int cursorEndLine() const { return cursorEnd_; }
+
+  // The text window: whole rows from top to bottom (inclusive).
+  void SetWindow(int top, int bottom);
+  int windowTop() const { return windowTop_; }
+  int windowBottom() const { return windowBottom_; }
+
+  // BIOS scroll-up: lines 0 clears the rectangle; freed rows get fillAttr.
+  void ScrollUp(int top, int left, int bottom, int right, int lines, std::uint8_t fillAttr);
+  // BIOS write-character-only: the cell keeps its attribute; the cursor stays.
+  void WriteCharKeepAttribute(std::uint8_t ch);
+
+  // The characters of a row, for tests and diagnostics.
+  std::string RowText(int row) const;
+  // Grows with every change; the renderer repaints when it moved.
+  std::uint64_t version() const { return version_; }
+
+ private:
+  std::array<Cell, kColumns * kRows> cells_{};
+  int cursorRow_ = 0;
+  int cursorCol_ = 0;
+  int cursorStart_ = 6;
+  int cursorEnd_ = 7;
+  bool cursorVisible_ = true;
+  int windowTop_ = 0;
+  int windowBottom_ = kRows - 1;
+  std::uint64_t version_ = 0;
+};
+
+}  // namespace inkpost::platform

@@ -1,0 +1,17 @@
+// Line input, the page pause with its "MORE" prompt, and the any-key prompt.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "door/session.h"
+
+namespace inkpost::terminal {
+
+// The field's length is the most the user may type; the typed line comes back in it.
+void InputLine(door::Session& s, std::string& field);
+void PagePause(door::Session& s);
+void PressAnyKey(door::Session& s);
+std::string StripTrailing(std::string_view text);
+
+}  // namespace inkpost::terminal

@@ -1,0 +1,26 @@
+// The output operations through which everything the caller and the sysop
+// see is written: to the serial port unless localMode, and to the local text
+// window (rows 1 to 23).
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "door/session.h"
+
+namespace inkpost::terminal {
+
+struct CursorPosition {
+  int row;     // 1-based
+  int column;  // 1-based
+};
+
+void DoorPrint(door::Session& s, std::string_view text, int bell, int lineEnd);
+void AnsiPrint(door::Session& s, std::string_view text);
+void NewLines(door::Session& s, int count);
+void ClearScreen(door::Session& s);
+void EraseChars(door::Session& s, int count);
+CursorPosition LocalWrite(door::Session& s, std::string_view text);
+int FileMissing(door::Session& s, std::string_view name);
+
+}  // namespace inkpost::terminal
