@@ -1,0 +1,44 @@
+// QUARV.WP: a plain sequence of messages, newest first; each is a 38-byte
+// header followed by its stored text (lines of 60 bytes, or one byte 255 for
+// a line of 60 blanks).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/devices.h"
+
+namespace inkpost::news {
+
+constexpr int kHeaderSize = 38;
+constexpr int kLineWidth = 60;
+constexpr int kHeadlineWidth = 30;
+constexpr int kMaxTextRead = 5940;  // 99 lines of 60
+constexpr std::uint8_t blankLineByte = 255;
+inline constexpr const char* kMessageFileName = "QUARV.WP";
+
+struct NewsHeader {
+  std::int16_t createdDate = 0;  // PackedDate bit pattern
+  std::int16_t createdTime = 0;  // PackedTime bit pattern
+  std::int16_t messageNumber = 0;
+  std::string headline;  // all 30 bytes, trailing blanks kept
+  std::int16_t textLength = 0;
+};
+
+NewsHeader DecodeNewsHeader(const std::uint8_t* bytes);
+void EncodeNewsHeader(const NewsHeader& header, std::uint8_t* bytes);
+
+std::uint16_t PackedDate(const platform::DateTime& when);
+std::uint16_t PackedTime(const platform::DateTime& when);
+std::string DateText(std::uint16_t packedDate);       // mm/dd/yy
+std::string TimeText(std::uint16_t packedTime);       // hh:mm:ss
+std::string TwelveHourTime(std::string_view timeText);  // hh:mmam / hh:mmpm
+
+// Stored text from lines; a line of exactly 60 blanks becomes byte 255.
+std::string EncodeMessageText(const std::vector<std::string>& lines);
+// Lines of 60 characters from stored text (at most kMaxTextRead bytes of it used).
+std::vector<std::string> DecodeMessageText(std::string_view stored);
+
+}  // namespace inkpost::news
