@@ -13,7 +13,8 @@ int CopyFile(platform::Files& files, std::string_view source, std::string_view d
   source = Cut(source);
   destination = Cut(destination);
   std::unique_ptr<platform::File> in;
-  if (int rc = files.Open(source, platform::Access::kRead, platform::Share::kDenyNone, in)) return rc;
+  if (int rc = files.Open(source, platform::Access::kRead, platform::Share::kDenyNone, in))
+    return rc;
   std::unique_ptr<platform::File> out;
   if (int rc = files.Create(destination, out)) return rc;
   std::vector<char> block(kCopyBlock);

@@ -54,7 +54,9 @@ std::string TrimTrailingBlanks(std::string_view text) {
   return std::string(text.substr(0, end));
 }
 
-bool IsBlank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
+bool IsBlank(std::string_view text) {
+  return text.find_first_not_of(' ') == std::string_view::npos;
+}
 
 long long HalfToEven(long long numerator, long long denominator) {
   long long q = numerator / denominator;

@@ -17,8 +17,8 @@ struct TextField {
 };
 
 constexpr TextField kTextFields[] = {
-    {&ConferenceRecord::conferenceName, 0, 25},    {&ConferenceRecord::conferenceDir, 25, 44},
-    {&ConferenceRecord::ansiBulletinFile, 69, 12}, {&ConferenceRecord::ansiNoticeFile, 81, 12},
+    {&ConferenceRecord::conferenceName, 0, 25},     {&ConferenceRecord::conferenceDir, 25, 44},
+    {&ConferenceRecord::ansiBulletinFile, 69, 12},  {&ConferenceRecord::ansiNoticeFile, 81, 12},
     {&ConferenceRecord::asciiBulletinFile, 93, 12}, {&ConferenceRecord::asciiNoticeFile, 105, 12},
     {&ConferenceRecord::sysopName, 121, 20},
 };
@@ -100,8 +100,8 @@ int StoreConference(platform::Files& files, int conference, const ConferenceReco
   std::uint8_t bytes[kRecordSize];
   EncodeConferenceRecord(record, bytes);
   std::unique_ptr<platform::File> file;
-  int rc = files.Open(kConfigWriteName, platform::Access::kReadWrite, platform::Share::kDenyNone,
-                      file);
+  int rc =
+      files.Open(kConfigWriteName, platform::Access::kReadWrite, platform::Share::kDenyNone, file);
   if (rc == platform::dos_error::kFileNotFound) rc = files.Create(kConfigWriteName, file);
   if (rc) return rc;
   if ((rc = file->Seek(static_cast<std::int64_t>(conference) * kRecordSize))) return rc;
@@ -116,8 +116,7 @@ BoardRecord ReadBoardRecord(platform::Files& files) {
 }
 
 std::string ConferenceFilePath(const ConferenceRecord& record, const std::string& name) {
-  return common::TrimTrailingBlanks(record.conferenceDir) + "\\" +
-         common::TrimTrailingBlanks(name);
+  return common::TrimTrailingBlanks(record.conferenceDir) + "\\" + common::TrimTrailingBlanks(name);
 }
 
 }  // namespace inkpost::core

@@ -15,15 +15,15 @@ constexpr int kConferenceCount = 100;
 constexpr int kBoardRecordNumber = 101;
 
 struct ConferenceRecord {
-  std::string conferenceName;     // text(25)
-  std::string conferenceDir;      // text(44)
-  std::string ansiBulletinFile;   // text(12)
-  std::string ansiNoticeFile;     // text(12)
-  std::string asciiBulletinFile;  // text(12)
-  std::string asciiNoticeFile;    // text(12)
+  std::string conferenceName;              // text(25)
+  std::string conferenceDir;               // text(44)
+  std::string ansiBulletinFile;            // text(12)
+  std::string ansiNoticeFile;              // text(12)
+  std::string asciiBulletinFile;           // text(12)
+  std::string asciiNoticeFile;             // text(12)
   std::array<std::uint8_t, 2> reserved{};  // offset 117, written back as read
   std::int16_t noticeWidth = 0;
-  std::string sysopName;          // text(20)
+  std::string sysopName;  // text(20)
   std::int16_t nextMessageNumber = 0;
   std::int16_t messageCount = 0;
   std::int16_t outputStyle = 0;

@@ -24,8 +24,7 @@ class DosFiles : public Files {
   // The host path a DOS name stands for (existing components matched).
   std::string HostPath(std::string_view dosName);
 
-  int Open(std::string_view name, Access access, Share share,
-           std::unique_ptr<File>& out) override;
+  int Open(std::string_view name, Access access, Share share, std::unique_ptr<File>& out) override;
   int Create(std::string_view name, std::unique_ptr<File>& out) override;
   int Delete(std::string_view name) override;
   int Rename(std::string_view oldName, std::string_view newName) override;

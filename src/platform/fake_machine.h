@@ -68,8 +68,8 @@ class FakeSpeaker : public Speaker {
 class FakeShell : public CommandInterpreter {
  public:
   int RunInteractive(const std::string& hostDirectory) override;
-  std::vector<std::string> runs;           // directories the shell was started in
-  std::function<void()> whileRunning;      // what the "sysop" does in the shell
+  std::vector<std::string> runs;       // directories the shell was started in
+  std::function<void()> whileRunning;  // what the "sysop" does in the shell
 };
 
 // Ports with nothing behind them (every read gives 0xFF) until a UART is attached.

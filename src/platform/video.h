@@ -31,7 +31,10 @@ class Video {
   // Scan lines of the cursor cell; a start line with bit 5 set hides it.
   void SetCursorShape(int startLine, int endLine);
   bool cursorVisible() const { return cursorVisible_; }
-  void ShowCursor(bool visible) { cursorVisible_ = visible; ++version_; }
+  void ShowCursor(bool visible) {
+    cursorVisible_ = visible;
+    ++version_;
+  }
   int cursorStartLine() const { return cursorStart_; }
   int cursorEndLine() const { return cursorEnd_; }
 

@@ -1,0 +1,131 @@
+#include "core/commands.h"
+
+#include <string>
+
+#include "builder/rebuild.h"
+#include "common/file_ops.h"
+#include "common/text.h"
+#include "door/keys.h"
+#include "door/sysop_chat.h"
+#include "door/timekeeping.h"
+#include "news/edit_news.h"
+#include "terminal/input.h"
+#include "terminal/output.h"
+
+namespace inkpost::core {
+
+namespace {
+
+constexpr std::string_view kCyan = "\x1b[0;1;36m";
+
+constexpr std::string_view kHelpLines[] = {
+    "[A] Add a new message to the current conference",
+    "[E] Edit/delete messages - displays message headers for selection",
+    "[C] Change to another conference. Must be pre-intialized by Quarv 3.0",
+    "[P] Page the sysop if available",
+    "[X] Toggle between Expert and Non-expert display",
+    "[H] Displays this HELP screen",
+    "[R] Rebuilds ansi/ascii files current conference only",
+    "[S] Select type of output display (ie, Newspaper, Banner)",
+    "[D] Display ansi or ascii files",
+    "[Q] Quit Inkpost and return to bulletin board",
+    "[U] Update ansi display colors",
+};
+
+struct MenuCommand {
+  int key;
+  void (*run)(Program&);
+};
+
+// D (display) and U (colours) are not built yet: their keys redraw the menu.
+constexpr MenuCommand kCommands[] = {
+    {'A', AddMessage},   {'E', EditMessages},      {'C', ChangeConference},
+    {'H', HelpScreen},   {'P', PageTheSysop},      {'Q', QuitToBbs},
+    {'R', RebuildFiles}, {'S', ChooseOutputStyle}, {'X', SwitchExpertMode},
+};
+
+void RunEditor(Program& p, std::int16_t mode) {
+  p.editorMode = mode;
+  news::NewsContext context{p.currentConference, p.conference, p.editorMode, p.expertMode,
+                            [&p] { ShowStatusLines(p); }};
+  news::EditNews(p.session, context);
+}
+
+}  // namespace
+
+void RunMenuCommand(Program& p, int key) {
+  for (const auto& command : kCommands) {
+    if (command.key == key) {
+      command.run(p);
+      return;
+    }
+  }
+}
+
+void AddMessage(Program& p) { RunEditor(p, 2); }
+void EditMessages(Program& p) { RunEditor(p, 1); }
+
+void ChangeConference(Program& p) {
+  door::Session& s = p.session;
+  terminal::NewLines(s, 2);
+  terminal::DoorPrint(s, "Change to conference # => ", 0, 0);
+  std::string field(2, ' ');
+  terminal::InputLine(s, field);
+  const long long n = common::ReadInteger(field);
+  if (n < 0 || n >= kConferenceCount) return;
+  p.currentConference = static_cast<std::int16_t>(n);
+  ConferenceLoad(p);
+}
+
+void HelpScreen(Program& p) {
+  door::Session& s = p.session;
+  terminal::NewLines(s, 2);
+  terminal::AnsiPrint(s, kCyan);
+  terminal::DoorPrint(s, "Main Menu Help", 0, 1);
+  terminal::NewLines(s, 2);
+  terminal::DoorPrint(s, "All functions are effective for the current conference only", 0, 1);
+  terminal::NewLines(s, 1);
+  for (auto line : kHelpLines) terminal::DoorPrint(s, line, 0, 1);
+  terminal::NewLines(s, 2);
+  terminal::PressAnyKey(s);
+}
+
+void PageTheSysop(Program& p) {
+  door::Session& s = p.session;
+  const bool remembered = s.door.pageBell;
+  s.door.pageBell = true;
+  door::PageSysop(s);
+  s.door.pageBell = remembered;
+}
+
+void QuitToBbs(Program& p) {
+  door::Session& s = p.session;
+  if (p.noChargeMode) door::TimeCredit(s, 0);
+  common::DeleteFile(s.machine.files(), "HEADLINE.TXT");
+  common::DeleteFile(s.machine.files(), "MSG.TXT");
+  terminal::ClearScreen(s);
+  door::ReturnToBBS(s);
+}
+
+void RebuildFiles(Program& p) {
+  door::Session& s = p.session;
+  terminal::NewLines(s, 2);
+  terminal::DoorPrint(s, "Rebuilding files. Please be patient...", 0, 1);
+  builder::RebuildBulletins(s, p.conference);
+}
+
+void ChooseOutputStyle(Program& p) {
+  door::Session& s = p.session;
+  terminal::NewLines(s, 1);
+  terminal::DoorPrint(s, "{1}Plain, {2}Newspaper, {3}Printer, {4}Banner => ", 0, 0);
+  std::string field(1, ' ');
+  terminal::InputLine(s, field);
+  const long long v = common::ReadInteger(field);
+  if (v < 1 || v > 4) return;
+  p.conference.outputStyle = static_cast<std::int16_t>(v);
+  StoreConference(s.machine.files(), p.currentConference, p.conference);
+}
+
+void SwitchExpertMode(Program& p) { p.expertMode = !p.expertMode; }
+
+}  // namespace inkpost::core

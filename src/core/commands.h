@@ -1,0 +1,21 @@
+// The main menu's commands, dispatched by key code from one table.
+#pragma once
+
+#include "core/program.h"
+
+namespace inkpost::core {
+
+// Runs the command of the key; a key that is no command does nothing.
+void RunMenuCommand(Program& p, int key);
+
+void ChangeConference(Program& p);
+void HelpScreen(Program& p);
+void PageTheSysop(Program& p);
+void QuitToBbs(Program& p);
+void RebuildFiles(Program& p);
+void ChooseOutputStyle(Program& p);
+void SwitchExpertMode(Program& p);
+void AddMessage(Program& p);
+void EditMessages(Program& p);
+
+}  // namespace inkpost::core

@@ -1,0 +1,100 @@
+#include <string>
+
+#include "common/text.h"
+#include "core/commands.h"
+#include "core/program.h"
+#include "door/keys.h"
+#include "door/timekeeping.h"
+#include "terminal/output.h"
+
+namespace inkpost::core {
+
+namespace {
+
+constexpr std::string_view kCyan = "\x1b[0;1;36m";
+constexpr std::string_view kWhite = "\x1b[0;1;37m";
+constexpr std::string_view kGreen = "\x1b[0;1;32m";
+constexpr std::string_view kGrey = "\x1b[0;37m";
+constexpr std::string_view kBlinkWhite = "\x1b[5;1;37m";
+constexpr std::string_view kRed = "\x1b[0;1;31m";
+constexpr std::string_view kMagenta = "\x1b[0;1;35m";
+constexpr int kRuleWidth = 70;
+
+constexpr std::string_view kFullMenu[] = {
+    " [A] Add new message           [R] Rebuild output files",
+    "",  // line 7: built with the style name
+    " [C] Change conference         [D] Display Ansi/Ascii Files",
+    " [P] Page the Sysop            [Q] Exit Inkpost ",
+    " [X] eXpert on/off             [U] Update colors  ",
+    " [H] Help",
+};
+constexpr std::string_view kExpertMenu = " [ A, E, C, P, X, H, R, S, D, Q, U ]";
+constexpr std::string_view kStyleLine = " [E] Edit/Delete messages      [S] Set ouput Style (";
+
+std::string StyleName(std::int16_t outputStyle) {
+  static constexpr std::string_view kNames[] = {"Plain", "Newspaper", "Printer Paper", "Banner"};
+  if (outputStyle < 1 || outputStyle > 4) return "";
+  return std::string(kNames[outputStyle - 1]);
+}
+
+}  // namespace
+
+void ShowStatusLines(Program& p) {
+  door::Session& s = p.session;
+  terminal::AnsiPrint(s, kGrey);
+  terminal::DoorPrint(s,
+                      " " + common::TrimTrailingBlanks(p.conference.conferenceName) +
+                          " Sysop: " + common::FixedField(p.conference.sysopName, 20),
+                      0, 1);
+  terminal::AnsiPrint(s, kCyan);
+  terminal::DoorPrint(s, " [", 0, 0);
+  terminal::AnsiPrint(s, kBlinkWhite);
+  terminal::DoorPrint(s, common::DecimalText(s.door.minutesLeft), 0, 0);
+  terminal::AnsiPrint(s, kRed);
+  terminal::DoorPrint(s, " mins. remaining ", 0, 0);
+  terminal::AnsiPrint(s, kCyan);
+  terminal::DoorPrint(s, "]", 0, 1);
+  terminal::AnsiPrint(s, kMagenta);
+}
+
+void DrawMainMenu(Program& p) {
+  door::Session& s = p.session;
+  const std::string rule(kRuleWidth, '-');
+  terminal::AnsiPrint(s, kCyan);
+  terminal::DoorPrint(s, "      Inkpost  1.0", 0, 1);
+  terminal::AnsiPrint(s, kWhite);
+  terminal::DoorPrint(s, rule, 0, 1);
+  terminal::DoorPrint(s, rule, 0, 1);
+  terminal::NewLines(s, 1);
+  terminal::DoorPrint(s, " MAIN MENU", 0, 1);
+  terminal::AnsiPrint(s, kGreen);
+  if (p.expertMode) {
+    terminal::DoorPrint(s, kExpertMenu, 0, 1);
+  } else {
+    for (std::size_t i = 0; i < std::size(kFullMenu); ++i) {
+      const std::string line =
+          i == 1 ? std::string(kStyleLine) + StyleName(p.conference.outputStyle) + ")"
+                 : std::string(kFullMenu[i]);
+      terminal::DoorPrint(s, line, 0, 1);
+    }
+  }
+  terminal::NewLines(s, 1);
+}
+
+void EnterMainMenu(Program& p) {
+  door::Session& s = p.session;
+  for (;;) {
+    if (p.noChargeMode) s.door.callStart = s.door.clockNow;
+    terminal::ClearScreen(s);
+    DrawMainMenu(p);
+    door::CheckTimeLeft(s);
+    ShowStatusLines(p);
+    terminal::DoorPrint(s, " Enter your selection => ", 0, 0);
+    int key = door::key::kNone;
+    while ((key = door::GetKey(s)) == door::key::kNone) {
+    }
+    RunMenuCommand(p, key);
+  }
+}
+
+}  // namespace inkpost::core

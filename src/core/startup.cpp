@@ -1,0 +1,53 @@
+#include "door/startup.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "common/text.h"
+#include "core/program.h"
+#include "door/timekeeping.h"
+#include "terminal/output.h"
+
+namespace inkpost::core {
+
+namespace {
+constexpr std::string_view kDoorConfigName = "DOOR.CNF";
+}  // namespace
+
+bool HasNoChargeSwitch(const std::string& commandLine) {
+  std::string upper = commandLine;
+  std::transform(upper.begin(), upper.end(), upper.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  return upper.find("/NC") != std::string::npos;
+}
+
+void RunDoor(Program& p) {
+  door::Session& s = p.session;
+  p.noChargeMode = HasNoChargeSwitch(s.commandLine);
+  door::ReadDoorConfig(s, kDoorConfigName);
+  door::DoorStartup(s);
+  p.expertMode = true;
+  door::CheckTimeLeft(s);
+  terminal::AnsiPrint(s, "\x1b[0;37m");
+  p.currentConference = 0;
+  ConferenceLoad(p);
+  EnterMainMenu(p);
+}
+
+void ConferenceLoad(Program& p) {
+  door::Session& s = p.session;
+  for (;;) {
+    if (p.noChargeMode) door::TimeCredit(s, 1);
+    p.conference = LoadConference(s.machine.files(), p.currentConference);
+    if (!common::IsBlank(p.conference.conferenceName)) return;
+    s.machine.speaker().Beep();
+    terminal::NewLines(s, 2);
+    terminal::DoorPrint(s, "Conference not available", 1, 1);
+    door::WaitSeconds(s, 2);
+    // Conference 0 itself missing would repeat forever: give the caller back instead.
+    if (p.currentConference == 0) door::ReturnToBBS(s);
+    p.currentConference = 0;
+  }
+}
+
+}  // namespace inkpost::core

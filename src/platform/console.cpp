@@ -1,0 +1,175 @@
+#include "platform/console.h"
+
+namespace inkpost::platform {
+
+namespace {
+
+constexpr std::uint8_t kEsc = 27, kCr = 13, kLf = 10, kBs = 8, kBel = 7, kTab = 9;
+constexpr int kTabWidth = 8;
+
+// ANSI colour number to the PC's colour order (and back: the map is its own inverse).
+constexpr std::uint8_t kAnsiToPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+}  // namespace
+
+void Console::Write(std::uint8_t byte) {
+  switch (state_) {
+    case State::kText:
+      if (byte == kEsc) {
+        state_ = State::kEscape;
+      } else {
+        PutChar(byte);
+      }
+      return;
+    case State::kEscape:
+      if (byte == '[') {
+        state_ = State::kCsi;
+        paramCount_ = 0;
+        paramStarted_ = false;
+        for (int& p : params_) p = 0;
+      } else {
+        state_ = State::kText;
+        PutChar(kEsc);
+        PutChar(byte);
+      }
+      return;
+    case State::kCsi:
+      if (byte >= '0' && byte <= '9') {
+        if (!paramStarted_) {
+          paramStarted_ = true;
+          if (paramCount_ < kMaxParameters) ++paramCount_;
+        }
+        int& p = params_[paramCount_ - 1];
+        if (p < 10000) p = p * 10 + (byte - '0');
+      } else if (byte == ';') {
+        if (!paramStarted_ && paramCount_ < kMaxParameters) ++paramCount_;
+        paramStarted_ = false;
+      } else if (byte == '?' || byte == '=') {
+        // private markers carry nothing ANSI.SYS acts on
+      } else {
+        state_ = State::kText;
+        Execute(byte);
+      }
+      return;
+  }
+}
+
+int Console::Param(int index, int fallback) const {
+  if (index >= paramCount_ || params_[index] == 0) return fallback;
+  return params_[index];
+}
+
+void Console::LineFeed() {
+  if (video_.cursorRow() < Video::kRows - 1) {
+    video_.SetCursor(video_.cursorRow() + 1, video_.cursorCol());
+  } else {
+    video_.ScrollUp(0, 0, Video::kRows - 1, Video::kColumns - 1, 1, attribute_);
+  }
+}
+
+void Console::PutChar(std::uint8_t ch) {
+  switch (ch) {
+    case kCr:
+      video_.SetCursor(video_.cursorRow(), 0);
+      return;
+    case kLf:
+      LineFeed();
+      return;
+    case kBs:
+      if (video_.cursorCol() > 0) video_.SetCursor(video_.cursorRow(), video_.cursorCol() - 1);
+      return;
+    case kBel:
+      speaker_.Beep();
+      return;
+    case kTab: {
+      const int next = (video_.cursorCol() / kTabWidth + 1) * kTabWidth;
+      video_.SetCursor(video_.cursorRow(), next < Video::kColumns ? next : Video::kColumns - 1);
+      return;
+    }
+    default:
+      break;
+  }
+  video_.Put(video_.cursorRow(), video_.cursorCol(), Cell{ch, attribute_});
+  if (video_.cursorCol() < Video::kColumns - 1) {
+    video_.SetCursor(video_.cursorRow(), video_.cursorCol() + 1);
+  } else {
+    video_.SetCursor(video_.cursorRow(), 0);
+    LineFeed();
+  }
+}
+
+void Console::Execute(std::uint8_t final) {
+  const int row = video_.cursorRow();
+  const int col = video_.cursorCol();
+  const int top = video_.windowTop();
+  const int bottom = video_.windowBottom();
+  switch (final) {
+    case 'm':
+      SelectGraphicRendition();
+      break;
+    case 'A':
+      video_.SetCursor(row - Param(0, 1) < top ? top : row - Param(0, 1), col);
+      break;
+    case 'B':
+      video_.SetCursor(row + Param(0, 1) > bottom ? bottom : row + Param(0, 1), col);
+      break;
+    case 'C':
+      video_.SetCursor(row, col + Param(0, 1));
+      break;
+    case 'D':
+      video_.SetCursor(row, col - Param(0, 1) < 0 ? 0 : col - Param(0, 1));
+      break;
+    case 'H':
+    case 'f': {
+      const int r = top + Param(0, 1) - 1;
+      video_.SetCursor(r > bottom ? bottom : r, Param(1, 1) - 1);
+      break;
+    }
+    case 'J':
+      if (Param(0, 0) == 2) {
+        video_.ScrollUp(top, 0, bottom, Video::kColumns - 1, 0, attribute_);
+        video_.SetCursor(top, 0);
+      }
+      break;
+    case 'K':
+      for (int c = col; c < Video::kColumns; ++c) video_.Put(row, c, Cell{' ', attribute_});
+      break;
+    case 's':
+      savedRow_ = row;
+      savedCol_ = col;
+      break;
+    case 'u':
+      video_.SetCursor(savedRow_, savedCol_);
+      break;
+    default:
+      break;  // sequences ANSI.SYS does not know are swallowed
+  }
+}
+
+void Console::SelectGraphicRendition() {
+  if (paramCount_ == 0) {
+    attribute_ = Video::kDefaultAttribute;
+    return;
+  }
+  for (int i = 0; i < paramCount_; ++i) {
+    const int p = params_[i];
+    if (p == 0) {
+      attribute_ = Video::kDefaultAttribute;
+    } else if (p == 1) {
+      attribute_ |= 0x08;
+    } else if (p == 5) {
+      attribute_ |= 0x80;
+    } else if (p == 7) {
+      attribute_ = static_cast<std::uint8_t>((attribute_ & 0x88) | (attribute_ & 0x07) << 4 |
+                                             (attribute_ & 0x70) >> 4);
+    } else if (p == 8) {
+      attribute_ = static_cast<std::uint8_t>((attribute_ & 0xF0) | (attribute_ & 0x70) >> 4);
+    } else if (p >= 30 && p <= 37) {
+      attribute_ = static_cast<std::uint8_t>((attribute_ & 0xF8) | kAnsiToPc[p - 30]);
+    } else if (p >= 40 && p <= 47) {
+      attribute_ = static_cast<std::uint8_t>((attribute_ & 0x8F) | kAnsiToPc[p - 40] << 4);
+    }
+  }
+}
+
+}  // namespace inkpost::platform

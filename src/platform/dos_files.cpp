@@ -1,0 +1,362 @@
+#include "platform/dos_files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <strings.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <ctime>
+#include <vector>
+
+namespace inkpost::platform {
+
+namespace {
+
+constexpr int kDriveC = 2;
+constexpr int kInvalidDrive = 15;
+
+int DosError(int err) {
+  switch (err) {
+    case ENOENT:
+      return dos_error::kFileNotFound;
+    case ENOTDIR:
+      return dos_error::kPathNotFound;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+    case EROFS:
+      return dos_error::kAccessDenied;
+    case EWOULDBLOCK:
+      return dos_error::kSharingViolation;
+    case ENOSPC:
+    case EDQUOT:
+      return dos_error::kDiskFull;
+    case EEXIST:
+      return dos_error::kFileExists;
+    case EBADF:
+      return dos_error::kInvalidHandle;
+    default:
+      return dos_error::kGeneralFailure;
+  }
+}
+
+class HostFile : public File {
+ public:
+  explicit HostFile(int fd) : fd_(fd) {}
+  ~HostFile() override { ::close(fd_); }
+
+  int Read(void* buffer, std::size_t size, std::size_t& got) override {
+    got = 0;
+    auto* out = static_cast<char*>(buffer);
+    while (got < size) {
+      const ssize_t n = ::read(fd_, out + got, size - got);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        return DosError(errno);
+      }
+      if (n == 0) break;
+      got += static_cast<std::size_t>(n);
+    }
+    return 0;
+  }
+
+  int Write(const void* data, std::size_t size) override {
+    const auto* in = static_cast<const char*>(data);
+    std::size_t done = 0;
+    while (done < size) {
+      const ssize_t n = ::write(fd_, in + done, size - done);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        return DosError(errno);
+      }
+      if (n == 0) return dos_error::kDiskFull;
+      done += static_cast<std::size_t>(n);
+    }
+    return 0;
+  }
+
+  int Seek(std::int64_t offset) override {
+    return ::lseek(fd_, offset, SEEK_SET) < 0 ? DosError(errno) : 0;
+  }
+  int SeekEnd() override { return ::lseek(fd_, 0, SEEK_END) < 0 ? DosError(errno) : 0; }
+  std::int64_t Size() override {
+    struct stat st;
+    return ::fstat(fd_, &st) == 0 ? st.st_size : -1;
+  }
+  int Flush() override { return ::fdatasync(fd_) == 0 ? 0 : DosError(errno); }
+
+ private:
+  int fd_;
+};
+
+class HostLock : public Lock {
+ public:
+  explicit HostLock(int fd) : fd_(fd) {}
+  ~HostLock() override { ::close(fd_); }
+
+ private:
+  int fd_;
+};
+
+bool IsDirectory(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The entry of dir that matches name in any letter case; name itself when none does.
+std::string MatchComponent(const std::string& dir, const std::string& name) {
+  const std::string exact = dir + "/" + name;
+  if (::access(exact.c_str(), F_OK) == 0) return name;
+  DIR* d = ::opendir(dir.empty() ? "/" : dir.c_str());
+  if (d == nullptr) return name;
+  std::string found = name;
+  while (const dirent* e = ::readdir(d)) {
+    if (::strcasecmp(e->d_name, name.c_str()) == 0) {
+      found = e->d_name;
+      break;
+    }
+  }
+  ::closedir(d);
+  return found;
+}
+
+struct DosPath {
+  int drive;
+  std::vector<std::string> components;
+};
+
+std::string JoinDos(const std::vector<std::string>& components) {
+  std::string out;
+  for (const auto& c : components) {
+    if (!out.empty()) out += '\\';
+    out += c;
+  }
+  return out;
+}
+
+std::vector<std::string> SplitDos(std::string_view text) {
+  std::vector<std::string> parts;
+  std::string current;
+  for (char c : text) {
+    if (c == '\\' || c == '/') {
+      if (!current.empty()) parts.push_back(current);
+      current.clear();
+    } else {
+      current += c;
+    }
+  }
+  if (!current.empty()) parts.push_back(current);
+  return parts;
+}
+
+}  // namespace
+
+DosFiles::DosFiles() {
+  roots_[kDriveC] = "/";
+  char cwd[PATH_MAX];
+  if (::getcwd(cwd, sizeof cwd) != nullptr) SetHostCurrentDirectory(cwd);
+}
+
+void DosFiles::SetDriveRoot(int drive, std::string hostRoot) {
+  if (drive < 0 || drive >= kDrives) return;
+  while (hostRoot.size() > 1 && hostRoot.back() == '/') hostRoot.pop_back();
+  roots_[drive] = hostRoot;
+  currentDirs_[drive].clear();
+}
+
+void DosFiles::SetHostCurrentDirectory(const std::string& hostDir) {
+  int best = -1;
+  std::size_t bestLength = 0;
+  for (int d = 0; d < kDrives; ++d) {
+    const std::string& root = roots_[d];
+    if (root.empty()) continue;
+    const bool isPrefix =
+        root == "/" || hostDir == root || hostDir.compare(0, root.size() + 1, root + "/") == 0;
+    if (isPrefix && (best < 0 || root.size() > bestLength)) {
+      best = d;
+      bestLength = root.size();
+    }
+  }
+  if (best < 0) return;
+  currentDrive_ = best;
+  const std::string rest = roots_[best] == "/" ? hostDir : hostDir.substr(bestLength);
+  currentDirs_[best] = JoinDos(SplitDos(rest));
+}
+
+std::string DosFiles::HostPath(std::string_view dosName) {
+  int drive = currentDrive_;
+  if (dosName.size() >= 2 && dosName[1] == ':') {
+    const char letter = dosName[0];
+    if (letter >= 'a' && letter <= 'z')
+      drive = letter - 'a';
+    else if (letter >= 'A' && letter <= 'Z')
+      drive = letter - 'A';
+    else
+      return {};
+    dosName.remove_prefix(2);
+  }
+  if (roots_[drive].empty()) return {};
+  std::vector<std::string> components;
+  if (dosName.empty() || (dosName[0] != '\\' && dosName[0] != '/'))
+    components = SplitDos(currentDirs_[drive]);
+  for (auto& part : SplitDos(dosName)) {
+    if (part == ".") continue;
+    if (part == "..") {
+      if (!components.empty()) components.pop_back();
+      continue;
+    }
+    components.push_back(part);
+  }
+  std::string host = roots_[drive] == "/" ? "" : roots_[drive];
+  for (const auto& c : components) host += "/" + MatchComponent(host, c);
+  return host.empty() ? "/" : host;
+}
+
+int DosFiles::Open(std::string_view name, Access access, Share share, std::unique_ptr<File>& out) {
+  const std::string path = HostPath(name);
+  if (path.empty()) return dos_error::kPathNotFound;
+  int flags = O_CLOEXEC;
+  flags |= access == Access::kRead ? O_RDONLY : access == Access::kWrite ? O_WRONLY : O_RDWR;
+  const int fd = ::open(path.c_str(), flags);
+  if (fd < 0) return DosError(errno);
+  if (IsDirectory(path)) {
+    ::close(fd);
+    return dos_error::kAccessDenied;
+  }
+  const bool exclusive =
+      share == Share::kDenyAll || share == Share::kDenyWrite || share == Share::kDenyRead;
+  if (::flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
+    const int err = errno;
+    ::close(fd);
+    return DosError(err);
+  }
+  out = std::make_unique<HostFile>(fd);
+  return 0;
+}
+
+int DosFiles::Create(std::string_view name, std::unique_ptr<File>& out) {
+  const std::string path = HostPath(name);
+  if (path.empty()) return dos_error::kPathNotFound;
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return errno == ENOENT ? dos_error::kPathNotFound : DosError(errno);
+  out = std::make_unique<HostFile>(fd);
+  return 0;
+}
+
+int DosFiles::Delete(std::string_view name) {
+  const std::string path = HostPath(name);
+  if (path.empty()) return dos_error::kPathNotFound;
+  if (IsDirectory(path)) return dos_error::kAccessDenied;
+  return ::unlink(path.c_str()) == 0 ? 0 : DosError(errno);
+}
+
+int DosFiles::Rename(std::string_view oldName, std::string_view newName) {
+  const std::string from = HostPath(oldName);
+  const std::string to = HostPath(newName);
+  if (from.empty() || to.empty()) return dos_error::kPathNotFound;
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL) return DosError(errno);
+  // File systems without RENAME_NOREPLACE: check, then rename.
+  if (::access(to.c_str(), F_OK) == 0) return dos_error::kAccessDenied;
+  return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : DosError(errno);
+}
+
+int DosFiles::Replace(std::string_view oldName, std::string_view newName) {
+  const std::string from = HostPath(oldName);
+  const std::string to = HostPath(newName);
+  if (from.empty() || to.empty()) return dos_error::kPathNotFound;
+  if (::rename(from.c_str(), to.c_str()) != 0) return DosError(errno);
+  // Make the rename itself durable.
+  const std::string dir = to.substr(0, to.find_last_of('/'));
+  const int fd = ::open(dir.empty() ? "/" : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0) {
+    ::fsync(fd);
+    ::close(fd);
+  }
+  return 0;
+}
+
+int DosFiles::GetStamp(std::string_view name, FileStamp& out) {
+  struct stat st;
+  if (::stat(HostPath(name).c_str(), &st) != 0) return DosError(errno);
+  struct tm tm;
+  const time_t t = st.st_mtime;
+  if (::localtime_r(&t, &tm) == nullptr) return dos_error::kGeneralFailure;
+  const int year = tm.tm_year + 1900 < 1980 ? 0 : tm.tm_year + 1900 - 1980;
+  out.date = static_cast<std::uint16_t>((year & 0x7F) << 9 | (tm.tm_mon + 1) << 5 | tm.tm_mday);
+  out.time = static_cast<std::uint16_t>(tm.tm_hour << 11 | tm.tm_min << 5 | tm.tm_sec / 2);
+  return 0;
+}
+
+int DosFiles::SetStamp(std::string_view name, FileStamp stamp) {
+  struct tm tm = {};
+  tm.tm_year = (stamp.date >> 9) + 80;
+  tm.tm_mon = ((stamp.date >> 5) & 0x0F) - 1;
+  tm.tm_mday = stamp.date & 0x1F;
+  tm.tm_hour = stamp.time >> 11;
+  tm.tm_min = (stamp.time >> 5) & 0x3F;
+  tm.tm_sec = (stamp.time & 0x1F) * 2;
+  tm.tm_isdst = -1;
+  const time_t t = ::mktime(&tm);
+  if (t == static_cast<time_t>(-1)) return dos_error::kGeneralFailure;
+  const struct timespec times[2] = {{t, 0}, {t, 0}};
+  return ::utimensat(AT_FDCWD, HostPath(name).c_str(), times, 0) == 0 ? 0 : DosError(errno);
+}
+
+bool DosFiles::Exists(std::string_view name) {
+  const std::string path = HostPath(name);
+  return !path.empty() && ::access(path.c_str(), F_OK) == 0;
+}
+
+int DosFiles::LockExclusive(std::string_view name, std::unique_ptr<Lock>& out) {
+  const std::string path = HostPath(name);
+  if (path.empty()) return dos_error::kPathNotFound;
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) return errno == ENOENT ? dos_error::kPathNotFound : DosError(errno);
+  while (::flock(fd, LOCK_EX) != 0) {
+    if (errno != EINTR) {
+      const int err = errno;
+      ::close(fd);
+      return DosError(err);
+    }
+  }
+  out = std::make_unique<HostLock>(fd);
+  return 0;
+}
+
+int DosFiles::SelectDrive(int drive) {
+  if (drive < 0 || drive >= kDrives || roots_[drive].empty()) return kInvalidDrive;
+  currentDrive_ = drive;
+  return 0;
+}
+
+int DosFiles::CurrentDirectory(int drive, std::string& out) {
+  if (drive < 0 || drive >= kDrives || roots_[drive].empty()) return kInvalidDrive;
+  out = currentDirs_[drive];
+  return 0;
+}
+
+int DosFiles::ChangeDirectory(std::string_view path) {
+  int drive = currentDrive_;
+  if (path.size() >= 2 && path[1] == ':') {
+    const char letter = static_cast<char>(path[0] & ~0x20);
+    if (letter < 'A' || letter > 'Z') return dos_error::kPathNotFound;
+    drive = letter - 'A';
+  }
+  if (roots_[drive].empty()) return kInvalidDrive;
+  const std::string host = HostPath(path);
+  if (host.empty() || !IsDirectory(host)) return dos_error::kPathNotFound;
+  const std::string& root = roots_[drive];
+  const std::string rest = root == "/" ? host : host.substr(root.size());
+  currentDirs_[drive] = JoinDos(SplitDos(rest));
+  return 0;
+}
+
+std::string DosFiles::CurrentHostDirectory() { return HostPath("."); }
+
+}  // namespace inkpost::platform

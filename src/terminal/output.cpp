@@ -1,0 +1,94 @@
+// Every byte shown goes to both screens through here; the local side scrolls
+// only rows 1 to 23, so the sysop's status rows stay untouched.
+#include "terminal/output.h"
+
+#include <memory>
+#include <string>
+
+#include "door/serial.h"
+#include "terminal/input.h"
+
+namespace inkpost::terminal {
+
+namespace {
+
+constexpr int kStatusRow = 23;      // 0-based row 24: first status row
+constexpr int kWindowLastRow = 22;  // 0-based row 23
+constexpr std::uint8_t kScrollFill = 0x07;
+constexpr char kBell = 7;
+constexpr char kFormFeed = 12;
+constexpr std::string_view kLineEnd = "\r\n";
+constexpr std::string_view kAnsiClear = "\x1b[2J";
+constexpr std::string_view kEraseOne = "\b \b";
+
+void ScrollWindowIfBelow(platform::Video& video) {
+  if (video.cursorRow() >= kStatusRow) {
+    video.ScrollUp(0, 0, kWindowLastRow, platform::Video::kColumns - 1, 1, kScrollFill);
+    video.SetCursor(kWindowLastRow, 0);
+  }
+}
+
+}  // namespace
+
+CursorPosition LocalWrite(door::Session& s, std::string_view text) {
+  platform::Video& video = s.machine.video();
+  platform::Console& console = s.machine.console();
+  if (!text.empty()) {
+    for (char c : text) {
+      ScrollWindowIfBelow(video);
+      console.Write(static_cast<std::uint8_t>(c));
+    }
+    ScrollWindowIfBelow(video);
+  }
+  return {video.cursorRow() + 1, video.cursorCol() + 1};
+}
+
+void DoorPrint(door::Session& s, std::string_view text, int bell, int lineEnd) {
+  if (!s.door.localMode) door::SerialSend(s, text);
+  LocalWrite(s, text);
+  if (lineEnd == 1) NewLines(s, 1);
+  if (bell == 1 && !s.door.localMode) door::SerialSendByte(s, kBell);
+}
+
+void AnsiPrint(door::Session& s, std::string_view text) {
+  if (!s.door.graphicsMode) return;
+  if (!s.door.localMode) door::SerialSend(s, text);
+  LocalWrite(s, text);
+}
+
+void NewLines(door::Session& s, int count) {
+  do {
+    if (!s.door.localMode) door::SerialSend(s, kLineEnd);
+    LocalWrite(s, kLineEnd);
+    PagePause(s);
+    --count;
+  } while (count > 0);
+}
+
+void ClearScreen(door::Session& s) {
+  platform::Video& video = s.machine.video();
+  video.ScrollUp(0, 0, kWindowLastRow, platform::Video::kColumns - 1, 0, kScrollFill);
+  video.SetCursor(0, 0);
+  if (s.door.localMode) return;
+  if (s.door.graphicsMode) {
+    door::SerialSend(s, kAnsiClear);
+  } else {
+    door::SerialSendByte(s, kFormFeed);
+  }
+}
+
+void EraseChars(door::Session& s, int count) {
+  std::string text;
+  for (int i = 0; i < (count > 1 ? count : 1); ++i) text += kEraseOne;
+  LocalWrite(s, text);
+  if (!s.door.localMode) door::SerialSend(s, text);
+}
+
+int FileMissing(door::Session& s, std::string_view name) {
+  std::unique_ptr<platform::File> file;
+  return s.machine.files().Open(name, platform::Access::kRead, platform::Share::kDenyNone, file)
+             ? 1
+             : 0;
+}
+
+}  // namespace inkpost::terminal
