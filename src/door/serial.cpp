@@ -10,7 +10,8 @@ int SerialOpen(Session& s, int portIndex, std::uint16_t speed, int, std::uint16_
   if (portIndex < 0 || portIndex > 1 || s.machine.line(portIndex) == nullptr) return 1;
   s.serial.portIndex = static_cast<std::int16_t>(portIndex);
   s.serial.speed = speed;
-  s.serial.head = s.serial.tail = 0;
+  s.serial.head = 0;
+  s.serial.tail = 0;
   s.serial.open = true;
   return 0;
 }

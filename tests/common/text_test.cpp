@@ -1,0 +1,44 @@
+#include "common/text.h"
+
+#include <gtest/gtest.h>
+
+namespace inkpost::common {
+namespace {
+
+TEST(TextTest, DecimalTextHasALeadingBlankUnlessNegative) {
+  EXPECT_EQ(DecimalText(0), " 0");
+  EXPECT_EQ(DecimalText(45), " 45");
+  EXPECT_EQ(DecimalText(-3), "-3");
+}
+
+TEST(TextTest, ReadIntegerRoundsHalfToEven) {
+  struct Case {
+    const char* text;
+    long long value;
+  } cases[] = {
+      {"7", 7},     {"  42xyz", 42}, {"-1", -1},   {"", 0},     {"abc", 0},  {" .5", 0},
+      {"1.5", 2},   {"2.5", 2},      {"-2.5", -2}, {"+3", 3},   {"- 3", 0},  {"12.51", 13},
+      {"58.5", 58}, {"59.5", 60},    {"1 2", 1},   {"99999999999999999999999", 9000000000000000000},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ReadInteger(c.text), c.value) << '"' << c.text << '"';
+}
+
+TEST(TextTest, HalfToEvenDivision) {
+  EXPECT_EQ(HalfToEven(63, 2), 32);  // 31.5
+  EXPECT_EQ(HalfToEven(65, 2), 32);  // 32.5
+  EXPECT_EQ(HalfToEven(68, 2), 34);
+  EXPECT_EQ(HalfToEven(37, 2), 18);  // 18.5
+  EXPECT_EQ(HalfToEven(-3, 2), -2);  // -1.5
+}
+
+TEST(TextTest, FixedFieldsPadAndCut) {
+  EXPECT_EQ(FixedField("AB", 4), "AB  ");
+  EXPECT_EQ(FixedField("ABCDEF", 4), "ABCD");
+  EXPECT_EQ(TrimTrailingBlanks("A B  "), "A B");
+  EXPECT_TRUE(IsBlank("   "));
+  EXPECT_TRUE(IsBlank(""));
+  EXPECT_FALSE(IsBlank("  x"));
+}
+
+}  // namespace
+}  // namespace inkpost::common

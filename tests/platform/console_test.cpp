@@ -1,0 +1,103 @@
+#include "platform/console.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/fake_machine.h"
+
+namespace inkpost::platform {
+namespace {
+
+struct ConsoleTest : ::testing::Test {
+  Video video;
+  FakeSpeaker speaker;
+  Console console{video, speaker};
+};
+
+TEST_F(ConsoleTest, TextTakesTheCurrentAttributeAndAdvances) {
+  console.Write("\x1b[0;1;33mAB");
+  EXPECT_EQ(video.At(0, 0), (Cell{'A', 0x0E}));
+  EXPECT_EQ(video.At(0, 1), (Cell{'B', 0x0E}));
+  EXPECT_EQ(video.cursorCol(), 2);
+}
+
+TEST_F(ConsoleTest, SgrTranslatesAnsiColoursToPcOrder) {
+  struct Case {
+    const char* sequence;
+    std::uint8_t attribute;
+  } cases[] = {
+      {"\x1b[0;37m", 0x07},      {"\x1b[0;1;36m", 0x0B},  {"\x1b[0;1;31m", 0x0C},
+      {"\x1b[1;37;44m", 0x1F},   {"\x1b[5;1;37m", 0x8F},  {"\x1b[0;37;0m", 0x07},
+      {"\x1b[1;33;40m", 0x0E},   {"\x1b[0;34;46m", 0x31}, {"\x1b[m", 0x07},
+  };
+  for (const auto& c : cases) {
+    console.SetAttribute(0x07);
+    console.Write(c.sequence);
+    EXPECT_EQ(console.attribute(), c.attribute) << c.sequence + 1;
+  }
+}
+
+TEST_F(ConsoleTest, SequenceSplitAcrossWritesActsTheSame) {
+  console.Write("\x1b[");
+  console.Write("1;3");
+  console.Write("2mX");
+  EXPECT_EQ(video.At(0, 0), (Cell{'X', 0x0A}));
+}
+
+TEST_F(ConsoleTest, LineFeedAtWindowBottomLeavesTheWindowForTheDoorToScroll) {
+  video.SetWindow(0, 22);
+  video.SetCursor(22, 5);
+  console.Write("\r\n");
+  EXPECT_EQ(video.cursorRow(), 23);
+  EXPECT_EQ(video.cursorCol(), 0);
+}
+
+TEST_F(ConsoleTest, LineFeedOnLastScreenRowScrollsTheScreen) {
+  video.Put(1, 0, Cell{'Q', 0x07});
+  video.SetCursor(24, 0);
+  console.Write("\n");
+  EXPECT_EQ(video.At(0, 0).ch, 'Q');
+  EXPECT_EQ(video.cursorRow(), 24);
+}
+
+TEST_F(ConsoleTest, CursorMovesSaveRestoreAndErase) {
+  console.Write("HELLO WORLD");
+  console.Write("\x1b[s\x1b[6D\x1b[K");
+  EXPECT_EQ(video.RowText(0).substr(0, 11), "HELLO      ");
+  console.Write("\x1b[u");
+  EXPECT_EQ(video.cursorCol(), 11);
+  console.Write("\x1b[3;10H");
+  EXPECT_EQ(video.cursorRow(), 2);
+  EXPECT_EQ(video.cursorCol(), 9);
+}
+
+TEST_F(ConsoleTest, ClearScreenClearsOnlyTheWindow) {
+  video.SetWindow(0, 22);
+  video.Put(23, 0, Cell{'S', 0x70});
+  console.Write("abc\x1b[2J");
+  EXPECT_EQ(video.At(0, 0).ch, ' ');
+  EXPECT_EQ(video.At(23, 0), (Cell{'S', 0x70}));
+  EXPECT_EQ(video.cursorRow(), 0);
+}
+
+TEST_F(ConsoleTest, BackspaceBellAndWrap) {
+  console.Write("AB\bC\a");
+  EXPECT_EQ(video.RowText(0).substr(0, 2), "AC");
+  ASSERT_EQ(speaker.sounds.size(), 1u);
+  video.SetCursor(0, 79);
+  console.Write("Z");
+  EXPECT_EQ(video.At(0, 79).ch, 'Z');
+  EXPECT_EQ(video.cursorRow(), 1);
+  EXPECT_EQ(video.cursorCol(), 0);
+}
+
+TEST_F(ConsoleTest, OverlongParameterListsAndUnknownSequencesAreHarmless) {
+  std::string many = "\x1b[";
+  for (int i = 0; i < 40; ++i) many += "1;";
+  many += "99999999999m";
+  console.Write(many);
+  console.Write("\x1b[5zOK");
+  EXPECT_EQ(video.RowText(0).substr(0, 2), "OK");
+}
+
+}  // namespace
+}  // namespace inkpost::platform

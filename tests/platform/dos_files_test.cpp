@@ -1,0 +1,89 @@
+#include "platform/dos_files.h"
+
+#include <gtest/gtest.h>
+
+#include "support/temp_dir.h"
+
+namespace inkpost::platform {
+namespace {
+
+struct DosFilesTest : ::testing::Test {
+  DosFilesTest() {
+    dir.Write("News/Conf1/Quarv.WP", "messages");
+    files.SetDriveRoot(2, dir.path());
+    files.SetDriveRoot(3, dir.path() + "/News");
+    files.SetHostCurrentDirectory(dir.path() + "/News");
+  }
+  std::string ReadAll(std::string_view name) {
+    std::unique_ptr<File> f;
+    if (files.Open(name, Access::kRead, Share::kDenyNone, f)) return "<missing>";
+    std::string text(static_cast<std::size_t>(f->Size()), '\0');
+    std::size_t got = 0;
+    f->Read(text.data(), text.size(), got);
+    return text;
+  }
+  testing::TempDir dir;
+  DosFiles files;
+};
+
+TEST_F(DosFilesTest, EachComponentMatchesInAnyCase) {
+  for (const char* name : {"C:\\NEWS\\CONF1\\QUARV.WP", "c:\\news\\conf1\\quarv.wp",
+                           "C:/News/conf1/QUARV.wp", "CONF1\\QUARV.WP", "D:\\CONF1\\Quarv.Wp",
+                           "C:\\NEWS\\..\\NEWS\\.\\CONF1\\QUARV.WP"}) {
+    EXPECT_EQ(ReadAll(name), "messages") << name;
+  }
+}
+
+TEST_F(DosFilesTest, NewFilesKeepTheGivenCaseInTheMatchedDirectory) {
+  std::unique_ptr<File> f;
+  ASSERT_EQ(files.Create("c:\\NEWS\\conf1\\Test.Wp", f), 0);
+  f.reset();
+  EXPECT_TRUE(dir.Exists("News/Conf1/Test.Wp"));
+  EXPECT_EQ(files.Create("C:\\NOWHERE\\X.WP", f), dos_error::kPathNotFound);
+}
+
+TEST_F(DosFilesTest, CurrentDirectoryAndDrives) {
+  EXPECT_EQ(files.CurrentDrive(), 3);  // the longer root wins
+  std::string cwd;
+  ASSERT_EQ(files.CurrentDirectory(3, cwd), 0);
+  EXPECT_EQ(cwd, "");
+  ASSERT_EQ(files.ChangeDirectory("d:\\conf1"), 0);
+  ASSERT_EQ(files.CurrentDirectory(3, cwd), 0);
+  EXPECT_EQ(cwd, "Conf1");
+  EXPECT_EQ(ReadAll("quarv.wp"), "messages");
+  EXPECT_EQ(files.SelectDrive(7), 15);
+  EXPECT_EQ(files.ChangeDirectory("C:\\MISSING"), dos_error::kPathNotFound);
+  EXPECT_EQ(ReadAll("Q:\\X"), "<missing>");
+}
+
+TEST_F(DosFilesTest, RenameRefusesAnExistingTargetReplaceDoesNot) {
+  dir.Write("News/Conf1/TEST.WP", "old");
+  EXPECT_NE(files.Rename("CONF1\\TEST.WP", "CONF1\\QUARV.WP"), 0);
+  EXPECT_EQ(ReadAll("CONF1\\QUARV.WP"), "messages");
+  EXPECT_EQ(files.Replace("CONF1\\TEST.WP", "CONF1\\QUARV.WP"), 0);
+  EXPECT_EQ(ReadAll("CONF1\\QUARV.WP"), "old");
+  EXPECT_FALSE(files.Exists("CONF1\\TEST.WP"));
+  EXPECT_EQ(files.Delete("CONF1\\TEST.WP"), dos_error::kFileNotFound);
+}
+
+TEST_F(DosFilesTest, ExclusiveOpenKeepsSharedReadersOut) {
+  std::unique_ptr<File> writer, reader;
+  ASSERT_EQ(files.Open("CONF1\\QUARV.WP", Access::kReadWrite, Share::kDenyAll, writer), 0);
+  EXPECT_EQ(files.Open("CONF1\\QUARV.WP", Access::kRead, Share::kDenyNone, reader),
+            dos_error::kSharingViolation);
+  writer.reset();
+  EXPECT_EQ(files.Open("CONF1\\QUARV.WP", Access::kRead, Share::kDenyNone, reader), 0);
+}
+
+TEST_F(DosFilesTest, StampsSurviveAsDosWords) {
+  const FileStamp stamp{static_cast<std::uint16_t>((14 << 9) | (3 << 5) | 15),
+                        static_cast<std::uint16_t>((10 << 11) | (30 << 5) | 7)};
+  ASSERT_EQ(files.SetStamp("CONF1\\QUARV.WP", stamp), 0);
+  FileStamp back;
+  ASSERT_EQ(files.GetStamp("CONF1\\QUARV.WP", back), 0);
+  EXPECT_EQ(back.date, stamp.date);
+  EXPECT_EQ(back.time, stamp.time);
+}
+
+}  // namespace
+}  // namespace inkpost::platform
