@@ -16,13 +16,21 @@ void WaitSeconds(Session& s, int seconds);
 [[noreturn]] void LostCarrier(Session& s);
 [[noreturn]] void DoorErrorHandler(Session& s, int errorNumber);
 
+// later - earlier for two NowSeconds values, correct across the 32-bit wrap
+// of the clock in 2038.
+std::int32_t SecondsBetween(std::int32_t later, std::int32_t earlier);
+// Closes the port if it is open, gives the text window back the whole screen,
+// brings both screens up to date and ends the program with the status.
+[[noreturn]] void EndProgram(Session& s, int status);
+
 // Error numbers shown by DoorErrorHandler.
 namespace door_error {
-constexpr int kOverflow = 6;            // a number too large for its field
-constexpr int kFileNotFound = 53;       // a file that cannot be opened
-constexpr int kIoError = 57;            // a read or write that failed
+constexpr int kOverflow = 6;       // a number too large for its field
+constexpr int kFileNotFound = 53;  // a file that cannot be opened
+constexpr int kIoError = 57;       // a read or write that failed
 constexpr int kDiskFull = 61;
-constexpr int kInputPastEnd = 62;       // a file ends before all its lines are read
+constexpr int kInputPastEnd = 62;     // a file ends before all its lines are read
+constexpr int kBadRecordNumber = 63;  // a users-file record number below 1
 }  // namespace door_error
 
 }  // namespace inkpost::door

@@ -1,0 +1,265 @@
+// The formats of DOOR.CNF, PCBOARD.DAT, KOVBBS.CNF, PCBOARD.SYS, the PCBoard
+// users file and DOOR.SYS. A number is the decimal number at the start of
+// its text, rounded half to even; one that does not fit its field is a
+// damaged file (overflow), as is a text file with fewer lines than its table.
+#include "door/drop_files.h"
+
+#include <limits>
+#include <string>
+
+#include "common/bytes.h"
+#include "common/text.h"
+#include "door/timekeeping.h"
+#include "terminal/input.h"
+
+namespace inkpost::door {
+
+namespace {
+
+constexpr char kCr = '\r', kLf = '\n', kEndOfText = 26;
+
+// Reads a text file line by line without copying the bytes.
+class TextLines {
+ public:
+  explicit TextLines(std::string_view bytes) : rest_(bytes.substr(0, bytes.find(kEndOfText))) {}
+
+  bool Next(std::string_view& line) {
+    if (rest_.empty()) return false;
+    const std::size_t end = rest_.find(kLf);
+    line = rest_.substr(0, end);
+    rest_ = end == std::string_view::npos ? std::string_view() : rest_.substr(end + 1);
+    if (!line.empty() && line.back() == kCr) line.remove_suffix(1);
+    return true;
+  }
+
+ private:
+  std::string_view rest_;
+};
+
+// The lines of a table, numbered from 1; a missing one is the end of input.
+class NumberedLines {
+ public:
+  explicit NumberedLines(std::string_view bytes) : lines_(bytes) {}
+
+  // Advances to line n (never backwards); false when the file ends first.
+  bool To(int n, std::string_view& line) {
+    while (number_ < n) {
+      if (!lines_.Next(current_)) return false;
+      ++number_;
+    }
+    line = current_;
+    return true;
+  }
+
+ private:
+  TextLines lines_;
+  std::string_view current_;
+  int number_ = 0;
+};
+
+template <typename T>
+bool NumberInto(std::string_view text, T& field) {
+  const long long value = common::ReadInteger(text);
+  if (value < std::numeric_limits<T>::min() || value > std::numeric_limits<T>::max()) return false;
+  field = static_cast<T>(value);
+  return true;
+}
+
+std::string_view Bytes(std::string_view record, std::size_t offset, std::size_t length) {
+  return record.substr(offset, length);
+}
+
+std::int16_t Int16At(std::string_view record, std::size_t offset) {
+  return common::GetInt16(reinterpret_cast<const std::uint8_t*>(record.data() + offset));
+}
+
+std::uint8_t ByteAt(std::string_view record, std::size_t offset) {
+  return static_cast<std::uint8_t>(record[offset]);
+}
+
+// Six digits year, month, day become month/day/year.
+std::string DateFromYymmdd(std::string_view yymmdd) {
+  return std::string(yymmdd.substr(2, 2)) + "/" + std::string(yymmdd.substr(4, 2)) + "/" +
+         std::string(yymmdd.substr(0, 2));
+}
+
+bool StartsWith(std::string_view text, char c) { return !text.empty() && text.front() == c; }
+
+}  // namespace
+
+int ParseDoorConfig(std::string_view bytes, DoorState& d) {
+  NumberedLines lines(bytes);
+  std::string_view line;
+  if (!lines.To(1, line)) return door_error::kInputPastEnd;
+  d.dropFileDir = line;
+  if (!lines.To(2, line)) return door_error::kInputPastEnd;
+  d.doorBbsName = line;
+  if (!lines.To(3, line)) return door_error::kInputPastEnd;
+  d.pcboardMode = common::ReadInteger(line) == 1;
+  return kParsed;
+}
+
+int ParsePcboardDat(std::string_view bytes, DoorState& d) {
+  constexpr int kSysopLine = 2, kUsersFileLine = 29, kNodeSwitchLine = 90, kNodeLine = 91;
+  NumberedLines lines(bytes);
+  std::string_view line;
+  if (!lines.To(1, line)) return door_error::kInputPastEnd;
+  if (line.find("14") == std::string_view::npos) return kWrongVersion;
+  if (!lines.To(kSysopLine, line)) return door_error::kInputPastEnd;
+  d.bbsSysopName = line;
+  if (!lines.To(kUsersFileLine, line)) return door_error::kInputPastEnd;
+  d.userDataPath = line;
+  if (!lines.To(kNodeSwitchLine, line)) return door_error::kInputPastEnd;
+  if (line == "0") {
+    d.nodeNumber = 0;
+    return kParsed;
+  }
+  if (!lines.To(kNodeLine, line)) return door_error::kInputPastEnd;
+  if (!NumberInto(line, d.nodeNumber)) return door_error::kOverflow;
+  return kParsed;
+}
+
+int ParseKovbbsCnf(std::string_view bytes, DoorState& d) {
+  constexpr std::size_t kSysopOffset = 0, kSysopLength = 16, kPathOffset = 232, kPathLength = 26;
+  std::string record(bytes.substr(0, kKovbbsRecordSize));
+  record.resize(kKovbbsRecordSize, '\0');
+  d.bbsSysopName = terminal::StripTrailing(Bytes(record, kSysopOffset, kSysopLength));
+  d.userDataPath = terminal::StripTrailing(Bytes(record, kPathOffset, kPathLength));
+  return kParsed;
+}
+
+int ParsePcboardSys(std::string_view bytes, DoorState& d) {
+  constexpr std::size_t kPageBell = 4, kGraphics = 11, kPortBaud = 13, kCallerBaud = 18,
+                        kSpeedLength = 5, kUserRecord = 23, kPassword = 40, kPasswordLength = 12,
+                        kFullName = 84, kFullNameLength = 25, kTimeLimit = 109, kComPort = 125;
+  constexpr std::int32_t kLocalCallerBaud = 2400;
+  if (bytes.size() < kPcboardSysRecordSize) return door_error::kInputPastEnd;
+  const std::string_view r = bytes.substr(0, kPcboardSysRecordSize);
+  d.pageBell = Bytes(r, kPageBell, 2) == "-1";
+  d.graphicsMode = r[kGraphics] == 'Y';
+  d.portBaud = static_cast<std::int32_t>(common::ReadInteger(Bytes(r, kPortBaud, kSpeedLength)));
+  d.userRecord = Int16At(r, kUserRecord);
+  d.password = common::TrimTrailingBlanks(Bytes(r, kPassword, kPasswordLength));
+  d.fullName = common::TrimTrailingBlanks(Bytes(r, kFullName, kFullNameLength));
+  d.timeLimit = Int16At(r, kTimeLimit);
+  const char port = r[kComPort];
+  d.comPort = static_cast<std::int16_t>(port >= '0' && port <= '9' ? port - '0' : 0);
+  // Read after the port, so that "Local" overrides whatever it names.
+  const std::string_view speed = Bytes(r, kCallerBaud, kSpeedLength);
+  if (speed == "Local") {
+    d.callerBaud = kLocalCallerBaud;
+    d.comPort = 0;
+  } else {
+    d.callerBaud = static_cast<std::int32_t>(common::ReadInteger(speed));
+  }
+  return kParsed;
+}
+
+int ParseUsersRecord(std::string_view record, DoorState& d) {
+  constexpr std::size_t kCity = 25, kCityLength = 24, kBusinessPhone = 61, kHomePhone = 74,
+                        kPhoneLength = 13, kLastCall = 87, kDateLength = 6, kExpert = 98,
+                        kSecurity = 107, kTimesOn = 108, kPageLength = 110, kUploads = 111,
+                        kDownloads = 113, kExpiration = 185;
+  if (record.size() < kUsersRecordSize) return door_error::kInputPastEnd;
+  d.city = common::TrimTrailingBlanks(Bytes(record, kCity, kCityLength));
+  d.businessPhone = common::TrimTrailingBlanks(Bytes(record, kBusinessPhone, kPhoneLength));
+  d.homePhone = common::TrimTrailingBlanks(Bytes(record, kHomePhone, kPhoneLength));
+  d.lastCallDate = DateFromYymmdd(Bytes(record, kLastCall, kDateLength));
+  d.callerExpert = record[kExpert] == 'Y';
+  d.securityLevel = ByteAt(record, kSecurity);
+  d.timesOn = Int16At(record, kTimesOn);
+  d.pageLength = ByteAt(record, kPageLength);
+  d.uploads = Int16At(record, kUploads);
+  d.downloads = Int16At(record, kDownloads);
+  d.expirationDate = DateFromYymmdd(Bytes(record, kExpiration, kDateLength));
+  return kParsed;
+}
+
+int ParseDoorSys(std::string_view bytes, DoorState& d) {
+  enum Line {
+    kPort = 1,
+    kConnectSpeed = 2,
+    kNode = 4,
+    kPortSpeed = 5,
+    kPageBellSwitch = 8,
+    kName = 10,
+    kCity = 11,
+    kHomePhone = 12,
+    kBusinessPhone = 13,
+    kPassword = 14,
+    kSecurity = 15,
+    kTimesOn = 16,
+    kLastCall = 17,
+    kMinutesLeft = 19,
+    kGraphics = 20,
+    kPageLength = 21,
+    kExpert = 22,
+    kSubscription = 25,
+    kUploads = 28,
+    kDownloads = 29,
+    kLastLine = 31
+  };
+  constexpr std::size_t kPortDigit = 3;  // the 4th character: COM1:
+  constexpr std::int32_t kLockedPortBaud = 19200;
+  NumberedLines lines(bytes);
+  std::string_view line;
+
+  if (!lines.To(kPort, line)) return door_error::kInputPastEnd;
+  d.comPort = 0;
+  if (line.size() > kPortDigit && line[kPortDigit] >= '0' && line[kPortDigit] <= '9') {
+    d.comPort = static_cast<std::int16_t>(line[kPortDigit] - '0');
+  }
+  if (!lines.To(kConnectSpeed, line)) return door_error::kInputPastEnd;
+  if (!NumberInto(line, d.callerBaud)) return door_error::kOverflow;
+  if (!lines.To(kNode, line)) return door_error::kInputPastEnd;
+  if (!NumberInto(line, d.nodeNumber)) return door_error::kOverflow;
+  if (!lines.To(kPortSpeed, line)) return door_error::kInputPastEnd;
+  if (StartsWith(line, 'N')) {
+    d.portBaud = d.callerBaud;
+  } else if (StartsWith(line, 'Y')) {
+    d.portBaud = kLockedPortBaud;
+  } else {
+    if (!NumberInto(line, d.portBaud)) return door_error::kOverflow;
+  }
+  if (!lines.To(kPageBellSwitch, line)) return door_error::kInputPastEnd;
+  d.pageBell = StartsWith(line, 'Y');
+
+  struct TextLine {
+    int number;
+    std::string DoorState::*field;
+  };
+  static constexpr TextLine kTexts[] = {{kName, &DoorState::fullName},
+                                        {kCity, &DoorState::city},
+                                        {kHomePhone, &DoorState::homePhone},
+                                        {kBusinessPhone, &DoorState::businessPhone}};
+  for (const TextLine& t : kTexts) {
+    if (!lines.To(t.number, line)) return door_error::kInputPastEnd;
+    d.*t.field = line;
+  }
+  if (!lines.To(kPassword, line)) return door_error::kInputPastEnd;
+  d.password = terminal::StripTrailing(line);
+  if (!lines.To(kSecurity, line)) return door_error::kInputPastEnd;
+  if (!NumberInto(line, d.securityLevel)) return door_error::kOverflow;
+  if (!lines.To(kTimesOn, line)) return door_error::kInputPastEnd;
+  if (!NumberInto(line, d.timesOn)) return door_error::kOverflow;
+  if (!lines.To(kLastCall, line)) return door_error::kInputPastEnd;
+  d.lastCallDate = line;
+  if (!lines.To(kMinutesLeft, line)) return door_error::kInputPastEnd;
+  if (!NumberInto(line, d.timeLimit)) return door_error::kOverflow;
+  if (!lines.To(kGraphics, line)) return door_error::kInputPastEnd;
+  d.graphicsMode = line == "GR";
+  if (!lines.To(kPageLength, line)) return door_error::kInputPastEnd;
+  if (!NumberInto(line, d.pageLength)) return door_error::kOverflow;
+  if (!lines.To(kExpert, line)) return door_error::kInputPastEnd;
+  d.callerExpert = line == "Y";
+  if (!lines.To(kSubscription, line)) return door_error::kInputPastEnd;
+  d.expirationDate = line;
+  if (!lines.To(kUploads, line)) return door_error::kInputPastEnd;
+  if (!NumberInto(line, d.uploads)) return door_error::kOverflow;
+  if (!lines.To(kDownloads, line)) return door_error::kInputPastEnd;
+  if (!NumberInto(line, d.downloads)) return door_error::kOverflow;
+  if (!lines.To(kLastLine, line)) return door_error::kInputPastEnd;
+  return kParsed;
+}
+
+}  // namespace inkpost::door

@@ -1,0 +1,37 @@
+// Parsers of the door's configuration and the BBS files, from the bytes of
+// the file (no file access, so they can be fuzzed). Each fills the fields of
+// DoorState its file gives and returns kParsed, or the DoorErrorHandler
+// number (door_error) for a damaged file, or kWrongVersion.
+//
+// Text files: lines end with CR LF or a lone LF; a Ctrl-Z ends the text, as
+// in DOS; a last line without a line end still counts.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+#include "door/door_state.h"
+
+namespace inkpost::door {
+
+constexpr int kParsed = 0;
+constexpr int kWrongVersion = -1;  // PCBOARD.DAT line 1 lacks "14"
+
+constexpr std::size_t kKovbbsRecordSize = 258;
+constexpr std::size_t kPcboardSysRecordSize = 128;
+constexpr std::size_t kUsersRecordSize = 400;
+
+// DOOR.CNF: dropFileDir, doorBbsName, pcboardMode.
+int ParseDoorConfig(std::string_view bytes, DoorState& d);
+// PCBOARD.DAT: bbsSysopName, userDataPath, nodeNumber.
+int ParsePcboardDat(std::string_view bytes, DoorState& d);
+// KOVBBS.CNF: bbsSysopName, userDataPath (missing bytes count as 0).
+int ParseKovbbsCnf(std::string_view bytes, DoorState& d);
+// PCBOARD.SYS: a file shorter than its record is damaged.
+int ParsePcboardSys(std::string_view bytes, DoorState& d);
+// One record of the PCBoard users file (exactly kUsersRecordSize bytes).
+int ParseUsersRecord(std::string_view record, DoorState& d);
+// DOOR.SYS: the first 31 lines. The node lock test is not part of it.
+int ParseDoorSys(std::string_view bytes, DoorState& d);
+
+}  // namespace inkpost::door

@@ -1,0 +1,140 @@
+// GetKey: one poll of the caller's line and the local keyboard. Caller bytes
+// come first and are returned as they are (a byte is at most 255, so it can
+// never name a sysop key); only local key words reach the sysop key table.
+//
+// When a poll finds nothing at all, GetKey gives the time slice back with
+// machine.Idle before it returns 0: every wait of the door is a loop over
+// GetKey, so this is the one place where an idle door sleeps. Keys that the
+// sysop key table uses up (Up, Down, F10 in a chat) return 0 without a sleep.
+#include "door/keys.h"
+
+#include <algorithm>
+#include <array>
+#include <limits>
+
+#include "door/serial.h"
+#include "door/status_line.h"
+#include "door/sysop_chat.h"
+#include "door/timekeeping.h"
+#include "terminal/output.h"
+
+namespace inkpost::door {
+
+namespace {
+
+constexpr int kIdleSliceMs = 50;
+constexpr int kExtendedKeyBase = 256;
+constexpr int kLowerA = 'a', kLowerZ = 'z', kCaseOffset = 32;
+constexpr int kTimeStepMinutes = 5;
+constexpr int kTwitPauseSeconds = 2;
+constexpr int kStatusNormal = 0, kStatusKeys = 2, kStatusCaller = 4;
+
+int FoldCase(const Session& s, int code) {
+  if (s.page.lowerCaseAllowed || s.door.chatActive) return code;
+  return (code >= kLowerA && code <= kLowerZ) ? code - kCaseOffset : code;
+}
+
+void AdjustTime(Session& s, int minutes) {
+  s.door.timeAdjust = static_cast<std::int16_t>(
+      std::clamp<int>(s.door.timeAdjust + minutes, std::numeric_limits<std::int16_t>::min(),
+                      std::numeric_limits<std::int16_t>::max()));
+}
+
+int OpenDosShell(Session& s) {
+  DosShell(s);
+  return key::kEnter;
+}
+
+int Twit(Session& s) {
+  terminal::AnsiPrint(s, "\x1b[0;1;31m");
+  terminal::DoorPrint(s, "\r\n\r\nReturning You To The BBS", 1, 1);
+  WaitSeconds(s, kTwitPauseSeconds);
+  ReturnToBBS(s);
+}
+
+int OpenChat(Session& s) {
+  if (s.door.chatActive) return key::kNone;
+  Chat(s);
+  return key::kEnter;
+}
+
+int ShowNormalStatus(Session& s) {
+  DrawStatusLine(s, kStatusNormal);
+  return key::kStatusChanged;
+}
+
+int ShowKeyHelp(Session& s) {
+  DrawStatusLine(s, kStatusKeys);
+  return key::kStatusChanged;
+}
+
+int ShowCallerDetails(Session& s) {
+  DrawStatusLine(s, kStatusCaller);
+  return key::kStatusChanged;
+}
+
+int MoreTime(Session& s) {
+  AdjustTime(s, kTimeStepMinutes);
+  return key::kNone;
+}
+
+int LessTime(Session& s) {
+  AdjustTime(s, -kTimeStepMinutes);
+  return key::kNone;
+}
+
+struct SysopKey {
+  int code;
+  int (*action)(Session&);
+};
+
+constexpr std::array<SysopKey, 8> kSysopKeys = {{
+    {key::kF5, OpenDosShell},
+    {key::kF8, Twit},
+    {key::kF10, OpenChat},
+    {key::kHome, ShowNormalStatus},
+    {key::kEnd, ShowKeyHelp},
+    {key::kPgDn, ShowCallerDetails},
+    {key::kUp, MoreTime},
+    {key::kDown, LessTime},
+}};
+
+}  // namespace
+
+int GetKey(Session& s) {
+  TickStatusClock(s);
+  CheckTimeLeft(s);
+  if (!s.door.localMode && SerialRxEmpty(s) == 0) {
+    const int byte = SerialReadByte(s);
+    if (byte <= 0) return key::kNone;
+    return FoldCase(s, byte);
+  }
+  if (KeyWaiting(s) == 0) {
+    s.machine.Idle(kIdleSliceMs);
+    return key::kNone;
+  }
+  const int code = ReadLocalKey(s);
+  for (const SysopKey& k : kSysopKeys) {
+    if (k.code == code) return k.action(s);
+  }
+  return FoldCase(s, code);
+}
+
+std::uint16_t KeyWaiting(Session& s) { return s.machine.keyboard().Peek(); }
+
+int ReadLocalKey(Session& s) {
+  platform::Keyboard& keyboard = s.machine.keyboard();
+  while (keyboard.Peek() == 0) s.machine.Idle(kIdleSliceMs);
+  const std::uint16_t word = keyboard.Read();
+  const int character = word & 0xFF;
+  return character != 0 ? character : kExtendedKeyBase + (word >> 8);
+}
+
+int PeekKey(Session& s) {
+  const std::uint16_t word = KeyWaiting(s);
+  if (word != 0) return word & 0xFF;
+  if (SerialRxEmpty(s) == 0) return s.serial.receiveBuffer[s.serial.tail];
+  return key::kNone;
+}
+
+}  // namespace inkpost::door

@@ -1,0 +1,212 @@
+// Door start-up: reads DOOR.CNF and the BBS files of the family it names into
+// DoorState, opens the serial port and prepares the local screen. A failure
+// ends the program with a message on the local screen only: the port is not
+// open yet, so the caller sees nothing.
+#include "door/startup.h"
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "door/door_exit.h"
+#include "door/drop_files.h"
+#include "door/serial.h"
+#include "door/status_line.h"
+#include "door/timekeeping.h"
+#include "terminal/output.h"
+
+namespace inkpost::door {
+
+namespace {
+
+// More than any of these files holds; a bigger one is read only this far.
+constexpr std::size_t kMaxTextFile = 1 << 20;
+constexpr int kConfigMissingPauseSeconds = 5;
+constexpr int kWindowLastRow = 22;
+constexpr int kWholeScreenBottom = 24;
+constexpr std::uint8_t kClearAttribute = 0x07;
+constexpr int kCursorStartLine = 5, kCursorEndLine = 7;
+constexpr std::uint16_t kSpeedMask = 0xFFFF;
+constexpr int kNoParity = 0, kEightDataBits = 8;
+constexpr int kStatusNormal = 0;
+
+constexpr std::string_view kYellow = "\x1b[0;1;33m";
+
+enum class ReadResult { kRead, kCannotOpen, kReadFailed };
+
+// Reads up to limit bytes of a file, from offset on.
+ReadResult ReadBytes(Session& s, const std::string& name, std::size_t limit, std::string& out,
+                     platform::Share share = platform::Share::kDenyNone, std::int64_t offset = 0) {
+  std::unique_ptr<platform::File> file;
+  if (s.machine.files().Open(name, platform::Access::kRead, share, file) != 0) {
+    return ReadResult::kCannotOpen;
+  }
+  if (offset != 0 && file->Seek(offset) != 0) return ReadResult::kReadFailed;
+  out.assign(limit, '\0');
+  std::size_t total = 0;
+  while (total < limit) {
+    std::size_t got = 0;
+    if (file->Read(out.data() + total, limit - total, got) != 0) return ReadResult::kReadFailed;
+    if (got == 0) break;
+    total += got;
+  }
+  out.resize(total);
+  return ReadResult::kRead;
+}
+
+// Reads a file that FileMissing has found; a failure now is a read failure.
+std::string ReadOrFail(Session& s, const std::string& name, std::size_t limit) {
+  std::string bytes;
+  if (ReadBytes(s, name, limit, bytes) != ReadResult::kRead) {
+    DoorErrorHandler(s, door_error::kIoError);
+  }
+  return bytes;
+}
+
+void Check(Session& s, int parseResult) {
+  if (parseResult != kParsed) DoorErrorHandler(s, parseResult);
+}
+
+[[noreturn]] void StartupFailed(Session& s, std::string_view message) {
+  terminal::LocalWrite(s, message);
+  EndProgram(s, exit_status::kStartupFailed);
+}
+
+std::string InDropDir(const Session& s, std::string_view name) {
+  return s.door.dropFileDir + "\\" + std::string(name);
+}
+
+// A multi-node BBS keeps a node lock file in userDataPath; without one the
+// door never opens files shared. A name with a 0 byte in it is one that DOS
+// would cut short before the lock file's name, so it cannot name the file.
+void NodeLockTest(Session& s) {
+  for (std::string_view lock : {"\\DUMMYLOK.DAT", "\\DUMMY.LOK"}) {
+    const std::string name = s.door.userDataPath + std::string(lock);
+    if (name.find('\0') == std::string::npos && terminal::FileMissing(s, name) == 0) return;
+  }
+  s.door.nodeNumber = 0;
+}
+
+void ReadUsersFile(Session& s) {
+  DoorState& d = s.door;
+  std::string record;
+  if (d.userRecord < 1) {
+    // The record is looked up only when the file is there at all.
+    if (terminal::FileMissing(s, d.userDataPath) == 0) {
+      DoorErrorHandler(s, door_error::kBadRecordNumber);
+    }
+    return;
+  }
+  const std::int64_t offset = static_cast<std::int64_t>(kUsersRecordSize) * (d.userRecord - 1);
+  // Other nodes may have the users file open.
+  const platform::Share share =
+      d.nodeNumber != 0 ? platform::Share::kDenyNone : platform::Share::kCompatibility;
+  switch (ReadBytes(s, d.userDataPath, kUsersRecordSize, record, share, offset)) {
+    case ReadResult::kCannotOpen:
+      return;
+    case ReadResult::kReadFailed:
+      DoorErrorHandler(s, door_error::kIoError);
+    case ReadResult::kRead:
+      Check(s, ParseUsersRecord(record, d));
+  }
+}
+
+std::string TimeOfDayText(Session& s) {
+  const platform::DateTime t = s.machine.clock().Now();
+  char text[8];
+  std::snprintf(text, sizeof text, "%02d:%02d", t.hour % 100, t.minute % 100);
+  return text;
+}
+
+void PrepareLocalScreen(Session& s) {
+  platform::Video& video = s.machine.video();
+  video.SetWindow(0, kWholeScreenBottom);
+  video.ScrollUp(0, 0, kWholeScreenBottom, platform::Video::kColumns - 1, 0, kClearAttribute);
+  video.SetCursor(0, 0);
+  video.SetWindow(0, kWindowLastRow);
+  const terminal::CursorPosition at = terminal::LocalWrite(s, kYellow);
+  video.SetCursorShape(kCursorStartLine, kCursorEndLine);
+  video.ShowCursor(true);
+  video.SetCursor(at.row - 1, at.column - 1);
+}
+
+void OpenPort(Session& s) {
+  const DoorState& d = s.door;
+  constexpr std::string_view kPortFailed = "\r\n\r\nCould Not Initialize Communications Port\r\n";
+  const auto speed = static_cast<std::uint16_t>(d.portBaud & kSpeedMask);
+  if (SerialOpen(s, d.comPort - 1, speed, 0, 0) != 0) StartupFailed(s, kPortFailed);
+  if (SerialSetLine(s, kNoParity, kEightDataBits) != 0) {
+    SerialClose(s);
+    StartupFailed(s, kPortFailed);
+  }
+}
+
+}  // namespace
+
+void ReadDoorConfig(Session& s, std::string_view name) {
+  // DoorErrorHandler needs no installing: every failure below calls it.
+  const std::string fileName(name);
+  if (terminal::FileMissing(s, fileName) != 0) {
+    terminal::LocalWrite(s, "\r\n\r\nCould Not Read " + fileName);
+    WaitSeconds(s, kConfigMissingPauseSeconds);
+    EndProgram(s, exit_status::kStartupFailed);
+  }
+  Check(s, ParseDoorConfig(ReadOrFail(s, fileName, kMaxTextFile), s.door));
+}
+
+void DoorStartup(Session& s) {
+  DoorState& d = s.door;
+  d.expiredText = "\r\n\r\nYour Time Has Expired!\r\n";
+  d.warningText = "\r\nYou Have Less Than 5 Minutes Left!\r\n\r\n";
+  s.page.lineCount = 0;
+  d.warnState = 0;
+  s.page.lowerCaseAllowed = false;
+  PrepareLocalScreen(s);
+  d.clockNow = d.callStart = NowSeconds(s);
+  d.startTimeText = TimeOfDayText(s);
+
+  if (ReadBbsConfig(s) != 0) {
+    StartupFailed(s, d.pcboardMode ? "\r\n\r\nCould Not Read PCBOARD.DAT\r\n"
+                                   : "\r\n\r\nCould Not Read KOVBBS.CNF\r\n");
+  }
+  if (ReadDropFile(s) != 0) {
+    StartupFailed(s, d.pcboardMode ? "\r\n\r\nCould Not Read PCBOARD.SYS\r\n"
+                                   : "\r\n\r\nCould Not Read DOOR.SYS\r\n");
+  }
+  if (!d.localMode) OpenPort(s);
+  DrawStatusLine(s, kStatusNormal);
+  s.machine.DisableBreak();
+  terminal::ClearScreen(s);
+}
+
+int ReadBbsConfig(Session& s) {
+  DoorState& d = s.door;
+  const std::string name = InDropDir(s, d.pcboardMode ? "PCBOARD.DAT" : "KOVBBS.CNF");
+  if (terminal::FileMissing(s, name) != 0) return 1;
+  if (d.pcboardMode) {
+    const int result = ParsePcboardDat(ReadOrFail(s, name, kMaxTextFile), d);
+    if (result == kWrongVersion) StartupFailed(s, "\r\nWrong Version Of PCBOARD.DAT!\r\n");
+    Check(s, result);
+  } else {
+    Check(s, ParseKovbbsCnf(ReadOrFail(s, name, kKovbbsRecordSize), d));
+  }
+  return 0;
+}
+
+int ReadDropFile(Session& s) {
+  DoorState& d = s.door;
+  const std::string name = InDropDir(s, d.pcboardMode ? "PCBOARD.SYS" : "DOOR.SYS");
+  if (terminal::FileMissing(s, name) != 0) return 1;
+  if (d.pcboardMode) {
+    Check(s, ParsePcboardSys(ReadOrFail(s, name, kPcboardSysRecordSize), d));
+    ReadUsersFile(s);
+  } else {
+    Check(s, ParseDoorSys(ReadOrFail(s, name, kMaxTextFile), d));
+    NodeLockTest(s);
+  }
+  d.localMode = d.comPort == 0;
+  s.page.pageLength = d.pageLength;
+  return 0;
+}
+
+}  // namespace inkpost::door

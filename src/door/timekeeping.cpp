@@ -1,0 +1,182 @@
+// The door's clock, the caller's allowance, the idle time-out and the exits.
+//
+// Error numbers shown by DoorErrorHandler (door_error in timekeeping.h) follow
+// the BASIC run-time numbering: 6 a number too large for its field, 53 a file
+// that cannot be opened, 57 a read or write that failed, 61 disk full, 62 a
+// file that ends before all its lines are read, 63 a users-file record number
+// below 1.
+//
+// Exit statuses (door_exit.h): 0 for every return to the BBS, 1 for start-up
+// failures, 2 for DoorErrorHandler.
+#include "door/timekeeping.h"
+
+#include <algorithm>
+#include <array>
+#include <limits>
+
+#include "common/text.h"
+#include "door/door_exit.h"
+#include "door/serial.h"
+#include "terminal/output.h"
+
+namespace inkpost::door {
+
+namespace {
+
+constexpr std::int64_t kDosEpoch = 315532800;  // 1 January 1980, 00:00:00
+constexpr int kDosEpochYear = 1980;
+constexpr std::int64_t kSecondsPerDay = 86400;
+constexpr std::int64_t kSecondsPerHour = 3600;
+constexpr int kSecondsPerMinute = 60;
+constexpr int kDaysPerYear = 365;
+constexpr int kMarch = 3;
+constexpr std::array<int, 12> kDaysBeforeMonth = {0,   31,  59,  90,  120, 151,
+                                                  181, 212, 243, 273, 304, 334};
+
+constexpr int kIdleLimitSeconds = 240;
+constexpr int kWarningMinutes = 5;
+constexpr int kIdlePauseSeconds = 2;
+constexpr int kReturnPauseSeconds = 1;
+constexpr int kErrorPauseSeconds = 5;
+// A short slice: the wait sleeps instead of spinning on the clock.
+constexpr int kWaitSliceMs = 50;
+constexpr int kWholeScreenBottom = 24;
+constexpr int kWindowLastRow = 22;
+constexpr std::uint8_t kYellowOnBlack = 0x0E;
+constexpr std::uint8_t kClearAttribute = 0x07;
+
+constexpr std::string_view kRed = "\x1b[0;1;31m";
+constexpr std::string_view kYellow = "\x1b[0;1;33m";
+
+enum WarnState : std::int16_t { kNotArmed = 0, kArmed = 1, kGiven = 2 };
+
+std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
+  const std::int64_t q = a / b;
+  return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
+}
+
+std::int16_t ClampToInt16(long long value) {
+  return static_cast<std::int16_t>(std::clamp<long long>(
+      value, std::numeric_limits<std::int16_t>::min(), std::numeric_limits<std::int16_t>::max()));
+}
+
+void SendUnlessLocal(Session& s, std::string_view text) {
+  if (!s.door.localMode) SerialSend(s, text);
+}
+
+}  // namespace
+
+std::int32_t NowSeconds(Session& s) {
+  const platform::DateTime t = s.machine.clock().Now();
+  const int month = std::clamp(t.month, 1, 12);
+  const std::int64_t y = t.year - kDosEpochYear;
+  const std::int64_t leapDays = FloorDiv(y + 3, 4);
+  std::int64_t dayOfYear = t.day - 1 + kDaysBeforeMonth[month - 1];
+  if (t.year % 4 == 0 && month >= kMarch) ++dayOfYear;
+  const std::int64_t seconds = kDosEpoch +
+                               kSecondsPerDay * (kDaysPerYear * y + leapDays + dayOfYear) +
+                               kSecondsPerHour * t.hour + kSecondsPerMinute * t.minute + t.second;
+  // Kept to 32 bits as the door counts; only differences are used.
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(seconds));
+}
+
+std::int32_t SecondsBetween(std::int32_t later, std::int32_t earlier) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(later) -
+                                   static_cast<std::uint32_t>(earlier));
+}
+
+void CheckTimeLeft(Session& s) {
+  DoorState& d = s.door;
+  if (d.chatActive) return;
+  if (!d.localMode && d.warnState == kNotArmed) d.warnState = kArmed;
+  d.clockNow = NowSeconds(s);
+  const double usedMinutes =
+      static_cast<double>(SecondsBetween(d.clockNow, d.callStart)) / kSecondsPerMinute;
+  d.minutesLeft = ClampToInt16(common::RoundHalfEven(d.timeLimit + d.timeAdjust - usedMinutes));
+  if (d.minutesLeft <= 0) {
+    terminal::AnsiPrint(s, kRed);
+    SendUnlessLocal(s, d.expiredText);
+    terminal::LocalWrite(s, d.expiredText);
+    terminal::AnsiPrint(s, kYellow);
+    ReturnToBBS(s);
+  }
+  if (d.minutesLeft <= kWarningMinutes && d.warnState == kArmed) {
+    d.warnState = kGiven;
+    SendUnlessLocal(s, d.warningText);
+    terminal::LocalWrite(s, d.warningText);
+  }
+}
+
+void TimeCredit(Session& s, int mode) {
+  DoorState& d = s.door;
+  if (mode == 1) {
+    d.creditStart = NowSeconds(s);
+    return;
+  }
+  const double credited =
+      static_cast<double>(SecondsBetween(NowSeconds(s), d.creditStart)) / kSecondsPerMinute;
+  d.timeAdjust = ClampToInt16(common::RoundHalfEven(d.timeAdjust + credited));
+  CheckTimeLeft(s);
+}
+
+void CheckInactivity(Session& s) {
+  DoorState& d = s.door;
+  d.clockNow = NowSeconds(s);
+  if (SecondsBetween(d.clockNow, d.lastActivityTime) > kIdleLimitSeconds) {
+    terminal::AnsiPrint(s, kRed);
+    terminal::DoorPrint(s, "\r\n\r\nNo Response In 4 Minutes!", 1, 1);
+    terminal::AnsiPrint(s, kYellow);
+    WaitSeconds(s, kIdlePauseSeconds);
+    ReturnToBBS(s);
+  }
+  CheckTimeLeft(s);
+}
+
+void WaitSeconds(Session& s, int seconds) {
+  s.machine.Flush();
+  std::int32_t start = NowSeconds(s);
+  for (;;) {
+    const std::int32_t now = NowSeconds(s);
+    const std::int32_t passed = SecondsBetween(now, start);
+    if (passed >= seconds) return;
+    // A clock set back (end of summer time) would otherwise stretch the wait
+    // by the whole step: count again from the new time.
+    if (passed < 0) start = now;
+    s.machine.Sleep(kWaitSliceMs);
+  }
+}
+
+void EndProgram(Session& s, int status) {
+  if (s.serial.open) SerialClose(s);
+  s.machine.video().SetWindow(0, kWholeScreenBottom);
+  s.machine.Flush();
+  throw DoorExit{status};
+}
+
+void ReturnToBBS(Session& s) {
+  terminal::AnsiPrint(s, kYellow);
+  const std::string text = "\r\n\r\nReturning to " + s.door.doorBbsName + ".\r\n";
+  SendUnlessLocal(s, text);
+  s.machine.console().SetAttribute(kYellowOnBlack);
+  terminal::LocalWrite(s, text);
+  WaitSeconds(s, kReturnPauseSeconds);
+  EndProgram(s, exit_status::kReturnedToBbs);
+}
+
+void LostCarrier(Session& s) {
+  terminal::LocalWrite(s, "\r\n\r\nLost Carrier!\r\n\r\n");
+  s.door.localMode = true;
+  ReturnToBBS(s);
+}
+
+void DoorErrorHandler(Session& s, int errorNumber) {
+  platform::Video& video = s.machine.video();
+  video.ScrollUp(0, 0, kWindowLastRow, platform::Video::kColumns - 1, 0, kClearAttribute);
+  video.SetCursor(0, 0);
+  terminal::LocalWrite(s, "\r\n\r\nError in Module KOVDOOR. Error # = " +
+                              common::DecimalText(errorNumber) + "\r\n\r\n");
+  WaitSeconds(s, kErrorPauseSeconds);
+  EndProgram(s, exit_status::kDoorError);
+}
+
+}  // namespace inkpost::door
