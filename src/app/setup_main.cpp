@@ -1,1 +1,88 @@
-int main() { return 0; }
+// inkpost-setup: makes and edits QUARV.CNF, and makes a local demo board.
+#include <CLI/CLI.hpp>
+#include <iostream>
+#include <map>
+
+#include "core/conference_record.h"
+#include "setup/config_editor.h"
+#include "setup/demo_board.h"
+
+namespace {
+
+int Report(const std::string& error) {
+  if (error.empty()) return 0;
+  std::cerr << "inkpost-setup: " << error << "\n";
+  return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace inkpost;
+  CLI::App app{"Inkpost set-up: the conference configuration file QUARV.CNF and a demo board"};
+  app.require_subcommand(1);
+  std::string file = "QUARV.CNF";
+  app.add_option("-f,--file", file, "the configuration file")->capture_default_str();
+
+  auto* create =
+      app.add_subcommand("create", "make QUARV.CNF: 100 blank conferences and the BBS record");
+  bool force = false;
+  create->add_flag("--force", force, "make it anew even when it exists");
+
+  auto* show = app.add_subcommand("show", "show conference records and the BBS name");
+  std::vector<int> shown;
+  show->add_option("conference", shown, "conference numbers (default: those set up)")
+      ->check(CLI::Range(0, core::kConferenceCount - 1));
+
+  auto* set = app.add_subcommand("set", "set fields of one conference; others stay as they are");
+  int conference = 0;
+  set->add_option("conference", conference, "conference number 0-99")
+      ->required()
+      ->check(CLI::Range(0, core::kConferenceCount - 1));
+  std::map<std::string, std::string> values;
+  for (const auto& f : setup::ConferenceFields())
+    set->add_option(std::string("--") + f.option, values[f.option], f.help);
+
+  auto* board = app.add_subcommand("board", "set the BBS name (record 101)");
+  std::string bbsName;
+  board->add_option("--name", bbsName, "BBS name, at most 30 characters")->required();
+
+  auto* demo = app.add_subcommand("demo", "make a local demo board in a directory");
+  std::string demoDir;
+  setup::DemoOptions demoOptions;
+  demo->add_option("directory", demoDir, "where to make it")->required();
+  demo->add_option("--minutes", demoOptions.minutes, "the caller's time limit")
+      ->check(CLI::Range(0, 32767));
+  demo->add_option("--port", demoOptions.port, "DOOR.SYS line 1 (COM0: local, COM1:, COM2:)");
+  bool noGraphics = false;
+  demo->add_flag("--no-graphics", noGraphics, "a caller without ANSI graphics");
+
+  CLI11_PARSE(app, argc, argv);
+
+  if (*create) return Report(setup::CreateConfigFile(file, force));
+  if (*board) return Report(setup::SetBoardName(file, bbsName));
+  if (*demo) {
+    demoOptions.graphics = !noGraphics;
+    return Report(setup::MakeDemoBoard(demoDir, demoOptions));
+  }
+  if (*set) {
+    std::vector<setup::FieldChange> changes;
+    for (const auto& f : setup::ConferenceFields())
+      if (set->count(std::string("--") + f.option)) changes.push_back({&f, values[f.option]});
+    if (changes.empty()) return Report("set: name at least one field (see --help)");
+    return Report(setup::SetConference(file, conference, changes));
+  }
+  if (*show) {
+    if (auto err = setup::ShowBoard(file, std::cout); !err.empty()) return Report(err);
+    if (shown.empty()) {
+      for (int n = 0; n < core::kConferenceCount; ++n) {
+        std::string bytes;
+        if (!setup::ReadRecord(file, n + 1, bytes).empty()) break;
+        if (bytes.find_first_not_of(' ', 0) < 25) shown.push_back(n);
+      }
+    }
+    for (int n : shown)
+      if (auto err = setup::ShowConference(file, n, std::cout); !err.empty()) return Report(err);
+  }
+  return 0;
+}

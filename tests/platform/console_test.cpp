@@ -25,9 +25,9 @@ TEST_F(ConsoleTest, SgrTranslatesAnsiColoursToPcOrder) {
     const char* sequence;
     std::uint8_t attribute;
   } cases[] = {
-      {"\x1b[0;37m", 0x07},      {"\x1b[0;1;36m", 0x0B},  {"\x1b[0;1;31m", 0x0C},
-      {"\x1b[1;37;44m", 0x1F},   {"\x1b[5;1;37m", 0x8F},  {"\x1b[0;37;0m", 0x07},
-      {"\x1b[1;33;40m", 0x0E},   {"\x1b[0;34;46m", 0x31}, {"\x1b[m", 0x07},
+      {"\x1b[0;37m", 0x07},    {"\x1b[0;1;36m", 0x0B},  {"\x1b[0;1;31m", 0x0C},
+      {"\x1b[1;37;44m", 0x1F}, {"\x1b[5;1;37m", 0x8F},  {"\x1b[0;37;0m", 0x07},
+      {"\x1b[1;33;40m", 0x0E}, {"\x1b[0;34;46m", 0x31}, {"\x1b[m", 0x07},
   };
   for (const auto& c : cases) {
     console.SetAttribute(0x07);

@@ -27,9 +27,9 @@ struct DosFilesTest : ::testing::Test {
 };
 
 TEST_F(DosFilesTest, EachComponentMatchesInAnyCase) {
-  for (const char* name : {"C:\\NEWS\\CONF1\\QUARV.WP", "c:\\news\\conf1\\quarv.wp",
-                           "C:/News/conf1/QUARV.wp", "CONF1\\QUARV.WP", "D:\\CONF1\\Quarv.Wp",
-                           "C:\\NEWS\\..\\NEWS\\.\\CONF1\\QUARV.WP"}) {
+  for (const char* name :
+       {"C:\\NEWS\\CONF1\\QUARV.WP", "c:\\news\\conf1\\quarv.wp", "C:/News/conf1/QUARV.wp",
+        "CONF1\\QUARV.WP", "D:\\CONF1\\Quarv.Wp", "C:\\NEWS\\..\\NEWS\\.\\CONF1\\QUARV.WP"}) {
     EXPECT_EQ(ReadAll(name), "messages") << name;
   }
 }

@@ -52,7 +52,8 @@ struct ConfigFileTest : ::testing::Test {
 
 TEST(ConferenceRecordTest, DecodesEveryFieldAtItsOffset) {
   const std::string bytes = HandMadeRecord();
-  const ConferenceRecord r = DecodeConferenceRecord(reinterpret_cast<const std::uint8_t*>(bytes.data()));
+  const ConferenceRecord r =
+      DecodeConferenceRecord(reinterpret_cast<const std::uint8_t*>(bytes.data()));
   EXPECT_EQ(r.conferenceName, "Main Board               ");
   EXPECT_EQ(r.conferenceDir, "C:\\NEWS" + std::string(37, ' '));
   EXPECT_EQ(r.ansiBulletinFile, "NEWS.ANS    ");

@@ -1,0 +1,140 @@
+#include "setup/demo_board.h"
+
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "setup/config_editor.h"
+
+namespace inkpost::setup {
+
+namespace {
+
+constexpr int kKovbbsSize = 258;
+constexpr int kKovbbsSysopOffset = 0;
+constexpr int kKovbbsSysopWidth = 16;
+constexpr int kKovbbsPathOffset = 232;
+constexpr int kKovbbsPathWidth = 26;
+
+struct DemoConference {
+  int number;
+  const char* name;
+  const char* dir;
+  const char* style;
+};
+
+constexpr DemoConference kConferences[] = {
+    {0, "Main Board", "MAIN", "2"},
+    {1, "Programming", "PROG", "4"},
+    {2, "Trading Post", "TRADE", "3"},
+};
+
+bool WriteFile(const std::filesystem::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << bytes;
+  out.close();
+  return static_cast<bool>(out);
+}
+
+std::string Field(const std::string& text, int width) {
+  std::string f = text.substr(0, width);
+  f.resize(width, ' ');
+  return f;
+}
+
+}  // namespace
+
+std::string DosPathOf(const std::string& hostPath) {
+  std::string dos = "C:";
+  for (char c : hostPath) dos += c == '/' ? '\\' : c;
+  if (dos == "C:") dos += '\\';
+  return dos;
+}
+
+std::string MakeDemoBoard(const std::string& directory, const DemoOptions& options) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::create_directories(directory, ec);
+  const fs::path dir = fs::absolute(directory).lexically_normal();
+  // Relative names keep the board working wherever its directory is moved.
+  const std::string dosDir = ".";
+
+  const std::string crlf = "\r\n";
+  if (!WriteFile(dir / "DOOR.CNF", dosDir + crlf + "Inkpost Demo BBS" + crlf + "0" + crlf))
+    return "cannot write " + (dir / "DOOR.CNF").string();
+
+  std::string kovbbs(kKovbbsSize, ' ');
+  kovbbs.replace(kKovbbsSysopOffset, kKovbbsSysopWidth, Field("Demo Sysop", kKovbbsSysopWidth));
+  kovbbs.replace(kKovbbsPathOffset, kKovbbsPathWidth, Field(dosDir, kKovbbsPathWidth));
+  WriteFile(dir / "KOVBBS.CNF", kovbbs);
+
+  const std::vector<std::string> doorSys = {options.port,
+                                            "2400",
+                                            "8",
+                                            "1",
+                                            "N",
+                                            "Y",
+                                            "Y",
+                                            "Y",
+                                            "Y",
+                                            "Demo Caller",
+                                            "Springfield",
+                                            "555-0100",
+                                            "555-0199",
+                                            "SECRET",
+                                            "110",
+                                            "7",
+                                            "12/01/26",
+                                            "3600",
+                                            std::to_string(options.minutes),
+                                            options.graphics ? "GR" : "NG",
+                                            "23",
+                                            "N",
+                                            "1,2,3",
+                                            "1",
+                                            "12/31/99",
+                                            "1",
+                                            "Z",
+                                            "0",
+                                            "0",
+                                            "0",
+                                            "9999"};
+  std::string doorSysText;
+  for (const auto& line : doorSys) doorSysText += line + crlf;
+  WriteFile(dir / "DOOR.SYS", doorSysText);
+
+  const std::string config = (dir / "QUARV.CNF").string();
+  if (auto err = CreateConfigFile(config, true); !err.empty()) return err;
+  if (auto err = SetBoardName(config, "Inkpost Demo BBS"); !err.empty()) return err;
+  const auto& fields = ConferenceFields();
+  auto field = [&fields](const std::string& name) {
+    for (const auto& f : fields)
+      if (name == f.option) return &f;
+    return static_cast<const FieldSpec*>(nullptr);
+  };
+  for (const auto& c : kConferences) {
+    fs::create_directories(dir / c.dir, ec);
+    const std::vector<FieldChange> changes = {
+        {field("name"), c.name},
+        {field("dir"), c.dir},
+        {field("ansi-bulletin"), "NEWS.ANS"},
+        {field("ascii-bulletin"), "NEWS.ASC"},
+        {field("ansi-notice"), "NOTICE.ANS"},
+        {field("ascii-notice"), "NOTICE.ASC"},
+        {field("notice-width"), "60"},
+        {field("sysop"), "Demo Sysop"},
+        {field("next-message"), "1"},
+        {field("style"), c.style},
+        {field("color-bbs-name"), "31"},
+        {field("color-header"), "14"},
+        {field("color-headline"), "15"},
+        {field("color-border"), "9"},
+        {field("color-line1"), "7"},
+        {field("color-line2"), "11"},
+    };
+    if (auto err = SetConference(config, c.number, changes); !err.empty()) return err;
+  }
+  return "";
+}
+
+}  // namespace inkpost::setup

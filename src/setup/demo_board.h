@@ -1,0 +1,21 @@
+// A local demo board: DOOR.CNF, the files of a local DOOR.SYS-family call
+// (KOVBBS.CNF, DOOR.SYS with COM0:) and a QUARV.CNF with a few conferences
+// and their directories, all in one directory.
+#pragma once
+
+#include <string>
+
+namespace inkpost::setup {
+
+struct DemoOptions {
+  bool graphics = true;
+  int minutes = 60;
+  std::string port = "COM0:";  // COM1: for a caller on the first serial port
+};
+
+// The DOS name of a host path on drive C (which is "/" unless set otherwise).
+std::string DosPathOf(const std::string& hostPath);
+
+std::string MakeDemoBoard(const std::string& directory, const DemoOptions& options);
+
+}  // namespace inkpost::setup
