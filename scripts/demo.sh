@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Builds Inkpost and runs it in this terminal: on the local demo board
+# (made in ./demo when missing), or in the board directory given.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+"$top/scripts/install-deps.sh"
+cmake -S "$top" -B "$top/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$top/build" -j"$(nproc)" --target inkpost inkpost-setup >/dev/null
+board=${1:-$top/demo}
+if [ $# -eq 0 ] && [ ! -f "$board/DOOR.CNF" ]; then
+  "$top/build/inkpost-setup" demo "$board"
+fi
+shift $(( $# > 0 ? 1 : 0 ))
+cd "$board"
+exec "$top/build/inkpost" "$@"
