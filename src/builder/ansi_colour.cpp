@@ -1,0 +1,42 @@
+#include "builder/ansi_colour.h"
+
+namespace inkpost::builder {
+
+namespace {
+
+constexpr int kForegroundBase = 30;
+constexpr int kBackgroundBase = 40;
+constexpr int kBlinkFlag = 16;
+constexpr int kBrightFlag = 8;
+// PC colour order (blue = 1, red = 4) to ANSI order (red = 1, blue = 4).
+constexpr int kAnsiColour[] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+}  // namespace
+
+std::string AttributeToAnsi(std::int16_t attribute) {
+  const int low = attribute & 0xFF;
+  int fg = (low & 0x0F) + ((low & 0x80) ? kBlinkFlag : 0);
+  const int bg = (low >> 4) & 0x07;
+  bool blink = false;
+  bool bright = false;
+  if (fg >= kBlinkFlag) {
+    fg -= kBlinkFlag;
+    blink = true;
+  }
+  if (fg >= kBrightFlag) {
+    fg -= kBrightFlag;
+    bright = true;
+  }
+  const std::string codes = std::to_string(kForegroundBase + kAnsiColour[fg]) + ";" +
+                            std::to_string(kBackgroundBase + kAnsiColour[bg]) + "m";
+  if (bright && blink) return "\x1b[1m\x1b[5;" + codes;
+  if (blink) return "\x1b[5;" + codes;
+  if (bright) return "\x1b[1;" + codes;
+  return "\x1b[0;" + codes;
+}
+
+std::string TextLineColour(const core::ConferenceRecord& conference, int lineNumber) {
+  return AttributeToAnsi(lineNumber % 2 == 1 ? conference.colorLine2 : conference.colorLine1);
+}
+
+}  // namespace inkpost::builder

@@ -1,0 +1,113 @@
+#include "builder/banner_layout.h"
+
+#include "builder/ansi_colour.h"
+#include "builder/block_file.h"
+#include "builder/block_text.h"
+#include "common/text.h"
+
+namespace inkpost::builder::banner {
+
+namespace {
+
+constexpr char kTopLeft = '\xC9';
+constexpr char kTopRight = '\xBB';
+constexpr char kBottomLeft = '\xC8';
+constexpr char kBottomRight = '\xBC';
+constexpr char kDouble = '\xCD';
+constexpr char kSide = '\xBA';
+constexpr char kCross = '\xC4';
+constexpr char kCrossLeft = '\xB6';
+constexpr char kCrossRight = '\xC7';
+
+constexpr int kOuterWidth = 10;   // columns 1 to 10 and 62 to 71
+constexpr int kInsideWidth = 49;  // columns 12 to 60
+constexpr int kTextColumn = 12;
+constexpr int kCentringSpan = 48;
+constexpr int kSysopNameWidth = 20;
+
+std::string Template(char outer, char left, char inside, char right) {
+  return Repeat(kOuterWidth, outer) + std::string(1, left) + Repeat(kInsideWidth, inside) +
+         std::string(1, right) + Repeat(kOuterWidth, outer);
+}
+
+std::string Placed(std::string line, int column, std::string_view text) {
+  PlaceText(line, column, text);
+  return line;
+}
+
+}  // namespace
+
+Banner FillBanner(const BulletinMessage& message, const RebuildState& state,
+                  const core::ConferenceRecord& conference) {
+  const std::string side = Template(' ', kSide, ' ', kSide);
+  const std::string cross = Template(kCross, kCrossLeft, ' ', kCrossRight);
+  const std::string headline = common::TrimTrailingBlanks(message.headline);
+  Banner b;
+  b.n[1] = Template(' ', kTopLeft, kDouble, kTopRight);
+  b.n[2] = Placed(side, kTextColumn, " NEWS UPDATE from " + state.bbsName);
+  b.n[3] = Placed(cross, kTextColumn,
+                  "     Date: " + message.dateText + "           Time: " + message.timeText);
+  b.n[4] = Placed(cross, kTextColumn,
+                  " Sysop: " + common::FixedField(conference.sysopName, kSysopNameWidth));
+  b.n[5] = side;
+  b.n[6] =
+      Placed(side, kTextColumn + CentringOffset(kCentringSpan, static_cast<int>(headline.size())),
+             headline);
+  b.n[7] = Template(' ', kBottomLeft, kDouble, kBottomRight);
+  return b;
+}
+
+std::string AsciiBlock(const BulletinMessage& message, const RebuildState& state,
+                       const core::ConferenceRecord& conference) {
+  const Banner b = FillBanner(message, state, conference);
+  std::string block;
+  AddLine(block, " ");
+  for (int i = 1; i <= 7; ++i) AddLine(block, b.n[i]);
+  for (const std::string& line : message.lines) AddLine(block, Repeat(kOuterWidth, ' ') + line);
+  AddLine(block, " ");
+  return block;
+}
+
+std::string AnsiBlock(const BulletinMessage& message, const RebuildState& state,
+                      const core::ConferenceRecord& conference) {
+  const Banner b = FillBanner(message, state, conference);
+  const std::string reset(resetSequence);
+  const std::string border = AttributeToAnsi(conference.colorBorder);
+  const std::string name = AttributeToAnsi(conference.colorBbsName);
+  const std::string header = AttributeToAnsi(conference.colorHeader);
+  const std::string headline = AttributeToAnsi(conference.colorHeadline);
+  std::string block;
+  AddLine(block, reset + " ");
+  AddLine(block, reset + Columns(b.n[1], 1, 10) + border + Columns(b.n[1], 11, 61) + reset);
+  AddLine(block, Columns(b.n[2], 1, 10) + border + Columns(b.n[2], 11, 11) + name +
+                     Columns(b.n[2], 12, 60) + border + Columns(b.n[2], 61, 61) + reset);
+  for (int i : {3, 4})
+    AddLine(block, border + Columns(b.n[i], 1, 11) + header + Columns(b.n[i], 12, 60) + border +
+                       Columns(b.n[i], 61, 71) + reset);
+  AddLine(block, Columns(b.n[6], 1, 10) + border + Columns(b.n[6], 11, 11) + headline +
+                     Columns(b.n[6], 12, 60) + reset + border + Columns(b.n[6], 61, 61) + reset);
+  AddLine(block, reset + Columns(b.n[7], 1, 10) + border + Columns(b.n[7], 11, 61) + reset);
+  for (std::size_t i = 0; i < message.lines.size(); ++i)
+    AddLine(block, reset + Repeat(kOuterWidth, ' ') +
+                       TextLineColour(conference, static_cast<int>(i) + 1) + message.lines[i] +
+                       reset);
+  return block;
+}
+
+int WriteAsciiBlock(BuildContext& context, BulletinMessage& message, RebuildState& state) {
+  TrimHeadline(message);
+  ShowMarks(context.session, message.bodyLineCount());
+  return AppendBlock(context, state, context.conference.asciiBulletinFile,
+                     AsciiBlock(message, state, context.conference) +
+                         ClosingCharacter(context.conference.trailerChar));
+}
+
+int WriteAnsiBlock(BuildContext& context, BulletinMessage& message, RebuildState& state) {
+  TrimHeadline(message);
+  ShowMarks(context.session, message.bodyLineCount());
+  return AppendBlock(context, state, context.conference.ansiBulletinFile,
+                     AnsiBlock(message, state, context.conference) +
+                         ClosingCharacter(context.conference.trailerChar));
+}
+
+}  // namespace inkpost::builder::banner

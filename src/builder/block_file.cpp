@@ -1,0 +1,59 @@
+#include "builder/block_file.h"
+
+#include <memory>
+#include <vector>
+
+#include "platform/files.h"
+#include "terminal/output.h"
+
+namespace inkpost::builder {
+
+namespace {
+
+using platform::Access;
+using platform::File;
+using platform::Share;
+
+// Puts the first size bytes of the file back as its whole content.
+void CutBack(platform::Files& files, const std::string& path, std::unique_ptr<File> file,
+             std::int64_t size) {
+  std::vector<char> kept(static_cast<std::size_t>(size));
+  std::size_t total = 0;
+  bool readable = file->Seek(0) == 0;
+  while (readable && total < kept.size()) {
+    std::size_t got = 0;
+    if (file->Read(kept.data() + total, kept.size() - total, got) || got == 0) readable = false;
+    total += got;
+  }
+  file.reset();
+  std::unique_ptr<File> fresh;
+  if (!readable || files.Create(path, fresh) || (size > 0 && fresh->Write(kept.data(), total))) {
+    fresh.reset();
+    files.Delete(path);  // better no file than one with a broken block
+  }
+}
+
+}  // namespace
+
+int AppendBlock(BuildContext& context, RebuildState& state, const std::string& nameField,
+                std::string_view bytes) {
+  platform::Files& files = context.session.machine.files();
+  const std::string path = core::ConferenceFilePath(context.conference, nameField);
+  std::unique_ptr<File> file;
+  int rc = files.Open(path, Access::kReadWrite, Share::kCompatibility, file);
+  if (rc == platform::dos_error::kFileNotFound) rc = files.Create(path, file);
+  if (rc == 0) rc = file->SeekEnd();
+  if (rc == 0) {
+    const std::int64_t before = file->Size();
+    rc = file->Write(bytes.data(), bytes.size());
+    if (rc) CutBack(files, path, std::move(file), before);
+  }
+  if (rc) state.failedPath = path;
+  return rc;
+}
+
+void ShowMarks(door::Session& s, int count) {
+  if (count > 0) terminal::DoorPrint(s, std::string(count, '>'), 0, 0);
+}
+
+}  // namespace inkpost::builder

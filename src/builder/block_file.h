@@ -1,0 +1,25 @@
+// Appending one finished block to an output file of the conference, and the
+// progress marks a block shows while it is written.
+//
+// A block is written with one open, one write and one close. When the write
+// fails (a full disk), the file is cut back to the blocks it held before, so
+// no caller ever reads half a block; the rebuild then stops and says so.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "builder/rebuild_state.h"
+
+namespace inkpost::builder {
+
+// Appends bytes to the file named by a name field of the conference
+// (created when absent). 0 or a DOS error code; on failure
+// state.failedPath names the file.
+int AppendBlock(BuildContext& context, RebuildState& state, const std::string& nameField,
+                std::string_view bytes);
+
+// One ">" per text line handled, on both screens.
+void ShowMarks(door::Session& s, int count);
+
+}  // namespace inkpost::builder

@@ -1,0 +1,55 @@
+#include "builder/block_text.h"
+
+#include <algorithm>
+
+#include "common/text.h"
+
+namespace inkpost::builder {
+
+namespace {
+constexpr int kHighestByteCode = 255;
+}  // namespace
+
+std::string Repeat(int count, char c) { return std::string(count > 0 ? count : 0, c); }
+
+void PlaceText(std::string& line, int column, std::string_view text) {
+  const std::size_t start = column > 1 ? static_cast<std::size_t>(column - 1) : 0;
+  if (start >= line.size()) return;
+  line.replace(start, std::min(text.size(), line.size() - start),
+               text.substr(0, line.size() - start));
+}
+
+std::string Columns(const std::string& line, int first, int last) {
+  return line.substr(first - 1, last - first + 1);
+}
+
+int CentringOffset(int span, int length) {
+  return static_cast<int>(common::HalfToEven(span - length, 2));
+}
+
+void AddLine(std::string& block, std::string_view text) {
+  block += text;
+  block += kLineEnd;
+}
+
+std::string ClosingCharacter(std::int16_t trailerChar) {
+  if (trailerChar <= 0 || trailerChar > kHighestByteCode) return {};
+  return std::string(1, static_cast<char>(trailerChar));
+}
+
+std::string SysopText(const core::ConferenceRecord& conference) {
+  return common::TrimTrailingBlanks(conference.sysopName);
+}
+
+std::string SentByField(const BulletinMessage& message, const core::ConferenceRecord& conference) {
+  return common::FixedField("    Sent by " + SysopText(conference) + " on " + message.dateText +
+                                " at " + message.timeText,
+                            kFieldWidth);
+}
+
+const std::string& TrimHeadline(BulletinMessage& message) {
+  message.headline = common::TrimTrailingBlanks(message.headline);
+  return message.headline;
+}
+
+}  // namespace inkpost::builder

@@ -1,0 +1,15 @@
+// The file names a conference record may give its bulletins and notice
+// files: plain DOS names (one to eight characters, optionally a dot and one
+// to three more), without drive, directory or wild cards. Anything else
+// (a blank inside, "..", a backslash) is refused, so a damaged record can
+// neither write outside the conference directory nor delete there.
+#pragma once
+
+#include <string_view>
+
+namespace inkpost::builder {
+
+// The name without its trailing blanks.
+bool IsValidFileName(std::string_view name);
+
+}  // namespace inkpost::builder

@@ -1,0 +1,54 @@
+#include "builder/plain_layout.h"
+
+#include "builder/ansi_colour.h"
+#include "builder/block_file.h"
+#include "builder/block_text.h"
+
+namespace inkpost::builder::plain {
+
+namespace {
+constexpr std::string_view kHeadlineIndent = "         ";  // the headline starts in column 10
+}  // namespace
+
+std::string AsciiBlock(const BulletinMessage& message, const RebuildState& state,
+                       const core::ConferenceRecord& conference) {
+  std::string block;
+  AddLine(block, Rule(kFieldWidth));
+  AddLine(block, "NEWS FLASH from " + state.bbsName);
+  AddLine(block,
+          "From: " + SysopText(conference) + " on " + message.dateText + " at " + message.timeText);
+  AddLine(block, "Subject: " + message.headline);
+  AddLine(block, " ");
+  for (const std::string& line : message.lines) AddLine(block, line);
+  AddLine(block, Rule(kFieldWidth));
+  return block;
+}
+
+std::string AnsiBlock(const BulletinMessage& message, const RebuildState& state,
+                      const core::ConferenceRecord& conference) {
+  std::string block;
+  AddLine(block,
+          std::string(resetSequence) + std::string(kBrightYellowOnBlack) + Rule(kFieldWidth));
+  AddLine(block, std::string(kBrightYellowOnBlack) + "NEWS FLASH from " + state.bbsName);
+  AddLine(block, SentByField(message, conference));
+  AddLine(block, std::string(kHeadlineIndent) + message.headline);
+  for (const std::string& line : message.lines) AddLine(block, line);
+  AddLine(block, Rule(kFieldWidth));
+  return block;
+}
+
+int WriteAsciiBlock(BuildContext& context, BulletinMessage& message, RebuildState& state) {
+  ShowMarks(context.session, message.bodyLineCount());
+  return AppendBlock(context, state, context.conference.asciiBulletinFile,
+                     AsciiBlock(message, state, context.conference) +
+                         ClosingCharacter(context.conference.trailerChar));
+}
+
+int WriteAnsiBlock(BuildContext& context, BulletinMessage& message, RebuildState& state) {
+  ShowMarks(context.session, message.bodyLineCount());
+  return AppendBlock(context, state, context.conference.ansiBulletinFile,
+                     AnsiBlock(message, state, context.conference) +
+                         ClosingCharacter(context.conference.trailerChar));
+}
+
+}  // namespace inkpost::builder::plain

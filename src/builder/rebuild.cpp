@@ -1,0 +1,129 @@
+#include "builder/rebuild.h"
+
+#include <memory>
+#include <string>
+
+#include "builder/file_names.h"
+#include "builder/layout_table.h"
+#include "builder/message_reader.h"
+#include "builder/notice_blocks.h"
+#include "builder/rebuild_state.h"
+#include "common/file_ops.h"
+#include "common/text.h"
+#include "news/message_file.h"
+#include "platform/files.h"
+#include "terminal/input.h"
+#include "terminal/output.h"
+
+namespace inkpost::builder {
+
+namespace {
+
+constexpr std::string_view kProgressColour = "\x1b[0;1;37m";
+constexpr std::string_view kProgressIndent = "     ";
+constexpr int kBbsNameWidth = 30;
+
+// The name fields that step one deletes and the blocks write, in that order.
+struct NameField {
+  const std::string core::ConferenceRecord::*member;
+  bool bulletin;
+};
+constexpr NameField kNameFields[] = {
+    {&core::ConferenceRecord::asciiBulletinFile, true},
+    {&core::ConferenceRecord::ansiBulletinFile, true},
+    {&core::ConferenceRecord::asciiNoticeFile, false},
+    {&core::ConferenceRecord::ansiNoticeFile, false},
+};
+
+std::string ErrorText(int code) { return " (DOS error" + common::DecimalText(code) + ")"; }
+
+void Report(door::Session& s, const std::string& text) {
+  terminal::NewLines(s, 1);
+  terminal::DoorPrint(s, std::string(kProgressIndent) + text, 0, 1);
+  terminal::PressAnyKey(s);
+}
+
+// The first name field that cannot be used, or null.
+const std::string* UnusableName(const core::ConferenceRecord& c) {
+  const bool layout = LayoutFor(c.outputStyle) != nullptr;
+  for (const NameField& f : kNameFields) {
+    const std::string& name = c.*f.member;
+    const bool blank = common::IsBlank(name);
+    if (blank && f.bulletin && layout) return &name;
+    if (!blank && !IsValidFileName(name)) return &name;
+  }
+  return nullptr;
+}
+
+void DeleteOldFiles(platform::Files& files, const core::ConferenceRecord& c) {
+  for (const NameField& f : kNameFields) {
+    const std::string& name = c.*f.member;
+    if (!common::IsBlank(name)) common::DeleteFile(files, core::ConferenceFilePath(c, name));
+  }
+}
+
+int OpenMessageFile(platform::Files& files, const std::string& path,
+                    std::unique_ptr<platform::File>& file) {
+  int rc = files.Open(path, platform::Access::kRead, platform::Share::kDenyNone, file);
+  if (rc == platform::dos_error::kFileNotFound) rc = files.Create(path, file);
+  return rc;
+}
+
+// Writes the message's blocks; false when one could not be written.
+bool WriteBlocks(BuildContext& context, const Layout* layout, BulletinMessage& message,
+                 RebuildState& state) {
+  int rc = 0;
+  if (layout) {
+    rc = layout->writeAsciiBlock(context, message, state);
+    if (rc == 0) rc = layout->writeAnsiBlock(context, message, state);
+  }
+  if (rc == 0) rc = WriteNoticeBlocks(context, message, state);
+  if (rc == 0) return true;
+  Report(context.session, "Rebuild stopped: cannot write " + state.failedPath + ErrorText(rc));
+  return false;
+}
+
+}  // namespace
+
+void RebuildBulletins(door::Session& s, const core::ConferenceRecord& conference) {
+  platform::Files& files = s.machine.files();
+  if (const std::string* bad = UnusableName(conference)) {
+    Report(s, "Nothing rebuilt: \"" + common::TrimTrailingBlanks(*bad) +
+                  "\" is not a valid file name");
+    return;
+  }
+  DeleteOldFiles(files, conference);
+
+  BuildContext context{s, conference};
+  RebuildState state;
+  state.bbsName = common::FixedField(core::ReadBoardRecord(files).bbsName, kBbsNameWidth);
+  const Layout* layout = LayoutFor(conference.outputStyle);
+  const std::string messagePath = core::ConferenceFilePath(conference, news::kMessageFileName);
+
+  terminal::AnsiPrint(s, kProgressColour);
+  std::unique_ptr<platform::File> file;
+  if (int rc = OpenMessageFile(files, messagePath, file)) {
+    Report(s, "Rebuild stopped: cannot open " + messagePath + ErrorText(rc));
+    return;
+  }
+  for (bool first = true;; first = false) {
+    if (!first) terminal::AnsiPrint(s, kProgressColour);
+    terminal::NewLines(s, 1);
+    terminal::DoorPrint(s, "     #" + common::DecimalText(state.messageCounter + 1) + " Building..",
+                        0, 0);
+    const std::int64_t size = file->Size();
+    if (state.position >= size) return;
+    BulletinMessage message;
+    int error = 0;
+    const ReadOutcome outcome = ReadNextMessage(*file, size, state, message, error);
+    if (outcome == ReadOutcome::kEnd) return;
+    if (outcome == ReadOutcome::kFailed) {
+      Report(s, "Rebuild stopped: cannot read " + messagePath + ErrorText(error));
+      return;
+    }
+    if (!WriteBlocks(context, layout, message, state)) return;
+    terminal::DoorPrint(s, "   Built", 0, 0);
+  }
+}
+
+}  // namespace inkpost::builder

@@ -1,0 +1,28 @@
+// The bulletin builder: regenerates the current conference's bulletins (in
+// the layout its outputStyle selects, a plain and an ANSI file) and its two
+// news notice files from the message file, one block per message, showing a
+// progress line per message on both screens.
+//
+// Where the builder goes further than a bare rebuild:
+// - A bulletin or notice name that is not a plain DOS file name, or a
+//   bulletin without a name while a layout is chosen, stops the rebuild
+//   before anything is deleted.
+// - A message file that cannot be opened or read, or an output file that
+//   cannot be written (a missing conference directory, a full disk), stops
+//   the rebuild after the blocks already complete.
+//   In both cases one line of the progress display says why and the user
+//   presses a key before the menu returns.
+// - The message file is held open for the whole walk, so a rewrite by
+//   another node cannot mix two versions of it into one rebuild.
+// - "quarv.cnf" without record 101 gives a blank BBS name.
+#pragma once
+
+#include "core/conference_record.h"
+#include "door/session.h"
+
+namespace inkpost::builder {
+
+// The in-memory conference record is only read.
+void RebuildBulletins(door::Session& s, const core::ConferenceRecord& conference);
+
+}  // namespace inkpost::builder

@@ -1,0 +1,48 @@
+// The data of one bulletin rebuild: the run's state, one message as the
+// layouts receive it, and what every block writer works with.
+//
+// Positions and the message counter are wider than the 16 bits of the
+// message file's own readers, so message files beyond 32767 bytes are walked
+// to their end.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/conference_record.h"
+#include "door/session.h"
+
+namespace inkpost::builder {
+
+constexpr int kMaxBodyLines = 99;
+
+struct BulletinMessage {
+  std::string dateText;  // mm/dd/yy
+  std::string timeText;  // hh:mmam or hh:mmpm
+  std::int16_t messageNumber = 0;
+  int year = 1900;                 // full year from the header's PackedDate
+  std::string headline;            // 30 bytes as stored; Printer Paper and Banner trim it
+  std::vector<std::string> lines;  // at most kMaxBodyLines, 60 characters each
+
+  int bodyLineCount() const { return static_cast<int>(lines.size()); }
+};
+
+struct RebuildState {
+  std::string bbsName;        // 30 characters, trailing blanks kept
+  std::int64_t position = 1;  // 1-based position of the next header
+  std::int32_t messageCounter = 0;
+  bool printerTopDone = false;
+  std::string failedPath;  // the output file a block could not be written to
+};
+
+struct BuildContext {
+  door::Session& session;
+  const core::ConferenceRecord& conference;
+};
+
+// 0 when the block was appended; otherwise a DOS error code, with
+// state.failedPath naming the file.
+using BlockWriter = int (*)(BuildContext& context, BulletinMessage& message, RebuildState& state);
+
+}  // namespace inkpost::builder
