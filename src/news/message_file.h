@@ -1,6 +1,16 @@
 // QUARV.WP: a plain sequence of messages, newest first; each is a 38-byte
 // header followed by its stored text (lines of 60 bytes, or one byte 255 for
 // a line of 60 blanks).
+//
+// Dates: PackedDate holds 7 bits of year (1900 to 2027). A year from 2028 on
+// is stored as the 1900s year with the same last two digits (2031 as 1931):
+// the word stays an ordinary date for every reader of the format, nothing
+// spills into the month bits, and the mm/dd/yy text that users see is right
+// until 2099. What is lost is the century, which no reader shows. Years
+// before 1900 are stored as 1900.
+//
+// Text: a message has at most kMaxLines lines however its bytes read (a text
+// of byte 255 only would otherwise expand to thousands of lines).
 #pragma once
 
 #include <cstdint>
@@ -16,6 +26,7 @@ constexpr int kHeaderSize = 38;
 constexpr int kLineWidth = 60;
 constexpr int kHeadlineWidth = 30;
 constexpr int kMaxTextRead = 5940;  // 99 lines of 60
+constexpr int kMaxLines = 100;      // what the entry and the editor let a message hold
 constexpr std::uint8_t blankLineByte = 255;
 inline constexpr const char* kMessageFileName = "QUARV.WP";
 
@@ -32,8 +43,8 @@ void EncodeNewsHeader(const NewsHeader& header, std::uint8_t* bytes);
 
 std::uint16_t PackedDate(const platform::DateTime& when);
 std::uint16_t PackedTime(const platform::DateTime& when);
-std::string DateText(std::uint16_t packedDate);       // mm/dd/yy
-std::string TimeText(std::uint16_t packedTime);       // hh:mm:ss
+std::string DateText(std::uint16_t packedDate);         // mm/dd/yy
+std::string TimeText(std::uint16_t packedTime);         // hh:mm:ss
 std::string TwelveHourTime(std::string_view timeText);  // hh:mmam / hh:mmpm
 
 // Stored text from lines; a line of exactly 60 blanks becomes byte 255.

@@ -1,0 +1,147 @@
+#include "news/message_file.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "common/bytes.h"
+#include "common/text.h"
+
+namespace inkpost::news {
+
+namespace {
+
+constexpr int kDateOffset = 0;
+constexpr int kTimeOffset = 2;
+constexpr int kNumberOffset = 4;
+constexpr int kHeadlineOffset = 6;
+constexpr int kLengthOffset = 36;
+
+constexpr int kBaseYear = 1900;
+constexpr int kLastYear = 2027;  // 7 bits of year
+constexpr int kCentury = 100;
+constexpr int kYearShift = 9;
+constexpr int kMonthShift = 5;
+constexpr int kMonthMask = 0x0F;
+constexpr int kDayMask = 0x1F;
+constexpr int kHourShift = 11;
+constexpr int kMinuteShift = 5;
+constexpr int kMinuteMask = 0x3F;
+constexpr int kSecondMask = 0x1F;
+constexpr int kNoonHour = 12;
+
+std::string TwoDigits(int value) {
+  std::string text = std::to_string(value % kCentury);
+  return text.size() < 2 ? "0" + text : text;
+}
+
+int YearBits(int year) {
+  if (year < kBaseYear) return 0;
+  if (year > kLastYear) return year % kCentury;
+  return year - kBaseYear;
+}
+
+}  // namespace
+
+NewsHeader DecodeNewsHeader(const std::uint8_t* bytes) {
+  NewsHeader h;
+  h.createdDate = common::GetInt16(bytes + kDateOffset);
+  h.createdTime = common::GetInt16(bytes + kTimeOffset);
+  h.messageNumber = common::GetInt16(bytes + kNumberOffset);
+  h.headline.assign(reinterpret_cast<const char*>(bytes + kHeadlineOffset), kHeadlineWidth);
+  h.textLength = common::GetInt16(bytes + kLengthOffset);
+  return h;
+}
+
+void EncodeNewsHeader(const NewsHeader& header, std::uint8_t* bytes) {
+  common::PutInt16(bytes + kDateOffset, header.createdDate);
+  common::PutInt16(bytes + kTimeOffset, header.createdTime);
+  common::PutInt16(bytes + kNumberOffset, header.messageNumber);
+  const std::string headline = common::FixedField(header.headline, kHeadlineWidth);
+  std::memcpy(bytes + kHeadlineOffset, headline.data(), kHeadlineWidth);
+  common::PutInt16(bytes + kLengthOffset, header.textLength);
+}
+
+std::uint16_t PackedDate(const platform::DateTime& when) {
+  const int month = std::clamp(when.month, 1, 12) - 1;
+  const int day = std::clamp(when.day, 1, 31) - 1;
+  return static_cast<std::uint16_t>(YearBits(when.year) << kYearShift | month << kMonthShift | day);
+}
+
+std::uint16_t PackedTime(const platform::DateTime& when) {
+  const int hour = std::clamp(when.hour, 0, 23);
+  const int minute = std::clamp(when.minute, 0, 59);
+  const int second = std::clamp(when.second, 0, 59);
+  return static_cast<std::uint16_t>(hour << kHourShift | minute << kMinuteShift | second / 2);
+}
+
+std::string DateText(std::uint16_t packedDate) {
+  const int day = (packedDate & kDayMask) + 1;
+  const int month = (packedDate >> kMonthShift & kMonthMask) + 1;
+  const int year = (packedDate >> kYearShift) + kBaseYear;
+  return TwoDigits(month) + "/" + TwoDigits(day) + "/" + TwoDigits(year);
+}
+
+std::string TimeText(std::uint16_t packedTime) {
+  const int hour = packedTime >> kHourShift;
+  const int minute = packedTime >> kMinuteShift & kMinuteMask;
+  const int second = (packedTime & kSecondMask) * 2;
+  return TwoDigits(hour) + ":" + TwoDigits(minute) + ":" + TwoDigits(second);
+}
+
+std::string TwelveHourTime(std::string_view timeText) {
+  const std::string_view hourDigits = timeText.substr(0, 2);
+  const long long h = common::ReadInteger(hourDigits);
+  std::string hour;
+  std::string_view suffix = "am";
+  if (h > kNoonHour) {
+    hour = std::to_string(h - kNoonHour);
+    suffix = "pm";
+  } else if (h == kNoonHour) {
+    hour = "12";
+    suffix = "pm";
+  } else if (h == 0) {
+    hour = "12";
+  } else {
+    hour = hourDigits;
+  }
+  if (hour.size() == 1) hour = "0" + hour;
+  const std::string_view minutes = timeText.size() > 2 ? timeText.substr(2, 3) : "";
+  return hour + std::string(minutes) + std::string(suffix);
+}
+
+std::string EncodeMessageText(const std::vector<std::string>& lines) {
+  const std::string blankLine(kLineWidth, ' ');
+  std::string stored;
+  for (const std::string& line : lines) {
+    if (line == blankLine)
+      stored += static_cast<char>(blankLineByte);
+    else
+      stored += common::FixedField(line, kLineWidth);
+  }
+  return stored;
+}
+
+std::vector<std::string> DecodeMessageText(std::string_view stored) {
+  stored = stored.substr(0, kMaxTextRead);
+  std::vector<std::string> lines;
+  std::string current;
+  const auto put = [&](char c) {
+    current += c;
+    if (current.size() == static_cast<std::size_t>(kLineWidth)) {
+      lines.push_back(std::move(current));
+      current.clear();
+    }
+  };
+  for (const char c : stored) {
+    if (lines.size() == static_cast<std::size_t>(kMaxLines)) break;
+    if (static_cast<std::uint8_t>(c) == blankLineByte) {
+      for (int i = 0; i < kLineWidth && lines.size() < static_cast<std::size_t>(kMaxLines); ++i)
+        put(' ');
+    } else {
+      put(c);
+    }
+  }
+  return lines;
+}
+
+}  // namespace inkpost::news

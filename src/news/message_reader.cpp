@@ -1,0 +1,78 @@
+#include "news/message_reader.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace inkpost::news {
+
+namespace {
+
+// Reads up to size bytes at offset; got tells how many were there.
+int ReadAt(platform::File& file, std::int64_t offset, void* buffer, std::size_t size,
+           std::size_t& got) {
+  got = 0;
+  if (int rc = file.Seek(offset)) return rc;
+  auto* bytes = static_cast<std::uint8_t*>(buffer);
+  while (got < size) {
+    std::size_t n = 0;
+    if (int rc = file.Read(bytes + got, size - got, n)) return rc;
+    if (n == 0) break;
+    got += n;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int ReadNewsHeader(platform::File& file, std::int64_t offset, NewsHeader& header,
+                   std::int64_t& nextOffset) {
+  std::uint8_t bytes[kHeaderSize];
+  std::size_t got = 0;
+  if (int rc = ReadAt(file, offset, bytes, sizeof bytes, got)) return rc;
+  if (got < sizeof bytes) return kPastEnd;
+  header = DecodeNewsHeader(bytes);
+  nextOffset = offset + kHeaderSize + header.textLength;
+  return 0;
+}
+
+int ReadMessageText(platform::File& file, std::int64_t offset, std::int16_t textLength,
+                    std::vector<std::string>& lines) {
+  lines.clear();
+  const std::size_t wanted = static_cast<std::size_t>(std::clamp<int>(textLength, 0, kMaxTextRead));
+  std::string stored(wanted, '\0');
+  std::size_t got = 0;
+  if (int rc = ReadAt(file, offset + kHeaderSize, stored.data(), wanted, got)) return rc;
+  stored.resize(got);
+  lines = DecodeMessageText(stored);
+  return 0;
+}
+
+int WalkMessages(platform::File& file, MessageIndex& index) {
+  index = {};
+  index.fileLength = file.Size();
+  std::int64_t offset = 0;
+  while (offset < index.fileLength - 1) {
+    MessageEntry entry;
+    entry.offset = offset;
+    const int rc = ReadNewsHeader(file, offset, entry.header, entry.nextOffset);
+    if (rc != 0 && rc != kPastEnd) return rc;
+    if (rc == kPastEnd || entry.header.textLength < 0 || entry.nextOffset > index.fileLength) {
+      index.damagedAt = offset;
+      break;
+    }
+    index.messages.push_back(entry);
+    offset = entry.nextOffset;
+  }
+  return 0;
+}
+
+int WalkMessageFile(platform::Files& files, std::string_view name, MessageIndex& index) {
+  index = {};
+  std::unique_ptr<platform::File> file;
+  const int rc = files.Open(name, platform::Access::kRead, platform::Share::kDenyNone, file);
+  if (rc == platform::dos_error::kFileNotFound) return 0;
+  if (rc) return rc;
+  return WalkMessages(*file, index);
+}
+
+}  // namespace inkpost::news

@@ -1,0 +1,47 @@
+// Reading QUARV.WP: a header, a message's text, and the walk from the first
+// message to the last.
+//
+// Damaged files: a header that runs past the end of the file, a negative
+// textLength, or a text that runs past the end ends the walk there. The
+// messages before it are read as usual; the damaged tail is reported (and
+// left in the file by every rewrite, which copies it through unread).
+// Offsets are 64-bit: files over 32767 bytes are walked like any other.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "news/message_file.h"
+#include "platform/files.h"
+
+namespace inkpost::news {
+
+// Results of the readers besides the DOS error codes of the file.
+constexpr int kPastEnd = -1;
+
+struct MessageEntry {
+  NewsHeader header;
+  std::int64_t offset = 0;      // of the header
+  std::int64_t nextOffset = 0;  // of the next header: offset + 38 + textLength
+};
+
+struct MessageIndex {
+  std::vector<MessageEntry> messages;
+  std::int64_t fileLength = 0;
+  // Offset of a message that runs past the end of the file, or -1.
+  std::int64_t damagedAt = -1;
+};
+
+// The header at offset; kPastEnd when fewer than 38 bytes are there.
+int ReadNewsHeader(platform::File& file, std::int64_t offset, NewsHeader& header,
+                   std::int64_t& nextOffset);
+// The lines of the message whose header is at offset (at most kMaxTextRead
+// bytes of its text; what the file holds when it ends early).
+int ReadMessageText(platform::File& file, std::int64_t offset, std::int16_t textLength,
+                    std::vector<std::string>& lines);
+int WalkMessages(platform::File& file, MessageIndex& index);
+// Walks the named file; a missing file is an empty one.
+int WalkMessageFile(platform::Files& files, std::string_view name, MessageIndex& index);
+
+}  // namespace inkpost::news

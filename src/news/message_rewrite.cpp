@@ -1,0 +1,179 @@
+#include "news/message_rewrite.h"
+
+#include <algorithm>
+#include <limits>
+#include <memory>
+
+#include "news/message_file.h"
+#include "news/message_reader.h"
+#include "news/rewrite_work.h"
+
+namespace inkpost::news {
+
+namespace {
+
+constexpr int kLastNumber = std::numeric_limits<std::int16_t>::max() - 1;
+
+struct FailureText {
+  RewriteStatus status;
+  std::string_view text;
+};
+
+constexpr FailureText kFailureTexts[] = {
+    {RewriteStatus::kLockFailed, " Message file is busy or cannot be reached. Nothing saved. "},
+    {RewriteStatus::kReadFailed, " Message file cannot be read. Nothing saved. "},
+    {RewriteStatus::kWriteFailed, " Message file cannot be written. Nothing saved. "},
+    {RewriteStatus::kReplaceFailed, " Message file cannot be replaced. Nothing saved. "},
+    {RewriteStatus::kRecordFailed, " Conference file cannot be written. Nothing saved. "},
+    {RewriteStatus::kMessageGone, " Message is no longer in the file. Nothing saved. "},
+    {RewriteStatus::kNumbersUsedUp, " No message numbers left. Nothing saved. "},
+};
+
+RewriteStatus FromBuild(BuildResult result) {
+  switch (result) {
+    case BuildResult::kDone:
+      return RewriteStatus::kDone;
+    case BuildResult::kReadFailed:
+      return RewriteStatus::kReadFailed;
+    case BuildResult::kWriteFailed:
+      return RewriteStatus::kWriteFailed;
+    case BuildResult::kReplaceFailed:
+      return RewriteStatus::kReplaceFailed;
+  }
+  return RewriteStatus::kWriteFailed;
+}
+
+std::int16_t CountOf(std::size_t messages) {
+  return static_cast<std::int16_t>(
+      std::min<std::size_t>(messages, std::numeric_limits<std::int16_t>::max()));
+}
+
+// Header and stored text of a message stamped with the time of now.
+std::string StoredMessage(door::Session& s, std::int16_t number, std::string_view headline,
+                          const std::vector<std::string>& lines) {
+  const std::size_t kept = std::min<std::size_t>(lines.size(), kMaxLines);
+  const std::string text = EncodeMessageText({lines.begin(), lines.begin() + kept});
+  const platform::DateTime now = s.machine.clock().Now();
+  NewsHeader header;
+  header.createdDate = static_cast<std::int16_t>(PackedDate(now));
+  header.createdTime = static_cast<std::int16_t>(PackedTime(now));
+  header.messageNumber = number;
+  header.headline = std::string(headline);
+  header.textLength = static_cast<std::int16_t>(text.size());
+  std::string stored(kHeaderSize, '\0');
+  EncodeNewsHeader(header, reinterpret_cast<std::uint8_t*>(stored.data()));
+  return stored + text;
+}
+
+int ChooseNumber(std::int16_t next, const MessageIndex& index) {
+  int highest = std::numeric_limits<int>::min();
+  bool taken = false;
+  for (const MessageEntry& m : index.messages) {
+    highest = std::max<int>(highest, m.header.messageNumber);
+    taken = taken || m.header.messageNumber == next;
+  }
+  return taken ? highest + 1 : next;
+}
+
+// The message at offset with this number, else the first with this number.
+const MessageEntry* FindMessage(const MessageIndex& index, std::int64_t offset,
+                                std::int16_t number) {
+  const MessageEntry* byNumber = nullptr;
+  for (const MessageEntry& m : index.messages) {
+    if (m.header.messageNumber != number) continue;
+    if (m.offset == offset) return &m;
+    if (!byNumber) byNumber = &m;
+  }
+  return byNumber;
+}
+
+// Stores the record; conference receives what is now in the file.
+bool StoreRecord(door::Session& s, std::int16_t currentConference,
+                 const core::ConferenceRecord& record, core::ConferenceRecord& conference) {
+  if (core::StoreConference(s.machine.files(), currentConference, record)) return false;
+  conference = record;
+  return true;
+}
+
+// Stores the record with the count the file will have, builds the file, and
+// takes the count back when the file could not be replaced.
+RewriteStatus RewriteWithCount(door::Session& s, std::int16_t currentConference,
+                               core::ConferenceRecord record, std::size_t messagesAfter,
+                               core::ConferenceRecord& conference, const MessagePaths& paths,
+                               const std::vector<Piece>& pieces) {
+  const std::int16_t countBefore = record.messageCount;
+  record.messageCount = CountOf(messagesAfter);
+  if (!StoreRecord(s, currentConference, record, conference)) return RewriteStatus::kRecordFailed;
+  const BuildResult built = BuildAndReplace(s.machine.files(), paths, pieces);
+  if (built != BuildResult::kDone) {
+    record.messageCount = countBefore;
+    StoreRecord(s, currentConference, record, conference);
+  }
+  return FromBuild(built);
+}
+
+}  // namespace
+
+std::string_view RewriteFailureText(RewriteStatus status) {
+  for (const FailureText& f : kFailureTexts)
+    if (f.status == status) return f.text;
+  return "";
+}
+
+RewriteStatus PrependMessage(door::Session& s, std::int16_t currentConference,
+                             core::ConferenceRecord& conference, std::string_view headline,
+                             const std::vector<std::string>& lines, std::int16_t& number) {
+  platform::Files& files = s.machine.files();
+  const MessagePaths paths = PathsOf(conference);
+  std::unique_ptr<platform::Lock> lock;
+  if (BeginRewrite(files, paths, lock)) return RewriteStatus::kLockFailed;
+  MessageIndex index;
+  if (WalkMessageFile(files, paths.messageFile, index)) return RewriteStatus::kReadFailed;
+
+  core::ConferenceRecord record = core::LoadConference(files, currentConference);
+  const int given = ChooseNumber(record.nextMessageNumber, index);
+  if (given > kLastNumber) return RewriteStatus::kNumbersUsedUp;
+  record.nextMessageNumber = static_cast<std::int16_t>(given + 1);
+  const auto message = static_cast<std::int16_t>(given);
+  const std::vector<Piece> pieces = {NewBytes(StoredMessage(s, message, headline, lines)),
+                                     OldBytes(0, kToEnd)};
+  const RewriteStatus status = RewriteWithCount(
+      s, currentConference, record, index.messages.size() + 1, conference, paths, pieces);
+  if (status == RewriteStatus::kDone) number = message;
+  return status;
+}
+
+RewriteStatus ReplaceMessage(door::Session& s, const core::ConferenceRecord& conference,
+                             std::int64_t headerOffset, std::int16_t number,
+                             std::string_view headline, const std::vector<std::string>& lines) {
+  platform::Files& files = s.machine.files();
+  const MessagePaths paths = PathsOf(conference);
+  std::unique_ptr<platform::Lock> lock;
+  if (BeginRewrite(files, paths, lock)) return RewriteStatus::kLockFailed;
+  MessageIndex index;
+  if (WalkMessageFile(files, paths.messageFile, index)) return RewriteStatus::kReadFailed;
+  const MessageEntry* target = FindMessage(index, headerOffset, number);
+  if (!target) return RewriteStatus::kMessageGone;
+  return FromBuild(BuildAndReplace(
+      files, paths,
+      {OldBytes(0, target->offset), NewBytes(StoredMessage(s, number, headline, lines)),
+       OldBytes(target->nextOffset, kToEnd)}));
+}
+
+RewriteStatus RemoveMessage(door::Session& s, std::int16_t currentConference,
+                            core::ConferenceRecord& conference, std::int64_t headerOffset,
+                            std::int16_t number) {
+  platform::Files& files = s.machine.files();
+  const MessagePaths paths = PathsOf(conference);
+  std::unique_ptr<platform::Lock> lock;
+  if (BeginRewrite(files, paths, lock)) return RewriteStatus::kLockFailed;
+  MessageIndex index;
+  if (WalkMessageFile(files, paths.messageFile, index)) return RewriteStatus::kReadFailed;
+  const MessageEntry* target = FindMessage(index, headerOffset, number);
+  if (!target) return RewriteStatus::kMessageGone;
+  return RewriteWithCount(s, currentConference, core::LoadConference(files, currentConference),
+                          index.messages.size() - 1, conference, paths,
+                          {OldBytes(0, target->offset), OldBytes(target->nextOffset, kToEnd)});
+}
+
+}  // namespace inkpost::news

@@ -1,0 +1,63 @@
+// The three rewrites of QUARV.WP: a new message in front of all others, an
+// edited message in its place, a message removed.
+//
+// Each runs under the conference's rewrite lock and replaces the file in one
+// step (see rewrite_work.h). A failure abandons the rewrite and leaves
+// QUARV.WP as it was; the caller shows RewriteFailureText to the user.
+//
+// Decisions beyond the file format:
+// - messageCount follows the number of messages in the file, so programs
+//   that read the conference file see the truth.
+// - A message's number is nextMessageNumber unless a message in the file
+//   already has it (a record that was written back stale); then it is one
+//   more than the highest number in the file. Numbers end at 32766, so the
+//   counter can always be raised past the number given.
+// - ReplaceMessage and RemoveMessage find their message by its header
+//   offset and number in the file as it is under the lock, not as it was
+//   when the list was read; a message that is gone is not guessed at.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/conference_record.h"
+#include "door/session.h"
+
+namespace inkpost::news {
+
+enum class RewriteStatus {
+  kDone,
+  kLockFailed,     // no lock, or a working file that could not be tidied
+  kReadFailed,     // the message file could not be read
+  kWriteFailed,    // the new content could not be written
+  kReplaceFailed,  // the new content could not take the message file's place
+  kRecordFailed,   // the conference record could not be stored
+  kMessageGone,    // the message is no longer in the file
+  kNumbersUsedUp,  // no message number left to give
+};
+
+// What the user is told when a rewrite was abandoned ("" for kDone).
+std::string_view RewriteFailureText(RewriteStatus status);
+
+// Stores the message in front of all others and updates the conference's
+// record (re-read, nextMessageNumber raised, messageCount); conference
+// receives the stored record. number is the message's number.
+RewriteStatus PrependMessage(door::Session& s, std::int16_t currentConference,
+                             core::ConferenceRecord& conference, std::string_view headline,
+                             const std::vector<std::string>& lines, std::int16_t& number);
+
+// Puts the edited message in the place of the one with this number at this
+// offset, with the date and time of now. The record is not touched.
+RewriteStatus ReplaceMessage(door::Session& s, const core::ConferenceRecord& conference,
+                             std::int64_t headerOffset, std::int16_t number,
+                             std::string_view headline, const std::vector<std::string>& lines);
+
+// Removes the message with this number at this offset and updates
+// messageCount; nextMessageNumber stays, so the number is not given again.
+RewriteStatus RemoveMessage(door::Session& s, std::int16_t currentConference,
+                            core::ConferenceRecord& conference, std::int64_t headerOffset,
+                            std::int16_t number);
+
+}  // namespace inkpost::news

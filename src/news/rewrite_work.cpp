@@ -1,0 +1,106 @@
+#include "news/rewrite_work.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "common/file_ops.h"
+#include "news/message_file.h"
+
+namespace inkpost::news {
+
+namespace {
+
+using platform::Access;
+using platform::File;
+using platform::Files;
+using platform::Share;
+
+// Length of the named file; 0 when it is missing, -1 when it cannot be looked at.
+std::int64_t LengthOf(Files& files, const std::string& name) {
+  std::unique_ptr<File> file;
+  const int rc = files.Open(name, Access::kRead, Share::kDenyNone, file);
+  if (rc == platform::dos_error::kFileNotFound) return 0;
+  if (rc) return -1;
+  return file->Size();
+}
+
+// Copies the range to out; a bounded range that the file cuts short is a failure.
+BuildResult CopyRange(File& in, File& out, const Piece& piece) {
+  if (in.Seek(piece.from)) return BuildResult::kReadFailed;
+  std::int64_t left =
+      piece.to < 0 ? std::numeric_limits<std::int64_t>::max() : piece.to - piece.from;
+  std::vector<char> block(common::kCopyBlock);
+  while (left > 0) {
+    const auto want = static_cast<std::size_t>(std::min<std::int64_t>(left, block.size()));
+    std::size_t got = 0;
+    if (in.Read(block.data(), want, got)) return BuildResult::kReadFailed;
+    if (got == 0) break;
+    if (out.Write(block.data(), got)) return BuildResult::kWriteFailed;
+    left -= static_cast<std::int64_t>(got);
+  }
+  if (piece.to >= 0 && left > 0) return BuildResult::kReadFailed;
+  return BuildResult::kDone;
+}
+
+BuildResult WritePieces(Files& files, const MessagePaths& paths, const std::vector<Piece>& pieces,
+                        File& out) {
+  std::unique_ptr<File> in;
+  const bool needsOld =
+      std::any_of(pieces.begin(), pieces.end(), [](const Piece& p) { return p.from >= 0; });
+  if (needsOld) {
+    const int rc = files.Open(paths.messageFile, Access::kRead, Share::kDenyNone, in);
+    if (rc && rc != platform::dos_error::kFileNotFound) return BuildResult::kReadFailed;
+  }
+  for (const Piece& piece : pieces) {
+    if (piece.from < 0) {
+      if (out.Write(piece.bytes.data(), piece.bytes.size())) return BuildResult::kWriteFailed;
+    } else if (in) {
+      if (BuildResult r = CopyRange(*in, out, piece); r != BuildResult::kDone) return r;
+    } else if (piece.to > piece.from) {
+      return BuildResult::kReadFailed;  // bytes of a file that is not there
+    }
+  }
+  if (out.Flush()) return BuildResult::kWriteFailed;
+  return BuildResult::kDone;
+}
+
+}  // namespace
+
+MessagePaths PathsOf(const core::ConferenceRecord& conference) {
+  return {core::ConferenceFilePath(conference, kMessageFileName),
+          core::ConferenceFilePath(conference, kOldCopyName),
+          core::ConferenceFilePath(conference, kNewContentName),
+          core::ConferenceFilePath(conference, kLockName)};
+}
+
+int BeginRewrite(Files& files, const MessagePaths& paths, std::unique_ptr<platform::Lock>& lock) {
+  if (int rc = files.LockExclusive(paths.lockFile, lock)) return rc;
+  if (LengthOf(files, paths.messageFile) == 0 && LengthOf(files, paths.oldCopy) > 0) {
+    if (int rc = files.Replace(paths.oldCopy, paths.messageFile)) return rc;
+  }
+  common::DeleteFile(files, paths.oldCopy);
+  common::DeleteFile(files, paths.newContent);
+  return 0;
+}
+
+Piece OldBytes(std::int64_t from, std::int64_t to) { return {from, to, {}}; }
+Piece NewBytes(std::string bytes) { return {-1, -1, std::move(bytes)}; }
+
+BuildResult BuildAndReplace(Files& files, const MessagePaths& paths,
+                            const std::vector<Piece>& pieces) {
+  std::unique_ptr<File> out;
+  if (files.Create(paths.newContent, out)) return BuildResult::kWriteFailed;
+  const BuildResult written = WritePieces(files, paths, pieces, *out);
+  out.reset();
+  if (written != BuildResult::kDone) {
+    common::DeleteFile(files, paths.newContent);
+    return written;
+  }
+  if (files.Replace(paths.newContent, paths.messageFile)) {
+    common::DeleteFile(files, paths.newContent);
+    return BuildResult::kReplaceFailed;
+  }
+  return BuildResult::kDone;
+}
+
+}  // namespace inkpost::news

@@ -1,0 +1,62 @@
+// The machinery shared by the three rewrites of QUARV.WP.
+//
+// A rewrite holds an exclusive lock on QUARV.LCK in the conference directory
+// from before it reads the message file until after the file and the
+// conference record are both updated, so rewrites by two nodes follow one
+// another. The new content is assembled in TEST1.WP, committed to the disk,
+// and put in the place of QUARV.WP in one step: at every instant QUARV.WP is
+// either the whole old or the whole new file, and a working file left by a
+// crash is never the only copy of a message.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/conference_record.h"
+#include "platform/files.h"
+
+namespace inkpost::news {
+
+inline constexpr const char* kOldCopyName = "TEST.WP";
+inline constexpr const char* kNewContentName = "TEST1.WP";
+inline constexpr const char* kLockName = "QUARV.LCK";
+
+struct MessagePaths {
+  std::string messageFile;
+  std::string oldCopy;
+  std::string newContent;
+  std::string lockFile;
+};
+
+MessagePaths PathsOf(const core::ConferenceRecord& conference);
+
+// Takes the conference's rewrite lock, then tidies what a rewrite cut short
+// left behind. A QUARV.WP that is missing or empty while TEST.WP holds bytes
+// is what a cut-short rewrite of the older, in-place kind leaves: TEST.WP is
+// then the last whole copy of the messages and becomes QUARV.WP again. Other
+// working files are deleted.
+int BeginRewrite(platform::Files& files, const MessagePaths& paths,
+                 std::unique_ptr<platform::Lock>& lock);
+
+// One piece of the new content: the old file's bytes from..to (to < 0: to its
+// end), or, when from < 0, the given bytes.
+struct Piece {
+  std::int64_t from = -1;
+  std::int64_t to = -1;
+  std::string bytes;
+};
+constexpr std::int64_t kToEnd = -1;
+
+Piece OldBytes(std::int64_t from, std::int64_t to);
+Piece NewBytes(std::string bytes);
+
+enum class BuildResult { kDone, kReadFailed, kWriteFailed, kReplaceFailed };
+
+// Writes the pieces to TEST1.WP, commits it and puts it in the place of
+// QUARV.WP. On failure QUARV.WP is untouched and TEST1.WP is deleted.
+BuildResult BuildAndReplace(platform::Files& files, const MessagePaths& paths,
+                            const std::vector<Piece>& pieces);
+
+}  // namespace inkpost::news

@@ -1,0 +1,108 @@
+#include "news/message_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "support/news_fixture.h"
+
+namespace inkpost::news {
+namespace {
+
+using testing::HandLine;
+using testing::HandMessage;
+using testing::NewsFixture;
+
+std::vector<std::int16_t> Numbers(const MessageIndex& index) {
+  std::vector<std::int16_t> numbers;
+  for (const auto& m : index.messages) numbers.push_back(m.header.messageNumber);
+  return numbers;
+}
+
+std::vector<std::string> TextOf(NewsFixture& f, const MessageEntry& m) {
+  std::unique_ptr<platform::File> file;
+  EXPECT_EQ(f.machine.files().Open("C:\\CONF3\\quarv.wp", platform::Access::kRead,
+                                   platform::Share::kDenyNone, file),
+            0);
+  std::vector<std::string> lines;
+  EXPECT_EQ(ReadMessageText(*file, m.offset, m.header.textLength, lines), 0);
+  return lines;
+}
+
+TEST(MessageReaderTest, WalksMessagesByTheirLengths) {
+  NewsFixture f;
+  std::string longText;  // 100 full lines: 6000 bytes, more than is read
+  for (int i = 0; i < 100; ++i) longText += HandLine("row " + std::to_string(i));
+  const std::string first = HandMessage(0xBC4E, 0x5000, 9, "Long one", longText);
+  const std::string second =
+      HandMessage(0xBC4E, 0x5001, 8, "Blank middle", HandLine("top") + "\xFF" + HandLine("bottom"));
+  const std::string third = HandMessage(0xBC4E, 0x5002, 7, "Empty", "");
+  f.WriteMessageFile(first + second + third);
+
+  const MessageIndex index = f.Walk();
+  ASSERT_EQ(Numbers(index), (std::vector<std::int16_t>{9, 8, 7}));
+  EXPECT_EQ(index.damagedAt, -1);
+  EXPECT_EQ(index.messages[1].offset, 38 + 6000);
+  EXPECT_EQ(index.messages[2].offset, 38 + 6000 + 38 + 121);
+  EXPECT_EQ(index.messages[2].nextOffset, index.fileLength);
+  EXPECT_EQ(index.messages[1].header.headline, "Blank middle" + std::string(18, ' '));
+
+  const auto longLines = TextOf(f, index.messages[0]);
+  ASSERT_EQ(longLines.size(), 99u);
+  EXPECT_EQ(longLines[98], HandLine("row 98"));
+  EXPECT_EQ(TextOf(f, index.messages[1]),
+            (std::vector<std::string>{HandLine("top"), std::string(60, ' '), HandLine("bottom")}));
+  EXPECT_TRUE(TextOf(f, index.messages[2]).empty());
+}
+
+TEST(MessageReaderTest, DamagedTailEndsTheWalkAfterTheWholeMessages) {
+  const std::string whole = HandMessage(1, 2, 5, "Fine", HandLine("ok"));
+  std::string negative = HandMessage(1, 2, 4, "Negative", "");
+  negative[36] = '\xFF';
+  negative[37] = '\xFF';  // textLength -1
+  const struct {
+    const char* what;
+    std::string tail;
+    std::int64_t damagedAt;
+  } cases[] = {
+      {"nothing after", "", -1},
+      {"one stray byte is no message", "x", -1},
+      {"a header cut short", std::string(10, 'h'), 98},
+      {"a text that runs past the end", HandMessage(1, 2, 4, "Cut", HandLine("a")).substr(0, 60),
+       98},
+      {"a negative length", negative + HandLine("zz"), 98},
+  };
+  for (const auto& c : cases) {
+    NewsFixture f;
+    f.WriteMessageFile(whole + c.tail);
+    const MessageIndex index = f.Walk();
+    EXPECT_EQ(Numbers(index), std::vector<std::int16_t>{5}) << c.what;
+    EXPECT_EQ(index.damagedAt, c.damagedAt) << c.what;
+  }
+}
+
+TEST(MessageReaderTest, FilesOver32767BytesAreWalkedToTheEnd) {
+  NewsFixture f;
+  std::string bytes;
+  const std::string text(6000, 'w');
+  for (int n = 20; n > 14; --n)
+    bytes += HandMessage(0, 0, static_cast<std::int16_t>(n), "Big", text);
+  bytes += HandMessage(0, 0, 1, "Last", HandLine("end"));
+  f.WriteMessageFile(bytes);
+  const MessageIndex index = f.Walk();
+  ASSERT_EQ(index.messages.size(), 7u);
+  EXPECT_EQ(index.messages.back().offset, 6 * 6038);
+  EXPECT_EQ(index.messages.back().header.messageNumber, 1);
+  EXPECT_EQ(TextOf(f, index.messages.back()), std::vector<std::string>{HandLine("end")});
+}
+
+TEST(MessageReaderTest, MissingFileHoldsNoMessage) {
+  NewsFixture f;
+  MessageIndex index;
+  EXPECT_EQ(WalkMessageFile(f.machine.files(), "C:\\CONF3\\QUARV.WP", index), 0);
+  EXPECT_TRUE(index.messages.empty());
+  EXPECT_FALSE(f.MessageFileExists());  // reading does not create it
+}
+
+}  // namespace
+}  // namespace inkpost::news

@@ -1,0 +1,87 @@
+#include "support/news_fixture.h"
+
+#include <filesystem>
+
+namespace inkpost::testing {
+
+namespace {
+
+constexpr int kDriveC = 2;
+
+std::string Le16(std::uint16_t v) {
+  return {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)};
+}
+
+std::unique_ptr<platform::DosFiles> FilesAt(const std::string& root) {
+  auto files = std::make_unique<platform::DosFiles>();
+  files->SetDriveRoot(kDriveC, root);
+  files->SetHostCurrentDirectory(root);
+  files->SelectDrive(kDriveC);
+  return files;
+}
+
+}  // namespace
+
+std::string HandMessage(std::uint16_t date, std::uint16_t time, std::int16_t number,
+                        const std::string& headline, const std::string& text) {
+  std::string padded = headline;
+  padded.resize(30, ' ');
+  return Le16(date) + Le16(time) + Le16(static_cast<std::uint16_t>(number)) + padded +
+         Le16(static_cast<std::uint16_t>(text.size())) + text;
+}
+
+std::string HandLine(const std::string& text) {
+  std::string line = text;
+  line.resize(60, ' ');
+  return line;
+}
+
+NewsFixture::NewsFixture(std::int16_t nextMessageNumber, std::int16_t messageCount)
+    : machine(dir.path()), session(machine) {
+  std::filesystem::create_directory(dir.File(kHostDir));
+  plainFiles_.SetDriveRoot(kDriveC, dir.path());
+  plainFiles_.SetHostCurrentDirectory(dir.path());
+  plainFiles_.SelectDrive(kDriveC);
+  std::uint8_t blank[core::kRecordSize];
+  std::fill(std::begin(blank), std::end(blank), ' ');
+  conference = core::DecodeConferenceRecord(blank);
+  conference.conferenceName = "Local News";
+  conference.conferenceDir = std::string("C:\\") + kHostDir;
+  conference.nextMessageNumber = nextMessageNumber;
+  conference.messageCount = messageCount;
+  conference.colorHeader = 0x1E;
+  std::string cnf;
+  for (int n = 0; n <= kConference; ++n) {
+    std::uint8_t bytes[core::kRecordSize];
+    core::EncodeConferenceRecord(conference, bytes);
+    cnf.append(reinterpret_cast<const char*>(bytes), sizeof bytes);
+  }
+  dir.Write("QUARV.CNF", cnf);
+}
+
+std::string NewsFixture::MessageFile() const {
+  return MessageFileExists() ? dir.Read(kMessagePath) : "";
+}
+
+void NewsFixture::WriteMessageFile(const std::string& bytes) const {
+  dir.Write(kMessagePath, bytes);
+}
+
+core::ConferenceRecord NewsFixture::StoredRecord() {
+  return core::LoadConference(plainFiles_, kConference);
+}
+
+news::MessageIndex NewsFixture::Walk() {
+  news::MessageIndex index;
+  news::WalkMessageFile(plainFiles_, core::ConferenceFilePath(conference, "QUARV.WP"), index);
+  return index;
+}
+
+FaultyFiles& NewsFixture::InstallFaultyFiles() {
+  auto faulty = std::make_unique<FaultyFiles>(FilesAt(dir.path()));
+  FaultyFiles& ref = *faulty;
+  machine.SetFiles(std::move(faulty));
+  return ref;
+}
+
+}  // namespace inkpost::testing
