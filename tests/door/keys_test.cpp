@@ -1,0 +1,167 @@
+#include "door/keys.h"
+
+#include <gtest/gtest.h>
+
+#include "door/timekeeping.h"
+#include "platform/keyboard.h"
+#include "support/door_session_fixture.h"
+
+namespace inkpost::door {
+namespace {
+
+using platform::KeyWord;
+namespace scan = platform::scan;
+
+class KeysTest : public testing::DoorSessionTest {
+ protected:
+  KeysTest() {
+    s.door.doorBbsName = "Test BBS";
+    s.door.bbsSysopName = "Sam Sysop";
+    s.door.timeLimit = 60;
+    s.door.expiredText = "\r\n\r\nYour Time Has Expired!\r\n";
+    s.door.localMode = true;
+    s.door.callStart = NowSeconds(s);
+  }
+  void Press(std::uint16_t word) { machine.keyboard_.keys.push_back(word); }
+};
+
+TEST_F(KeysTest, CallerBytesComeBeforeLocalKeys) {
+  ConnectCaller();
+  CallerTypes("XY");
+  Press(KeyWord(0x1E, 'A'));
+  EXPECT_EQ(GetKey(s), 'X');
+  EXPECT_EQ(GetKey(s), 'Y');
+  EXPECT_EQ(GetKey(s), 'A');
+  EXPECT_EQ(GetKey(s), key::kNone);
+}
+
+TEST_F(KeysTest, CallerByteZeroIsDropped) {
+  ConnectCaller();
+  CallerTypes(std::string("\0Q", 2));
+  EXPECT_EQ(GetKey(s), key::kNone);
+  EXPECT_EQ(GetKey(s), 'Q');
+}
+
+TEST_F(KeysTest, LettersFoldToUpperCaseUnlessLowerCaseOrChat) {
+  ConnectCaller();
+  const struct {
+    bool lowerCaseAllowed;
+    bool chatActive;
+    int expected;
+  } kCases[] = {{false, false, 'A'}, {true, false, 'a'}, {false, true, 'a'}};
+  for (const auto& c : kCases) {
+    s.page.lowerCaseAllowed = c.lowerCaseAllowed;
+    s.door.chatActive = c.chatActive;
+    CallerTypes("a");
+    EXPECT_EQ(GetKey(s), c.expected) << "caller, lower " << c.lowerCaseAllowed;
+    Press(KeyWord(0x1E, 'a'));
+    EXPECT_EQ(GetKey(s), c.expected) << "local, lower " << c.lowerCaseAllowed;
+  }
+  s.page.lowerCaseAllowed = false;
+  s.door.chatActive = false;
+  CallerTypes("{`");  // just outside a to z
+  EXPECT_EQ(GetKey(s), '{');
+  EXPECT_EQ(GetKey(s), '`');
+}
+
+TEST_F(KeysTest, SysopKeysDoTheirWorkAndGiveTheirCodes) {
+  const struct {
+    std::uint16_t word;
+    int result;
+    int timeAdjust;
+    bool statusNormal;
+  } kCases[] = {
+      {KeyWord(scan::kEsc, 27), 27, 0, false},
+      {KeyWord(scan::kEnd, 0), key::kStatusChanged, 0, false},
+      {KeyWord(scan::kHome, 0), key::kStatusChanged, 0, true},
+      {KeyWord(scan::kHome, 0), key::kStatusChanged, 0, true},
+      {KeyWord(scan::kPgDn, 0), key::kStatusChanged, 0, false},
+      {KeyWord(scan::kPgDn, 0), key::kStatusChanged, 0, false},
+      {KeyWord(scan::kUp, 0), key::kNone, 5, false},
+      {KeyWord(scan::kUp, 0), key::kNone, 10, false},
+      {KeyWord(scan::kDown, 0), key::kNone, 5, false},
+      {KeyWord(scan::kCtrlF10, 0), key::kCtrlF10, 5, false},
+      {KeyWord(scan::kF1, 0), key::kF1, 5, false},
+      {KeyWord(scan::kPgUp, 0), key::kPgUp, 5, false},
+      {KeyWord(scan::kF10, 0), key::kEnter, 5, false},
+  };
+  for (const auto& c : kCases) {
+    Press(c.word);
+    EXPECT_EQ(GetKey(s), c.result) << "key word " << std::hex << c.word;
+    EXPECT_EQ(s.door.timeAdjust, c.timeAdjust) << "key word " << std::hex << c.word;
+    EXPECT_EQ(s.door.statusNormal, c.statusNormal) << "key word " << std::hex << c.word;
+  }
+}
+
+TEST_F(KeysTest, TakingAllTheTimeAwayEndsTheCallAtTheNextKey) {
+  for (int i = 0; i < 12; ++i) Press(KeyWord(scan::kDown, 0));
+  for (int i = 0; i < 12; ++i) GetKey(s);
+  EXPECT_EQ(s.door.timeAdjust, -60);
+  EXPECT_EQ(ExitStatus([&] { GetKey(s); }), exit_status::kReturnedToBbs);
+  EXPECT_NE(Screen().find("Your Time Has Expired!"), std::string::npos);
+}
+
+TEST_F(KeysTest, F10DuringAChatDoesNothing) {
+  s.door.chatActive = true;
+  Press(KeyWord(scan::kF10, 0));
+  EXPECT_EQ(GetKey(s), key::kNone);
+}
+
+TEST_F(KeysTest, F5OpensTheShellAndHandsOverEnter) {
+  Press(KeyWord(scan::kF5, 0));
+  EXPECT_EQ(GetKey(s), key::kEnter);
+  ASSERT_EQ(machine.shell_.runs.size(), 1u);
+}
+
+TEST_F(KeysTest, F8EjectsTheCaller) {
+  ConnectCaller();
+  Press(KeyWord(scan::kF8, 0));
+  EXPECT_EQ(ExitStatus([&] { GetKey(s); }), exit_status::kReturnedToBbs);
+  EXPECT_EQ(sent(), "\r\n\r\nReturning You To The BBS\r\n\x07\r\n\r\nReturning to Test BBS.\r\n");
+  EXPECT_NEAR(ElapsedSeconds(), 3, 0.1);
+}
+
+TEST_F(KeysTest, CallerBytesNeverActAsSysopKeys) {
+  ConnectCaller();
+  // '?' is 63 and 'D' 68, the scan codes of F5 and F10.
+  CallerTypes("?D");
+  EXPECT_EQ(GetKey(s), '?');
+  EXPECT_EQ(GetKey(s), 'D');
+  EXPECT_TRUE(machine.shell_.runs.empty());
+}
+
+TEST_F(KeysTest, AnEmptyPollGivesTheTimeSliceBack) {
+  EXPECT_EQ(GetKey(s), key::kNone);
+  EXPECT_GT(ElapsedSeconds(), 0);
+  EXPECT_LE(ElapsedSeconds(), 0.1);
+  Press(KeyWord(scan::kUp, 0));
+  const double before = ElapsedSeconds();
+  EXPECT_EQ(GetKey(s), key::kNone);
+  EXPECT_EQ(ElapsedSeconds(), before);  // a key was there: no sleep
+}
+
+TEST_F(KeysTest, LocalKeyLookUps) {
+  EXPECT_EQ(KeyWaiting(s), 0);
+  EXPECT_EQ(PeekKey(s), key::kNone);
+  Press(KeyWord(scan::kF5, 0));
+  Press(KeyWord(0x1E, 'a'));
+  EXPECT_EQ(KeyWaiting(s), KeyWord(scan::kF5, 0));
+  EXPECT_EQ(PeekKey(s), 0);
+  EXPECT_EQ(ReadLocalKey(s), key::kF5);
+  EXPECT_EQ(PeekKey(s), 'a');
+  EXPECT_EQ(ReadLocalKey(s), 'a');  // no folding here
+}
+
+TEST_F(KeysTest, PeekKeySeesACallerByteOnlyBehindNoLocalKey) {
+  ConnectCaller();
+  CallerTypes("z");
+  Press(KeyWord(scan::kF1, 0));
+  EXPECT_EQ(PeekKey(s), 0);  // the F-key hides the caller's byte
+  ReadLocalKey(s);
+  EXPECT_EQ(PeekKey(s), 'z');
+  EXPECT_EQ(PeekKey(s), 'z');  // still there
+  EXPECT_EQ(GetKey(s), 'Z');
+}
+
+}  // namespace
+}  // namespace inkpost::door
