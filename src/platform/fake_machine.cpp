@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/pc_ports.h"
+
 namespace inkpost::platform {
 
 namespace {
@@ -92,7 +94,8 @@ void OpenBusPorts::SetVector(int vector, InterruptHandler handler) {
 }
 
 FakeMachine::FakeMachine(const std::string& root)
-    : console_(video_, speaker_), ports_(std::make_unique<OpenBusPorts>()) {
+    : console_(video_, speaker_),
+      ports_(std::make_unique<PcPorts>([this](int portIndex) { return line(portIndex); })) {
   auto files = std::make_unique<DosFiles>();
   files->SetDriveRoot(2, root);
   files->SetHostCurrentDirectory(root);
@@ -137,9 +140,17 @@ void FakeMachine::RunDueEvents() {
   }
 }
 
+// The emulated UART takes caller bytes at idle points, as the Linux machine's does.
+static void ServicePorts(Ports& ports) {
+  if (auto* pc = dynamic_cast<PcPorts*>(&ports)) pc->Service();
+}
+
 void FakeMachine::Idle(int milliseconds) {
   RunDueEvents();
-  const bool inputWaiting = !line_.incoming.empty() || !keyboard_.keys.empty();
+  const std::size_t waiting = line_.incoming.size();
+  ServicePorts(*ports_);
+  const bool inputWaiting =
+      !line_.incoming.empty() || line_.incoming.size() != waiting || !keyboard_.keys.empty();
   if (inputWaiting) return;
   if (events_.empty()) {
     if (++idleWithoutEvents > idleLimit) throw ScriptExhausted{};
@@ -149,6 +160,7 @@ void FakeMachine::Idle(int milliseconds) {
   const long long next = events_.front().atMillis;
   clock_.AdvanceMilliseconds(std::min<long long>(milliseconds, next - clock_.millis()));
   RunDueEvents();
+  ServicePorts(*ports_);
 }
 
 }  // namespace inkpost::platform

@@ -1,0 +1,142 @@
+#include "platform/pc_ports.h"
+
+#include <utility>
+
+namespace inkpost::platform {
+
+namespace {
+struct PortAssignment {
+  std::uint16_t base;
+  int interruptLine;
+};
+constexpr PortAssignment kPortTable[] = {
+    {0x3F8, 4},  // COM1
+    {0x2F8, 3},  // COM2
+};
+constexpr std::uint8_t kVectorMask = 0xFF;
+
+bool ServicedOnRead(uart::Register reg) {
+  return reg == uart::Register::kLineStatus || reg == uart::Register::kData ||
+         reg == uart::Register::kModemStatus;
+}
+}  // namespace
+
+PcPorts::PcPorts(std::function<LineEndpoint*(int portIndex)> lines) : lines_(std::move(lines)) {
+  for (int i = 0; i < kSerialPorts; ++i) {
+    serial_[i].base = kPortTable[i].base;
+    serial_[i].interruptLine = kPortTable[i].interruptLine;
+  }
+}
+
+PcPorts::SerialPort* PcPorts::PortAt(std::uint16_t port, uart::Register& reg) {
+  for (auto& p : serial_) {
+    if (port >= p.base && port < p.base + uart::kRegisterCount) {
+      reg = static_cast<uart::Register>(port - p.base);
+      return &p;
+    }
+  }
+  return nullptr;
+}
+
+Uart8250* PcPorts::Resolve(int index) {
+  SerialPort& p = serial_[index];
+  if (!p.resolved) {
+    p.resolved = true;
+    if (LineEndpoint* line = lines_ ? lines_(index) : nullptr) {
+      p.uart = std::make_unique<Uart8250>(*line);
+    }
+  }
+  return p.uart.get();
+}
+
+std::uint8_t PcPorts::In(std::uint16_t port) {
+  if (port == pic::kCommandPort) return pic_.ReadCommand();
+  if (port == pic::kMaskPort) return pic_.ReadMask();
+  uart::Register reg;
+  SerialPort* p = PortAt(port, reg);
+  if (p == nullptr) return uart::kOpenBus;
+  Uart8250* u = Resolve(static_cast<int>(p - serial_.data()));
+  if (u == nullptr) return uart::kOpenBus;
+  if (ServicedOnRead(reg)) ServiceAtAccess();
+  return u->Read(reg);
+}
+
+void PcPorts::Out(std::uint16_t port, std::uint8_t value) {
+  if (port == pic::kCommandPort) {
+    pic_.WriteCommand(value);
+    return;
+  }
+  if (port == pic::kMaskPort) {
+    pic_.WriteMask(value);
+    return;
+  }
+  uart::Register reg;
+  SerialPort* p = PortAt(port, reg);
+  if (p == nullptr) return;
+  if (Uart8250* u = Resolve(static_cast<int>(p - serial_.data()))) u->Write(reg, value);
+}
+
+InterruptHandler PcPorts::GetVector(int vector) { return vectors_[vector & kVectorMask]; }
+
+void PcPorts::SetVector(int vector, InterruptHandler handler) {
+  vectors_[vector & kVectorMask] = std::move(handler);
+}
+
+void PcPorts::ServiceAtAccess() {
+  if (++accessesSincePoll_ >= kAccessesPerPoll) {
+    accessesSincePoll_ = 0;
+    for (auto& p : serial_) {
+      if (p.uart) p.uart->PollReceive();
+    }
+  }
+  for (auto& p : serial_) {
+    if (p.uart) p.uart->RetryTransmit();
+  }
+  DeliverInterrupt();
+}
+
+void PcPorts::Service() {
+  accessesSincePoll_ = 0;
+  for (auto& p : serial_) {
+    if (!p.uart) continue;
+    p.uart->RetryTransmit();
+    p.uart->line().FlushTransmit();
+    p.uart->PollReceive();
+  }
+  DeliverInterrupt();
+}
+
+void PcPorts::FlushLines() {
+  for (auto& p : serial_) {
+    if (!p.uart) continue;
+    p.uart->RetryTransmit();
+    p.uart->line().FlushTransmit();
+  }
+}
+
+void PcPorts::UpdateRequests() {
+  for (auto& p : serial_) {
+    const bool raised = p.uart && p.uart->Out2() && p.uart->InterruptAsserted();
+    pic_.SetRequest(p.interruptLine, raised);
+  }
+}
+
+void PcPorts::DeliverInterrupt() {
+  if (cpuInHandler_) return;
+  UpdateRequests();
+  const int line = pic_.PendingLine();
+  if (line < 0) return;
+  const int vector = pic_.VectorOf(line);
+  // A copy: the handler may replace its own vector.
+  InterruptHandler handler = vectors_[vector & kVectorMask];
+  if (!handler) return;  // no one to run: the request stays until someone installs one
+  pic_.Acknowledge(line);
+  cpuInHandler_ = true;
+  struct Iret {
+    bool& flag;
+    ~Iret() { flag = false; }
+  } iret{cpuInHandler_};
+  handler();
+}
+
+}  // namespace inkpost::platform

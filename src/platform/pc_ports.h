@@ -1,0 +1,69 @@
+// The I/O port space of a PC as the door uses it: the UARTs of COM1 (0x3F8,
+// interrupt line 4) and COM2 (0x2F8, line 3), the master 8259 at 0x20/0x21,
+// and the interrupt vector table. Everything else reads 0xFF (open bus).
+//
+// There are no threads: an interrupt is delivered at a service point, that
+// is at reads of the UART's status and data registers and whenever the
+// machine calls Service() (its idle points). A port whose endpoint the
+// machine cannot give has no UART: its registers read 0xFF.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "platform/line.h"
+#include "platform/pic8259.h"
+#include "platform/ports.h"
+#include "platform/uart8250.h"
+
+namespace inkpost::platform {
+
+class PcPorts : public Ports {
+ public:
+  // lines(i): the endpoint behind COM(i+1), asked for on the first access
+  // to that port's registers; null when there is none.
+  explicit PcPorts(std::function<LineEndpoint*(int portIndex)> lines);
+
+  std::uint8_t In(std::uint16_t port) override;
+  void Out(std::uint16_t port, std::uint8_t value) override;
+  InterruptHandler GetVector(int vector) override;
+  void SetVector(int vector, InterruptHandler handler) override;
+
+  // Moves what the endpoints have ready into the receive FIFOs, pushes their
+  // queued output out, and delivers a pending interrupt.
+  void Service();
+  // Pushes bytes queued for the endpoints out.
+  void FlushLines();
+
+  Pic8259& pic() { return pic_; }
+
+ private:
+  struct SerialPort {
+    std::uint16_t base;
+    int interruptLine;
+    bool resolved = false;
+    std::unique_ptr<Uart8250> uart;  // null: no endpoint stands behind the port
+  };
+  static constexpr int kSerialPorts = 2;
+  static constexpr int kVectors = 256;
+  // A read of a status register polls the endpoint only every so many
+  // accesses, so that a send loop does not make a system call per byte.
+  static constexpr int kAccessesPerPoll = 1024;
+
+  SerialPort* PortAt(std::uint16_t port, uart::Register& reg);
+  Uart8250* Resolve(int index);
+  void ServiceAtAccess();
+  void UpdateRequests();
+  void DeliverInterrupt();
+
+  std::function<LineEndpoint*(int)> lines_;
+  std::array<SerialPort, kSerialPorts> serial_;
+  Pic8259 pic_;
+  std::array<InterruptHandler, kVectors> vectors_;
+  bool cpuInHandler_ = false;  // interrupts are off from entry until the handler returns
+  int accessesSincePoll_ = kAccessesPerPoll;
+};
+
+}  // namespace inkpost::platform
