@@ -1,0 +1,57 @@
+// A conference for the bulletin builder tests: QUARV.CNF with the board
+// record, the conference's directory, and a message file made by hand, with
+// the texts that the messages must show worked out alongside.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/conference_record.h"
+#include "support/door_session_fixture.h"
+
+namespace inkpost::testing {
+
+inline constexpr char kEsc = '\x1b';
+inline constexpr const char* kCrLf = "\r\n";
+inline constexpr const char* kBbsName = "Harbour Lights BBS";  // padded to 30 in the record
+
+std::string Pad(const std::string& text, std::size_t width);
+std::string Rep(int count, char c);
+// Lines joined, each followed by CR LF.
+std::string Lines(const std::vector<std::string>& lines);
+
+// A message of the file, laid out byte by byte, and what the builder must make of it.
+struct HandMessage {
+  std::string bytes;         // header and stored text
+  std::string dateText;      // mm/dd/yy
+  std::string timeText;      // hh:mmam
+  std::string longDate;      // "March 05, 1991"
+  std::int16_t number;
+  std::string headline;      // the 30-byte field
+  std::vector<std::string> lines;  // the 60-character lines the bulletins show
+};
+
+HandMessage MakeMessage(int year, int month, int day, int hour, int minute, int second,
+                        std::int16_t number, const std::string& headline,
+                        const std::string& storedText);
+
+// The three messages of the fixture: one without text, one with a blank
+// line stored as byte 255 between two lines, one of 101 stored lines.
+std::vector<HandMessage> ThreeMessages();
+
+class BuilderTest : public DoorSessionTest {
+ protected:
+  BuilderTest();
+
+  void WriteMessages(const std::vector<HandMessage>& messages);
+  void WriteMessageFile(const std::string& bytes);
+  // A file of the conference directory as it is on the disk.
+  std::string Output(const std::string& name) const;
+  bool OutputExists(const std::string& name) const;
+  void Rebuild();
+
+  core::ConferenceRecord conference;
+};
+
+}  // namespace inkpost::testing
