@@ -1,63 +1,225 @@
-// Stand-in until the register-level driver lands: bytes go straight to the
-// line endpoint of the port.
+// The serial port driver: an 8250/16450/16550 UART programmed through the
+// I/O ports, a receive interrupt handler filling a 1200-byte ring buffer,
+// sends with CTS flow control, and the carrier watch.
+//
+// Two choices of our own:
+// - A send that cannot go on (CTS held off, THR never empty: a modem or a
+//   caller that no longer takes bytes) is given kSendStallLimitMs of machine
+//   time; then, or as soon as the carrier drops during the wait, the line
+//   counts as gone and LostCarrier ends the door.
+// - The reader holds the receive interrupt off (IER 0) while it takes a byte
+//   and moves tail, so that the handler's overflow step never moves tail at
+//   the same moment.
 #include "door/serial.h"
 
+#include <array>
+
 #include "door/timekeeping.h"
+#include "platform/pic8259.h"
+#include "platform/uart8250.h"
 
 namespace inkpost::door {
 
-int SerialOpen(Session& s, int portIndex, std::uint16_t speed, int, std::uint16_t) {
-  if (portIndex < 0 || portIndex > 1 || s.machine.line(portIndex) == nullptr) return 1;
-  s.serial.portIndex = static_cast<std::int16_t>(portIndex);
-  s.serial.speed = speed;
-  s.serial.head = 0;
-  s.serial.tail = 0;
-  s.serial.open = true;
+namespace {
+
+namespace ier = platform::uart::ier;
+namespace lsr = platform::uart::lsr;
+namespace mcr = platform::uart::mcr;
+namespace msr = platform::uart::msr;
+namespace lcr = platform::uart::lcr;
+namespace fcr = platform::uart::fcr;
+namespace pic = platform::pic;
+using Reg = platform::uart::Register;
+
+struct StandardPort {
+  std::uint16_t baseAddress;
+  int interruptLine;
+};
+constexpr std::array<StandardPort, 2> kStandardPorts{{
+    {0x3F8, 4},  // first port
+    {0x2F8, 3},  // second port
+}};
+constexpr int kLastPortIndex = 3;
+constexpr int kLowestInterruptLine = 2;  // for the third and fourth port
+constexpr int kHighestInterruptLine = 7;
+constexpr int kVectorOfLineZero = 8;  // the master 8259's vectors start here
+
+struct SpeedEntry {
+  std::uint16_t speed;
+  std::uint16_t divisor;  // 115200 / speed
+};
+constexpr std::array<SpeedEntry, 7> kSpeedTable{{
+    {300, 384},
+    {1200, 96},
+    {2400, 48},
+    {4800, 24},
+    {9600, 12},
+    {19200, 6},
+    {38400, 3},
+}};
+
+constexpr int kFirstDataBits = 5;
+constexpr int kLastDataBits = 8;
+constexpr int kParityNone = 0;
+constexpr int kParityEven = 1;
+
+constexpr std::uint8_t kFifoOnTrigger14 = fcr::kEnable | fcr::kTrigger14;        // 0xC1
+constexpr std::uint8_t kDtrRtsOut2 = mcr::kDtr | mcr::kRts | mcr::kOut2;         // 0x0B
+constexpr std::uint8_t kEvenParityBits = lcr::kParityEnable | lcr::kEvenParity;  // 0x18
+constexpr int kByteBits = 8;
+constexpr std::uint8_t kByteMask = 0xFF;
+
+// How long a send may find the line blocked, and how it waits meanwhile: a
+// few register reads first (a pty drains in microseconds), then slices of
+// machine sleep, so the time counted is machine time.
+constexpr int kSendStallLimitMs = 15000;
+constexpr int kBusyReadsBeforeSleeping = 256;
+constexpr int kStallSliceMs = 1;
+
+platform::Ports& PortsOf(Session& s) { return s.machine.ports(); }
+
+std::uint16_t Register(const SerialState& st, Reg reg) {
+  return static_cast<std::uint16_t>(st.baseAddress + static_cast<int>(reg));
+}
+
+std::uint8_t In(Session& s, Reg reg) { return PortsOf(s).In(Register(s.serial, reg)); }
+void Out(Session& s, Reg reg, std::uint8_t value) {
+  PortsOf(s).Out(Register(s.serial, reg), value);
+}
+
+std::uint16_t Advance(std::uint16_t index) {
+  return static_cast<std::uint16_t>((index + 1) % SerialState::kBufferSize);
+}
+
+bool UartAnswers(Session& s) {
+  constexpr std::uint8_t kNobody = platform::uart::kOpenBus;
+  return !(In(s, Reg::kData) == kNobody && In(s, Reg::kLineStatus) == kNobody &&
+           In(s, Reg::kLineControl) == kNobody);
+}
+
+void ReceiveInterrupt(Session& s) {
+  SerialState& st = s.serial;
+  while (In(s, Reg::kLineStatus) & lsr::kDataReady) {
+    st.receiveBuffer[st.head] = In(s, Reg::kData);
+    const std::uint16_t head = Advance(st.head);
+    st.head = head;
+    if (head == st.tail) st.tail = Advance(st.tail);  // full: the oldest byte goes
+  }
+  PortsOf(s).Out(pic::kCommandPort, pic::kNonSpecificEoi);
+}
+
+void WaitUntilSendable(Session& s) {
+  int stalledMs = 0;
+  for (int reads = 0;; ++reads) {
+    const std::uint8_t modem = In(s, Reg::kModemStatus);
+    if ((modem & msr::kCts) && (In(s, Reg::kLineStatus) & lsr::kThrEmpty)) return;
+    if (reads < kBusyReadsBeforeSleeping) continue;
+    if (!(modem & msr::kDcd) || stalledMs >= kSendStallLimitMs) LostCarrier(s);
+    s.machine.Sleep(kStallSliceMs);
+    stalledMs += kStallSliceMs;
+  }
+}
+
+void SendOne(Session& s, std::uint8_t byte) {
+  WaitUntilSendable(s);
+  Out(s, Reg::kData, byte);
+}
+
+}  // namespace
+
+int SerialOpen(Session& s, int portIndex, std::uint16_t speed, int interruptLine,
+               std::uint16_t baseAddress) {
+  SerialState& st = s.serial;
+  st.portIndex = static_cast<std::int16_t>(portIndex);
+  st.speed = speed;
+  st.head = 0;
+  st.tail = 0;
+
+  int line = interruptLine;
+  if (portIndex < 0 || portIndex > kLastPortIndex) return 1;
+  if (portIndex < static_cast<int>(kStandardPorts.size())) {
+    st.baseAddress = kStandardPorts[portIndex].baseAddress;
+    line = kStandardPorts[portIndex].interruptLine;
+  } else {
+    if (interruptLine < kLowestInterruptLine || interruptLine > kHighestInterruptLine) return 1;
+    st.baseAddress = baseAddress;
+  }
+  st.interruptVector = static_cast<std::uint8_t>(kVectorOfLineZero + line);
+  st.maskBit = static_cast<std::uint8_t>(1u << line);
+
+  if (!UartAnswers(s)) return 1;
+
+  platform::Ports& ports = PortsOf(s);
+  st.savedVector = ports.GetVector(st.interruptVector);
+  ports.SetVector(st.interruptVector, [&s] { ReceiveInterrupt(s); });
+  Out(s, Reg::kInterruptId, kFifoOnTrigger14);
+  Out(s, Reg::kModemControl, kDtrRtsOut2);
+  Out(s, Reg::kInterruptEnable, ier::kReceivedData);
+  ports.Out(pic::kMaskPort, static_cast<std::uint8_t>(ports.In(pic::kMaskPort) & ~st.maskBit));
+  st.open = true;
   return 0;
 }
 
-int SerialSetLine(Session&, int parity, int dataBits) {
-  if (parity < 0 || parity > 1 || dataBits < 5 || dataBits > 8) return 2;
+int SerialSetLine(Session& s, int parity, int dataBits) {
+  if (parity < kParityNone || parity > kParityEven || dataBits < kFirstDataBits ||
+      dataBits > kLastDataBits) {
+    return 2;
+  }
+  if (!UartAnswers(s)) return 1;
+  std::uint8_t lineControl = static_cast<std::uint8_t>(dataBits - kFirstDataBits);
+  if (parity == kParityEven) lineControl |= kEvenParityBits;
+
+  const SpeedEntry* entry = nullptr;
+  for (const SpeedEntry& e : kSpeedTable) {
+    if (e.speed == s.serial.speed) entry = &e;
+  }
+  if (entry == nullptr) return 2;
+
+  Out(s, Reg::kLineControl, lcr::kDlab);
+  Out(s, Reg::kData, static_cast<std::uint8_t>(entry->divisor & kByteMask));
+  Out(s, Reg::kInterruptEnable, static_cast<std::uint8_t>(entry->divisor >> kByteBits));
+  Out(s, Reg::kLineControl, lineControl);
   return 0;
 }
 
-void SerialClose(Session&) {}
-
-static platform::LineEndpoint* Line(Session& s) { return s.machine.line(s.serial.portIndex); }
+void SerialClose(Session& s) {
+  SerialState& st = s.serial;
+  if (!st.open) return;
+  Out(s, Reg::kInterruptEnable, 0);
+  Out(s, Reg::kInterruptId, 0);
+  platform::Ports& ports = PortsOf(s);
+  ports.Out(pic::kMaskPort, static_cast<std::uint8_t>(ports.In(pic::kMaskPort) | st.maskBit));
+  ports.SetVector(st.interruptVector, st.savedVector);
+  // Modem control stays as it is: DTR and RTS on keep the call up for the BBS.
+}
 
 void CarrierCheck(Session& s) {
-  if (!Line(s)->Carrier()) LostCarrier(s);
+  if (!(In(s, Reg::kModemStatus) & msr::kDcd)) LostCarrier(s);
 }
 
 void SerialSend(Session& s, std::string_view text) {
   if (!s.serial.open) return;
   CarrierCheck(s);
-  Line(s)->Transmit(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+  for (char c : text) SendOne(s, static_cast<std::uint8_t>(c));
 }
 
 void SerialSendByte(Session& s, int value) {
   if (!s.serial.open) return;
   CarrierCheck(s);
-  const auto byte = static_cast<std::uint8_t>(value);
-  Line(s)->Transmit(&byte, 1);
+  SendOne(s, static_cast<std::uint8_t>(value & kByteMask));
 }
 
-int SerialRxEmpty(Session& s) {
-  if (!s.serial.open) return 1;
-  std::uint8_t byte;
-  if (s.serial.head == s.serial.tail && Line(s)->Receive(&byte, 1) == 1) {
-    s.serial.receiveBuffer[s.serial.head] = byte;
-    s.serial.head = static_cast<std::uint16_t>((s.serial.head + 1) % SerialState::kBufferSize);
-  }
-  return s.serial.head == s.serial.tail ? 1 : 0;
-}
+int SerialRxEmpty(Session& s) { return s.serial.head == s.serial.tail ? 1 : 0; }
 
 int SerialReadByte(Session& s) {
-  if (!s.serial.open) return -1;
+  SerialState& st = s.serial;
+  if (!st.open) return -1;
   CarrierCheck(s);
-  if (SerialRxEmpty(s)) return -1;
-  const int byte = s.serial.receiveBuffer[s.serial.tail];
-  s.serial.tail = static_cast<std::uint16_t>((s.serial.tail + 1) % SerialState::kBufferSize);
+  if (st.head == st.tail) return -1;
+  Out(s, Reg::kInterruptEnable, 0);
+  const int byte = st.receiveBuffer[st.tail];
+  st.tail = Advance(st.tail);
+  Out(s, Reg::kInterruptEnable, ier::kReceivedData);
   return byte;
 }
 
