@@ -96,20 +96,21 @@ bool StoreRecord(door::Session& s, std::int16_t currentConference,
 }
 
 // Stores the record with the count the file will have, builds the file, and
-// takes the count back when the file could not be replaced.
+// takes the count back when anything failed (a store can fail after writing).
 RewriteStatus RewriteWithCount(door::Session& s, std::int16_t currentConference,
                                core::ConferenceRecord record, std::size_t messagesAfter,
                                core::ConferenceRecord& conference, const MessagePaths& paths,
                                const std::vector<Piece>& pieces) {
   const std::int16_t countBefore = record.messageCount;
   record.messageCount = CountOf(messagesAfter);
-  if (!StoreRecord(s, currentConference, record, conference)) return RewriteStatus::kRecordFailed;
-  const BuildResult built = BuildAndReplace(s.machine.files(), paths, pieces);
-  if (built != BuildResult::kDone) {
+  const RewriteStatus status = StoreRecord(s, currentConference, record, conference)
+                                   ? FromBuild(BuildAndReplace(s.machine.files(), paths, pieces))
+                                   : RewriteStatus::kRecordFailed;
+  if (status != RewriteStatus::kDone) {
     record.messageCount = countBefore;
     StoreRecord(s, currentConference, record, conference);
   }
-  return FromBuild(built);
+  return status;
 }
 
 }  // namespace
@@ -130,7 +131,8 @@ RewriteStatus PrependMessage(door::Session& s, std::int16_t currentConference,
   MessageIndex index;
   if (WalkMessageFile(files, paths.messageFile, index)) return RewriteStatus::kReadFailed;
 
-  core::ConferenceRecord record = core::LoadConference(files, currentConference);
+  core::ConferenceRecord record;
+  if (ReloadConference(files, currentConference, record)) return RewriteStatus::kRecordFailed;
   const int given = ChooseNumber(record.nextMessageNumber, index);
   if (given > kLastNumber) return RewriteStatus::kNumbersUsedUp;
   record.nextMessageNumber = static_cast<std::int16_t>(given + 1);
@@ -171,8 +173,10 @@ RewriteStatus RemoveMessage(door::Session& s, std::int16_t currentConference,
   if (WalkMessageFile(files, paths.messageFile, index)) return RewriteStatus::kReadFailed;
   const MessageEntry* target = FindMessage(index, headerOffset, number);
   if (!target) return RewriteStatus::kMessageGone;
-  return RewriteWithCount(s, currentConference, core::LoadConference(files, currentConference),
-                          index.messages.size() - 1, conference, paths,
+  core::ConferenceRecord record;
+  if (ReloadConference(files, currentConference, record)) return RewriteStatus::kRecordFailed;
+  return RewriteWithCount(s, currentConference, record, index.messages.size() - 1, conference,
+                          paths,
                           {OldBytes(0, target->offset), OldBytes(target->nextOffset, kToEnd)});
 }
 
