@@ -1,0 +1,350 @@
+// The parsers against hand-made files of both BBS families.
+#include "door/drop_files.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "common/bytes.h"
+#include "door/timekeeping.h"
+
+namespace inkpost::door {
+namespace {
+
+std::string Join(const std::vector<std::string>& lines, const std::string& end = "\r\n") {
+  std::string text;
+  for (const std::string& line : lines) text += line + end;
+  return text;
+}
+
+std::vector<std::string> DoorSysLines() {
+  return {"COM2:",
+          "14400",
+          "8",
+          "3",
+          "N",
+          "Y",
+          "Y",
+          "Y",
+          "Y",
+          "JOHN CALLER",
+          "SPRINGFIELD, IL",
+          "217 555-1212",
+          "217 555-3434",
+          "SECRET  ",
+          "110",
+          "42",
+          "12/31/93",
+          "3600",
+          "45",
+          "GR",
+          "23",
+          "Y",
+          "1,2,3",
+          "1",
+          "01/01/95",
+          "17",
+          "Z",
+          "5",
+          "9",
+          "0",
+          "9999"};
+}
+
+void Put(std::string& record, std::size_t offset, std::string_view text) {
+  record.replace(offset, text.size(), text);
+}
+
+void PutInt16(std::string& record, std::size_t offset, std::int16_t value) {
+  common::PutInt16(reinterpret_cast<std::uint8_t*>(record.data() + offset), value);
+}
+
+std::string PcboardSys() {
+  std::string r(kPcboardSysRecordSize, ' ');
+  Put(r, 4, "-1");
+  Put(r, 11, "Y");
+  Put(r, 13, "19200");
+  Put(r, 18, "14400");
+  PutInt16(r, 23, 1234);
+  Put(r, 40, "PASSWORD");
+  Put(r, 84, "JANE CALLER");
+  PutInt16(r, 109, 30);
+  Put(r, 125, "2");
+  return r;
+}
+
+std::string UsersRecord() {
+  std::string r(kUsersRecordSize, ' ');
+  Put(r, 25, "OAKDALE, CA");
+  Put(r, 61, "209-555-0101");
+  Put(r, 74, "209-555-0202");
+  Put(r, 87, "891231");
+  Put(r, 98, "Y");
+  r[107] = static_cast<char>(200);
+  PutInt16(r, 108, 321);
+  r[110] = static_cast<char>(24);
+  PutInt16(r, 111, 7);
+  PutInt16(r, 113, -2);
+  Put(r, 185, "951101");
+  return r;
+}
+
+std::vector<std::string> PcboardDatLines(const std::string& line90) {
+  std::vector<std::string> lines(91, "unused");
+  lines[0] = "*** PCBoard Version 14.5 data file ***";
+  lines[1] = "SAM SYSOP";
+  lines[28] = "C:\\PCB\\MAIN\\USERS";
+  lines[89] = line90;
+  lines[90] = "7";
+  return lines;
+}
+
+TEST(DoorConfigParse, ThreeLinesAndNothingMore) {
+  DoorState d;
+  EXPECT_EQ(ParseDoorConfig("C:\\PCB\r\nThe Test BBS\r\n1\r\n", d), kParsed);
+  EXPECT_EQ(d.dropFileDir, "C:\\PCB");
+  EXPECT_EQ(d.doorBbsName, "The Test BBS");
+  EXPECT_TRUE(d.pcboardMode);
+  for (const char* third : {"0", "2", "", "  1.4", "x"}) {
+    DoorState other;
+    ASSERT_EQ(ParseDoorConfig(std::string("A\r\nB\r\n") + third + "\r\n", other), kParsed);
+    EXPECT_EQ(other.pcboardMode, std::string(third) == "  1.4") << third;
+  }
+  EXPECT_EQ(ParseDoorConfig("C:\\PCB\r\nThe Test BBS\r\n", d), door_error::kInputPastEnd);
+  EXPECT_EQ(ParseDoorConfig("", d), door_error::kInputPastEnd);
+}
+
+TEST(TextLines, LoneLineFeedsAndCtrlZEndTheText) {
+  DoorState d;
+  ASSERT_EQ(ParseDoorConfig("C:\\PCB\nBBS\n1", d), kParsed);
+  EXPECT_EQ(d.doorBbsName, "BBS");
+  EXPECT_TRUE(d.pcboardMode);
+  EXPECT_EQ(ParseDoorConfig("C:\\PCB\r\nBBS\r\n\x1a"
+                            "1\r\n",
+                            d),
+            door_error::kInputPastEnd);
+  ASSERT_EQ(ParseDoorConfig("A\r\n\r\n1\r\n", d), kParsed);
+  EXPECT_EQ(d.doorBbsName, "");  // an empty line is still a line
+}
+
+TEST(DoorSysParse, EveryFieldOfTheTable) {
+  DoorState d;
+  ASSERT_EQ(ParseDoorSys(Join(DoorSysLines()), d), kParsed);
+  EXPECT_EQ(d.comPort, 2);
+  EXPECT_EQ(d.callerBaud, 14400);
+  EXPECT_EQ(d.nodeNumber, 3);
+  EXPECT_EQ(d.portBaud, 14400);
+  EXPECT_TRUE(d.pageBell);
+  EXPECT_EQ(d.fullName, "JOHN CALLER");
+  EXPECT_EQ(d.city, "SPRINGFIELD, IL");
+  EXPECT_EQ(d.homePhone, "217 555-1212");
+  EXPECT_EQ(d.businessPhone, "217 555-3434");
+  EXPECT_EQ(d.password, "SECRET");
+  EXPECT_EQ(d.securityLevel, 110);
+  EXPECT_EQ(d.timesOn, 42);
+  EXPECT_EQ(d.lastCallDate, "12/31/93");
+  EXPECT_EQ(d.timeLimit, 45);
+  EXPECT_TRUE(d.graphicsMode);
+  EXPECT_EQ(d.pageLength, 23);
+  EXPECT_TRUE(d.callerExpert);
+  EXPECT_EQ(d.expirationDate, "01/01/95");
+  EXPECT_EQ(d.userRecord, 0);  // not used in this mode
+  EXPECT_EQ(d.uploads, 5);
+  EXPECT_EQ(d.downloads, 9);
+}
+
+TEST(DoorSysParse, QuirksOfSingleLines) {
+  const struct {
+    int line;
+    std::string text;
+    std::int16_t DoorState::*shortField;
+    std::int32_t DoorState::*longField;
+    bool DoorState::*flag;
+    long expected;
+  } kCases[] = {
+      {1, "COM0:", &DoorState::comPort, nullptr, nullptr, 0},
+      {1, "COM1:", &DoorState::comPort, nullptr, nullptr, 1},
+      {1, "COM", &DoorState::comPort, nullptr, nullptr, 0},
+      {1, "COMX:", &DoorState::comPort, nullptr, nullptr, 0},
+      {5, "Y", nullptr, &DoorState::portBaud, nullptr, 19200},
+      {5, "N", nullptr, &DoorState::portBaud, nullptr, 14400},
+      {5, "38400", nullptr, &DoorState::portBaud, nullptr, 38400},
+      {5, "y", nullptr, &DoorState::portBaud, nullptr, 0},
+      {8, "N", nullptr, nullptr, &DoorState::pageBell, 0},
+      {8, "Yes", nullptr, nullptr, &DoorState::pageBell, 1},
+      {20, "GR ", nullptr, nullptr, &DoorState::graphicsMode, 0},
+      {20, "NG", nullptr, nullptr, &DoorState::graphicsMode, 0},
+      {22, "Y ", nullptr, nullptr, &DoorState::callerExpert, 0},
+      {22, "N", nullptr, nullptr, &DoorState::callerExpert, 0},
+      {19, "  45.5", &DoorState::timeLimit, nullptr, nullptr, 46},
+      {19, "44.5", &DoorState::timeLimit, nullptr, nullptr, 44},
+      {19, "-3", &DoorState::timeLimit, nullptr, nullptr, -3},
+      {19, "", &DoorState::timeLimit, nullptr, nullptr, 0},
+      {15, "32767", &DoorState::securityLevel, nullptr, nullptr, 32767},
+      {2, "2147483647", nullptr, &DoorState::callerBaud, nullptr, 2147483647},
+  };
+  for (const auto& c : kCases) {
+    std::vector<std::string> lines = DoorSysLines();
+    lines[c.line - 1] = c.text;
+    DoorState d;
+    ASSERT_EQ(ParseDoorSys(Join(lines), d), kParsed) << c.line << " " << c.text;
+    const long got = c.shortField ? d.*c.shortField : c.longField ? d.*c.longField : d.*c.flag;
+    EXPECT_EQ(got, c.expected) << "line " << c.line << " \"" << c.text << "\"";
+  }
+}
+
+TEST(DoorSysParse, PasswordLoses0ByteAndBlanksAtTheEnd) {
+  std::vector<std::string> lines = DoorSysLines();
+  lines[13] = std::string("PW \0", 4);
+  DoorState d;
+  ASSERT_EQ(ParseDoorSys(Join(lines), d), kParsed);
+  EXPECT_EQ(d.password, "PW");
+}
+
+TEST(DoorSysParse, DamagedFilesGiveTheirErrorNumber) {
+  std::vector<std::string> thirty = DoorSysLines();
+  thirty.pop_back();
+  std::vector<std::string> tooBig = DoorSysLines();
+  tooBig[18] = "32768";
+  std::vector<std::string> hugeSpeed = DoorSysLines();
+  hugeSpeed[1] = std::string(400, '9');
+  std::vector<std::string> roundsOver = DoorSysLines();
+  roundsOver[3] = "32767.5";
+  const struct {
+    std::string name;
+    std::string bytes;
+    int result;
+  } kCases[] = {
+      {"empty", "", door_error::kInputPastEnd},
+      {"thirty lines", Join(thirty), door_error::kInputPastEnd},
+      {"cut inside line 12", Join(DoorSysLines()).substr(0, 70), door_error::kInputPastEnd},
+      {"binary", std::string("\xff\xfe\x00\x01\x1b[2J", 8), door_error::kInputPastEnd},
+      {"minutes over 16 bits", Join(tooBig), door_error::kOverflow},
+      {"400-digit speed", Join(hugeSpeed), door_error::kOverflow},
+      {"node rounds past 16 bits", Join(roundsOver), door_error::kOverflow},
+      {"line feeds only", Join(DoorSysLines(), "\n"), kParsed},
+  };
+  for (const auto& c : kCases) {
+    DoorState d;
+    EXPECT_EQ(ParseDoorSys(c.bytes, d), c.result) << c.name;
+  }
+}
+
+TEST(PcboardSysParse, FieldsOfTheRecord) {
+  DoorState d;
+  ASSERT_EQ(ParsePcboardSys(PcboardSys() + "extra bytes", d), kParsed);
+  EXPECT_TRUE(d.pageBell);
+  EXPECT_TRUE(d.graphicsMode);
+  EXPECT_EQ(d.portBaud, 19200);
+  EXPECT_EQ(d.callerBaud, 14400);
+  EXPECT_EQ(d.userRecord, 1234);
+  EXPECT_EQ(d.password, "PASSWORD");
+  EXPECT_EQ(d.fullName, "JANE CALLER");
+  EXPECT_EQ(d.timeLimit, 30);
+  EXPECT_EQ(d.comPort, 2);
+}
+
+TEST(PcboardSysParse, SwitchesAndPortDigit) {
+  const struct {
+    std::size_t offset;
+    std::string text;
+    bool pageBell, graphics;
+    int comPort;
+    std::int32_t callerBaud;
+  } kCases[] = {
+      {4, " 0", false, true, 2, 14400},   {4, "-2", false, true, 2, 14400},
+      {11, "N", true, false, 2, 14400},   {11, "y", true, false, 2, 14400},
+      {125, "0", true, true, 0, 14400},   {125, "A", true, true, 0, 14400},
+      {18, "Local", true, true, 0, 2400}, {18, "LOCAL", true, true, 2, 0},
+      {18, " 2400", true, true, 2, 2400},
+  };
+  for (const auto& c : kCases) {
+    std::string r = PcboardSys();
+    Put(r, c.offset, c.text);
+    DoorState d;
+    ASSERT_EQ(ParsePcboardSys(r, d), kParsed);
+    EXPECT_EQ(d.pageBell, c.pageBell) << c.offset << " " << c.text;
+    EXPECT_EQ(d.graphicsMode, c.graphics) << c.offset << " " << c.text;
+    EXPECT_EQ(d.comPort, c.comPort) << c.offset << " " << c.text;
+    EXPECT_EQ(d.callerBaud, c.callerBaud) << c.offset << " " << c.text;
+  }
+}
+
+TEST(PcboardSysParse, ShortRecordIsDamaged) {
+  DoorState d;
+  EXPECT_EQ(ParsePcboardSys(PcboardSys().substr(0, 127), d), door_error::kInputPastEnd);
+  EXPECT_EQ(ParsePcboardSys("", d), door_error::kInputPastEnd);
+}
+
+TEST(UsersRecordParse, FieldsAndDates) {
+  DoorState d;
+  ASSERT_EQ(ParseUsersRecord(UsersRecord(), d), kParsed);
+  EXPECT_EQ(d.city, "OAKDALE, CA");
+  EXPECT_EQ(d.businessPhone, "209-555-0101");
+  EXPECT_EQ(d.homePhone, "209-555-0202");
+  EXPECT_EQ(d.lastCallDate, "12/31/89");
+  EXPECT_TRUE(d.callerExpert);
+  EXPECT_EQ(d.securityLevel, 200);  // a byte: 0 to 255
+  EXPECT_EQ(d.timesOn, 321);
+  EXPECT_EQ(d.pageLength, 24);
+  EXPECT_EQ(d.uploads, 7);
+  EXPECT_EQ(d.downloads, -2);
+  EXPECT_EQ(d.expirationDate, "11/01/95");
+  EXPECT_EQ(ParseUsersRecord(UsersRecord().substr(0, 399), d), door_error::kInputPastEnd);
+}
+
+TEST(PcboardDatParse, VersionSysopUsersFileAndNode) {
+  const struct {
+    std::string line90;
+    std::int16_t node;
+  } kCases[] = {{"0", 0}, {" 0", 7}, {"1", 7}, {"0 ", 7}};
+  for (const auto& c : kCases) {
+    DoorState d;
+    d.nodeNumber = 99;
+    ASSERT_EQ(ParsePcboardDat(Join(PcboardDatLines(c.line90)), d), kParsed);
+    EXPECT_EQ(d.bbsSysopName, "SAM SYSOP");
+    EXPECT_EQ(d.userDataPath, "C:\\PCB\\MAIN\\USERS");
+    EXPECT_EQ(d.nodeNumber, c.node) << "line 90 \"" << c.line90 << "\"";
+  }
+}
+
+TEST(PcboardDatParse, WrongVersionShortAndOversized) {
+  std::vector<std::string> lines = PcboardDatLines("0");
+  lines[0] = "PCBoard Version 15.0";
+  DoorState d;
+  EXPECT_EQ(ParsePcboardDat(Join(lines), d), kWrongVersion);
+  EXPECT_EQ(ParsePcboardDat("1\r\n4\r\n", d), kWrongVersion);
+  lines = PcboardDatLines("0");
+  lines.resize(89);
+  EXPECT_EQ(ParsePcboardDat(Join(lines), d), door_error::kInputPastEnd);
+  lines = PcboardDatLines("1");
+  lines.resize(90);
+  EXPECT_EQ(ParsePcboardDat(Join(lines), d), door_error::kInputPastEnd);
+  EXPECT_EQ(ParsePcboardDat(Join(PcboardDatLines("0")).substr(0, 200), d),
+            door_error::kInputPastEnd);
+  lines = PcboardDatLines("1");
+  lines[90] = "40000";
+  EXPECT_EQ(ParsePcboardDat(Join(lines), d), door_error::kOverflow);
+  EXPECT_EQ(ParsePcboardDat("", d), door_error::kInputPastEnd);
+}
+
+TEST(KovbbsCnfParse, FieldsWithTheir0ByteAndShortFiles) {
+  std::string r(kKovbbsRecordSize, ' ');
+  Put(r, 0, "KIM SYSOP");
+  r[15] = '\0';
+  Put(r, 232, "C:\\KOV\\NODES");
+  DoorState d;
+  ASSERT_EQ(ParseKovbbsCnf(r, d), kParsed);
+  EXPECT_EQ(d.bbsSysopName, "KIM SYSOP");
+  EXPECT_EQ(d.userDataPath, "C:\\KOV\\NODES");
+
+  // A short file leaves the missing bytes 0: only the last one counts as a blank.
+  ASSERT_EQ(ParseKovbbsCnf(r.substr(0, 240), d), kParsed);
+  EXPECT_EQ(d.userDataPath, std::string("C:\\KOV\\N") + std::string(17, '\0'));
+  ASSERT_EQ(ParseKovbbsCnf("", d), kParsed);
+  EXPECT_EQ(d.bbsSysopName, std::string(15, '\0'));
+}
+
+}  // namespace
+}  // namespace inkpost::door

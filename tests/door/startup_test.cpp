@@ -1,0 +1,276 @@
+// DoorStartup from the files of both BBS families, and every way it fails:
+// the message on the local screen, the exit status, and no byte to the caller.
+#include "door/startup.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "common/bytes.h"
+#include "door/drop_files.h"
+#include "door/timekeeping.h"
+#include "support/door_session_fixture.h"
+
+namespace inkpost::door {
+namespace {
+
+std::string Join(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
+std::vector<std::string> DoorSysLines(const std::string& port, const std::string& node) {
+  return {port,       "2400",       "8",       node,       "N",        "Y",    "Y",  "N",
+          "Y",        "MAX CALLER", "BRISTOL", "555-1000", "555-2000", "HUSH", "20", "3",
+          "02/14/94", "999",        "50",      "GR",       "24",       "N",    "",   "",
+          "12/31/99", "1",          "Z",       "0",        "0",        "0",    "0"};
+}
+
+void WriteDoorSysFamily(testing::TempDir& dir,
+                        const std::string& port = "COM1:", const std::string& node = "0") {
+  dir.Write("DOOR.CNF", "C:\\BBS\r\nTest BBS\r\n2\r\n");
+  std::string kov(kKovbbsRecordSize, ' ');
+  kov.replace(0, 9, "KIM SYSOP");
+  kov.replace(232, 8, "C:\\NODES");
+  dir.Write("BBS/KOVBBS.CNF", kov);
+  dir.Write("BBS/DOOR.SYS", Join(DoorSysLines(port, node)));
+}
+
+void PutInt16(std::string& record, std::size_t offset, std::int16_t value) {
+  common::PutInt16(reinterpret_cast<std::uint8_t*>(record.data() + offset), value);
+}
+
+void WritePcboardFamily(testing::TempDir& dir, bool local = false) {
+  dir.Write("DOOR.CNF", "C:\\PCB\r\nTest BBS\r\n1\r\n");
+  std::vector<std::string> dat(91, "");
+  dat[0] = "PCBoard 14.5";
+  dat[1] = "SAM SYSOP";
+  dat[28] = "C:\\PCB\\USERS";
+  dat[89] = "0";
+  dir.Write("PCB/PCBOARD.DAT", Join(dat));
+  std::string sys(kPcboardSysRecordSize, ' ');
+  sys.replace(11, 1, "N");
+  sys.replace(13, 5, "2400 ");
+  sys.replace(18, 5, local ? "Local" : "2400 ");
+  PutInt16(sys, 23, 2);
+  sys.replace(40, 4, "WORD");
+  sys.replace(84, 7, "PAT PCB");
+  PutInt16(sys, 109, 40);
+  sys.replace(125, 1, "1");
+  dir.Write("PCB/PCBOARD.SYS", sys);
+  std::string users(2 * kUsersRecordSize, ' ');
+  users.replace(400 + 25, 5, "LEEDS");
+  users.replace(400 + 87, 6, "940301");
+  users[400 + 110] = 22;
+  users.replace(400 + 185, 6, "960630");
+  dir.Write("PCB/USERS", users);
+}
+
+constexpr int kStarted = 100;
+
+class StartupTest : public testing::DoorSessionTest {
+ protected:
+  StartupTest() { machine.clock_.Set({1994, 3, 15, 9, 5, 0}); }
+
+  int Start() {
+    return ExitStatus([&] {
+      ReadDoorConfig(s, "DOOR.CNF");
+      DoorStartup(s);
+      throw DoorExit{kStarted};
+    });
+  }
+};
+
+// Runs start-up on a board of its own; the failure tables need one per case.
+struct Board {
+  testing::TempDir dir;
+  platform::FakeMachine machine{dir.path()};
+  Session s{machine};
+
+  int Start() {
+    try {
+      ReadDoorConfig(s, "DOOR.CNF");
+      DoorStartup(s);
+    } catch (const DoorExit& e) {
+      return e.status;
+    }
+    return kStarted;
+  }
+  std::string Screen() {
+    std::string screen;
+    for (int row = 0; row < platform::Video::kRows; ++row) {
+      screen += machine.video().RowText(row) + "\n";
+    }
+    return screen;
+  }
+};
+
+TEST_F(StartupTest, PcboardFamilyFillsTheStateAndOpensThePort) {
+  WritePcboardFamily(dir);
+  ASSERT_EQ(Start(), kStarted);
+  const DoorState& d = s.door;
+  EXPECT_EQ(d.dropFileDir, "C:\\PCB");
+  EXPECT_EQ(d.doorBbsName, "Test BBS");
+  EXPECT_TRUE(d.pcboardMode);
+  EXPECT_EQ(d.bbsSysopName, "SAM SYSOP");
+  EXPECT_EQ(d.fullName, "PAT PCB");
+  EXPECT_EQ(d.password, "WORD");
+  EXPECT_EQ(d.timeLimit, 40);
+  EXPECT_EQ(d.city, "LEEDS");
+  EXPECT_EQ(d.lastCallDate, "03/01/94");
+  EXPECT_EQ(d.expirationDate, "06/30/96");
+  EXPECT_EQ(s.page.pageLength, 22);
+  EXPECT_FALSE(d.localMode);
+  EXPECT_TRUE(s.serial.open);
+  EXPECT_EQ(d.startTimeText, "09:05");
+  EXPECT_EQ(d.callStart, NowSeconds(s));
+  EXPECT_EQ(d.expiredText, "\r\n\r\nYour Time Has Expired!\r\n");
+  EXPECT_EQ(d.warningText, "\r\nYou Have Less Than 5 Minutes Left!\r\n\r\n");
+  EXPECT_TRUE(machine.breakDisabled);
+  EXPECT_EQ(sent(), "\x0c");  // the clear screen of a caller without ANSI
+  EXPECT_EQ(Row(23).substr(0, 18), " 0 ( 2400) PAT PCB");
+  EXPECT_EQ(machine.video().windowBottom(), 22);
+  EXPECT_EQ(machine.video().cursorStartLine(), 5);
+  EXPECT_EQ(machine.video().cursorEndLine(), 7);
+}
+
+TEST_F(StartupTest, PcboardLocalAtOffset18OverridesThePort) {
+  WritePcboardFamily(dir, true);
+  ASSERT_EQ(Start(), kStarted);
+  EXPECT_TRUE(s.door.localMode);
+  EXPECT_EQ(s.door.comPort, 0);
+  EXPECT_EQ(s.door.callerBaud, 2400);
+  EXPECT_FALSE(s.serial.open);
+  EXPECT_EQ(Row(23).substr(0, 11), " 0 (Local) ");
+  EXPECT_EQ(sent(), "");
+}
+
+TEST_F(StartupTest, PcboardWithoutUsersFileGoesOn) {
+  WritePcboardFamily(dir);
+  std::vector<std::string> dat(91, "");
+  dat[0] = "14";
+  dat[28] = "C:\\PCB\\NOUSERS";
+  dat[89] = "0";
+  dir.Write("PCB/PCBOARD.DAT", Join(dat));
+  ASSERT_EQ(Start(), kStarted);
+  EXPECT_EQ(s.door.city, "");
+  EXPECT_EQ(s.page.pageLength, 0);
+}
+
+TEST_F(StartupTest, DoorSysNodeNumberNeedsANodeLockFile) {
+  const struct {
+    const char* lockFile;
+    std::int16_t node;
+  } kCases[] = {{nullptr, 0}, {"NODES/DUMMYLOK.DAT", 3}, {"NODES/dummy.lok", 3}};
+  for (const auto& c : kCases) {
+    Board board;
+    WriteDoorSysFamily(board.dir, "COM0:", "3");
+    if (c.lockFile) board.dir.Write(c.lockFile, "");
+    ASSERT_EQ(board.Start(), kStarted);
+    EXPECT_EQ(board.s.door.nodeNumber, c.node) << (c.lockFile ? c.lockFile : "no lock file");
+    EXPECT_TRUE(board.s.door.localMode);
+  }
+}
+
+TEST_F(StartupTest, DoorSysFamilyOpensThePortAtItsSpeed) {
+  WriteDoorSysFamily(dir, "COM2:");
+  ASSERT_EQ(Start(), kStarted);
+  EXPECT_EQ(s.door.bbsSysopName, "KIM SYSOP");
+  EXPECT_EQ(s.door.userDataPath, "C:\\NODES");
+  EXPECT_EQ(s.door.comPort, 2);
+  EXPECT_EQ(s.door.portBaud, 2400);
+  EXPECT_TRUE(s.serial.open);
+  EXPECT_EQ(s.page.pageLength, 24);
+  EXPECT_EQ(sent(), "\x1b[2J");  // graphics on: the ANSI clear screen
+}
+
+TEST_F(StartupTest, FailuresEndWithTheirMessageOnTheLocalScreenOnly) {
+  const struct {
+    const char* name;
+    std::function<void(testing::TempDir&)> damage;
+    std::string message;
+    int status;
+    double pause;
+  } kCases[] = {
+      {"no DOOR.CNF", [](testing::TempDir& d) { std::remove(d.File("DOOR.CNF").c_str()); },
+       "Could Not Read DOOR.CNF", exit_status::kStartupFailed, 5},
+      {"no KOVBBS.CNF", [](testing::TempDir& d) { std::remove(d.File("BBS/KOVBBS.CNF").c_str()); },
+       "Could Not Read KOVBBS.CNF", exit_status::kStartupFailed, 0},
+      {"no DOOR.SYS", [](testing::TempDir& d) { std::remove(d.File("BBS/DOOR.SYS").c_str()); },
+       "Could Not Read DOOR.SYS", exit_status::kStartupFailed, 0},
+      {"port 3",
+       [](testing::TempDir& d) { d.Write("BBS/DOOR.SYS", Join(DoorSysLines("COM3:", "0"))); },
+       "Could Not Initialize Communications Port", exit_status::kStartupFailed, 0},
+      {"port 4",
+       [](testing::TempDir& d) { d.Write("BBS/DOOR.SYS", Join(DoorSysLines("COM4:", "0"))); },
+       "Could Not Initialize Communications Port", exit_status::kStartupFailed, 0},
+      {"DOOR.CNF of two lines",
+       [](testing::TempDir& d) { d.Write("DOOR.CNF", "C:\\BBS\r\nX\r\n"); },
+       "Error in Module KOVDOOR. Error # =  62", exit_status::kDoorError, 5},
+      {"DOOR.SYS cut short",
+       [](testing::TempDir& d) {
+         d.Write("BBS/DOOR.SYS", Join(DoorSysLines("COM1:", "0")).substr(0, 90));
+       },
+       "Error in Module KOVDOOR. Error # =  62", exit_status::kDoorError, 5},
+      {"DOOR.SYS number too large",
+       [](testing::TempDir& d) {
+         auto lines = DoorSysLines("COM1:", "0");
+         lines[18] = "99999";
+         d.Write("BBS/DOOR.SYS", Join(lines));
+       },
+       "Error in Module KOVDOOR. Error # =  6", exit_status::kDoorError, 5},
+  };
+  for (const auto& c : kCases) {
+    Board board;
+    WriteDoorSysFamily(board.dir);
+    c.damage(board.dir);
+    const long long before = board.machine.clock_.millis();
+    EXPECT_EQ(board.Start(), c.status) << c.name;
+    const std::string screen = board.Screen();
+    EXPECT_NE(screen.find(c.message), std::string::npos) << c.name << "\n" << screen;
+    EXPECT_EQ(board.machine.line_.sent, "") << c.name;
+    EXPECT_NEAR((board.machine.clock_.millis() - before) / 1000.0, c.pause, 0.1) << c.name;
+    EXPECT_EQ(board.machine.video().windowBottom(), 24) << c.name;
+  }
+}
+
+TEST_F(StartupTest, PcboardFailures) {
+  const struct {
+    const char* name;
+    std::function<void(testing::TempDir&)> damage;
+    std::string message;
+    int status;
+  } kCases[] = {
+      {"no PCBOARD.DAT",
+       [](testing::TempDir& d) { std::remove(d.File("PCB/PCBOARD.DAT").c_str()); },
+       "Could Not Read PCBOARD.DAT", exit_status::kStartupFailed},
+      {"no PCBOARD.SYS",
+       [](testing::TempDir& d) { std::remove(d.File("PCB/PCBOARD.SYS").c_str()); },
+       "Could Not Read PCBOARD.SYS", exit_status::kStartupFailed},
+      {"version 15", [](testing::TempDir& d) { d.Write("PCB/PCBOARD.DAT", "PCBoard 15.0\r\n"); },
+       "Wrong Version Of PCBOARD.DAT!", exit_status::kStartupFailed},
+      {"empty PCBOARD.DAT", [](testing::TempDir& d) { d.Write("PCB/PCBOARD.DAT", ""); },
+       "Error # =  62", exit_status::kDoorError},
+      {"short PCBOARD.SYS", [](testing::TempDir& d) { d.Write("PCB/PCBOARD.SYS", "-1"); },
+       "Error # =  62", exit_status::kDoorError},
+      {"record past the users file",
+       [](testing::TempDir& d) { d.Write("PCB/USERS", std::string(500, ' ')); }, "Error # =  62",
+       exit_status::kDoorError},
+  };
+  for (const auto& c : kCases) {
+    Board board;
+    WritePcboardFamily(board.dir);
+    c.damage(board.dir);
+    EXPECT_EQ(board.Start(), c.status) << c.name;
+    const std::string screen = board.Screen();
+    EXPECT_NE(screen.find(c.message), std::string::npos) << c.name << "\n" << screen;
+    EXPECT_EQ(board.machine.line_.sent, "") << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace inkpost::door
