@@ -1,0 +1,60 @@
+#include "platform/linux/console_choice.h"
+
+#include <charconv>
+#include <string_view>
+#include <vector>
+
+namespace inkpost::platform {
+namespace {
+
+constexpr int kStdin = 0;
+constexpr int kStdout = 1;
+
+std::optional<int> DescriptorOf(std::string_view spec) {
+  constexpr std::string_view prefix = PlatformSettings::kDescriptorPrefix;
+  if (!spec.starts_with(prefix)) return std::nullopt;
+  spec.remove_prefix(prefix.size());
+  int fd = -1;
+  const auto [end, error] = std::from_chars(spec.data(), spec.data() + spec.size(), fd);
+  if (error != std::errc() || end != spec.data() + spec.size() || fd < 0) return std::nullopt;
+  return fd;
+}
+
+// The devices a port's setting can reach.
+std::vector<DeviceProbe::DeviceId> DevicesOfLine(const std::string& spec, DeviceProbe& probe) {
+  std::vector<DeviceProbe::DeviceId> devices;
+  auto add = [&](std::optional<DeviceProbe::DeviceId> id) {
+    if (id) devices.push_back(*id);
+  };
+  if (spec.empty()) return devices;
+  if (spec == PlatformSettings::kStdio) {
+    add(probe.DeviceOf(kStdin));
+    add(probe.DeviceOf(kStdout));
+  } else if (auto fd = DescriptorOf(spec)) {
+    add(probe.DeviceOf(*fd));
+  } else if (spec == kControllingTerminalPath) {
+    add(probe.TerminalAt(spec));
+  } else {
+    add(probe.DeviceAt(spec));
+  }
+  return devices;
+}
+
+}  // namespace
+
+std::optional<std::string> ChooseConsole(const PlatformSettings& settings, DeviceProbe& probe) {
+  if (settings.console == PlatformSettings::kNone) return std::nullopt;
+  const std::string path = settings.console == PlatformSettings::kControllingTerminal
+                               ? std::string(kControllingTerminalPath)
+                               : settings.console;
+  const std::optional<DeviceProbe::DeviceId> console = probe.TerminalAt(path);
+  if (!console) return std::nullopt;
+  for (const std::string& line : settings.lines) {
+    for (DeviceProbe::DeviceId device : DevicesOfLine(line, probe)) {
+      if (device == *console) return std::nullopt;
+    }
+  }
+  return path;
+}
+
+}  // namespace inkpost::platform

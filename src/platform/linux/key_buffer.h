@@ -1,0 +1,33 @@
+// The BIOS keyboard buffer: key words in the order they were pressed, 15 at
+// most (the PC's 16-word ring keeps one slot free); a key pressed while it
+// is full is lost, as on the PC (which also beeps).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <functional>
+
+#include "platform/keyboard.h"
+
+namespace inkpost::platform {
+
+class KeyBuffer : public Keyboard {
+ public:
+  static constexpr std::size_t kCapacity = 15;
+
+  // refill: looks for keys typed since, asked for whenever the buffer is found empty.
+  explicit KeyBuffer(std::function<void()> refill = {}) : refill_(std::move(refill)) {}
+
+  void Add(std::uint16_t keyWord);
+  std::uint16_t Peek() override;
+  std::uint16_t Read() override;
+
+ private:
+  void RefillWhenEmpty();
+
+  std::function<void()> refill_;
+  std::deque<std::uint16_t> keys_;
+};
+
+}  // namespace inkpost::platform

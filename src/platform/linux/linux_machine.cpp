@@ -1,0 +1,195 @@
+#include "platform/linux/linux_machine.h"
+
+#include <poll.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <vector>
+
+#include "platform/linux/console_choice.h"
+#include "platform/linux/device_probe.h"
+#include "platform/linux/line_factory.h"
+
+namespace inkpost::platform {
+namespace {
+
+constexpr char kBell[] = "\a";
+constexpr int kExitOnSignal = 0;  // an orderly return to the BBS, as for a lost carrier
+constexpr short kGone = POLLHUP | POLLERR | POLLNVAL;
+
+const char* Environment(const char* name) { return std::getenv(name); }
+
+std::string TerminalType() {
+  const char* term = std::getenv("TERM");
+  return term ? term : "";
+}
+
+std::unique_ptr<RawTerminal> OpenConsole(const PlatformSettings& settings) {
+  LinuxDeviceProbe probe;
+  const std::optional<std::string> path = ChooseConsole(settings, probe);
+  return path ? RawTerminal::Open(*path) : nullptr;
+}
+
+void RealSleep(int milliseconds) {
+  constexpr long kNanosPerMilli = 1000000;
+  constexpr int kMillisPerSecond = 1000;
+  timespec left{milliseconds / kMillisPerSecond,
+                (milliseconds % kMillisPerSecond) * kNanosPerMilli};
+  while (nanosleep(&left, &left) != 0 && errno == EINTR) {
+  }
+}
+
+}  // namespace
+
+LinuxMachine::LinuxMachine()
+    : settings_(ReadPlatformSettings(Environment)),
+      terminal_(OpenConsole(settings_)),
+      guard_(terminal_ ? TerminalGuard::Start(terminal_->fd(), terminal_->savedSettings(),
+                                              RawTerminal::LeaveSequence())
+                       : nullptr),
+      decoder_(TerminalType()),
+      keyboard_([this] {
+        ReadKeys();
+        ExpireKeys();
+      }),
+      speaker_({[this] { RingBell(); }, [this](int ms) { Sleep(ms); }, MonotonicMilliseconds}),
+      console_(video_, speaker_),
+      shell_(terminal_.get(), settings_.shell, [this] { renderer_.Invalidate(); }),
+      ports_([this](int portIndex) { return line(portIndex); }) {
+  for (int drive = 0; drive < PlatformSettings::kDrives; ++drive) {
+    if (!settings_.driveRoots[drive].empty())
+      files_.SetDriveRoot(drive, settings_.driveRoots[drive]);
+  }
+  char cwd[PATH_MAX];
+  if (getcwd(cwd, sizeof cwd) != nullptr) files_.SetHostCurrentDirectory(cwd);
+  if (terminal_) renderer_.SetSize(terminal_->Size());
+}
+
+LinuxMachine::~LinuxMachine() {
+  Flush();
+  DropTerminal();
+}
+
+LineEndpoint* LinuxMachine::line(int portIndex) {
+  if (portIndex < 0 || portIndex >= PlatformSettings::kSerialPorts) return nullptr;
+  if (!lineTried_[portIndex]) {
+    lineTried_[portIndex] = true;
+    const std::string& spec = settings_.lines[portIndex];
+    if (!spec.empty()) lines_[portIndex] = OpenLineEndpoint(spec);
+  }
+  return lines_[portIndex].get();
+}
+
+void LinuxMachine::Flush() {
+  if (terminal_) {
+    const std::string bytes = renderer_.Update(video_);
+    if (!bytes.empty() && !terminal_->Write(bytes)) DropTerminal();
+  }
+  ports_.FlushLines();
+}
+
+void LinuxMachine::Idle(int milliseconds) {
+  Flush();
+  Wait(milliseconds, true);
+  ports_.Service();
+}
+
+void LinuxMachine::Sleep(int milliseconds) {
+  Flush();
+  Wait(milliseconds, false);
+}
+
+void LinuxMachine::Wait(int milliseconds, bool input) {
+  constexpr int kNotALine = -1;
+  const long long deadline = MonotonicMilliseconds() + std::max(milliseconds, 0);
+  for (;;) {
+    std::vector<pollfd> watched;
+    std::vector<int> lineOfSlot;
+    auto watch = [&](int fd, int line) {
+      watched.push_back({fd, POLLIN, 0});
+      lineOfSlot.push_back(line);
+    };
+    if (signals_.fd() >= 0) watch(signals_.fd(), kNotALine);
+    const std::size_t terminalSlot = watched.size();
+    const bool watchTerminal = input && terminal_;
+    if (watchTerminal) watch(terminal_->fd(), kNotALine);
+    for (int i = 0; input && i < PlatformSettings::kSerialPorts; ++i) {
+      // A hung-up line stays readable for ever; the door learns of it through the UART.
+      if (lines_[i] && !lineHungUp_[i] && lines_[i]->PollDescriptor() >= 0) {
+        watch(lines_[i]->PollDescriptor(), i);
+      }
+    }
+
+    const long long now = MonotonicMilliseconds();
+    long long timeout = std::max(0LL, deadline - now);
+    const int escapeLeft = input ? decoder_.MillisecondsToExpiry(now) : -1;
+    if (escapeLeft >= 0) timeout = std::min<long long>(timeout, escapeLeft);
+    if (watched.empty() ||
+        (poll(watched.data(), watched.size(), static_cast<int>(timeout)) < 0 && errno != EINTR)) {
+      RealSleep(static_cast<int>(timeout));
+    }
+
+    bool woken = false;
+    for (std::size_t slot = 0; slot < watched.size(); ++slot) {
+      const int line = lineOfSlot[slot];
+      if (line == kNotALine || watched[slot].revents == 0) continue;
+      woken = true;
+      if (watched[slot].revents & kGone) lineHungUp_[line] = true;
+    }
+    if (watchTerminal && watched[terminalSlot].revents != 0) woken |= ReadKeys();
+    HandleSignals();
+    if (input) woken |= ExpireKeys();
+    if (woken || MonotonicMilliseconds() >= deadline) return;
+  }
+}
+
+void LinuxMachine::HandleSignals() {
+  const SignalWatch::Pending pending = signals_.Take();
+  if (pending.terminate) EndOnSignal();
+  if (pending.resized && terminal_) {
+    renderer_.SetSize(terminal_->Size());
+    Flush();
+  }
+}
+
+bool LinuxMachine::ReadKeys() {
+  if (!terminal_) return false;
+  std::string bytes;
+  const bool alive = terminal_->Read(bytes);
+  if (!bytes.empty()) decoder_.Push(bytes, MonotonicMilliseconds(), decoded_);
+  if (!alive) DropTerminal();
+  return AddKeys();
+}
+
+bool LinuxMachine::ExpireKeys() {
+  decoder_.Expire(MonotonicMilliseconds(), decoded_);
+  return AddKeys();
+}
+
+bool LinuxMachine::AddKeys() {
+  const bool any = !decoded_.empty();
+  for (std::uint16_t key : decoded_) keyboard_.Add(key);
+  decoded_.clear();
+  return any;
+}
+
+void LinuxMachine::DropTerminal() {
+  guard_.reset();
+  terminal_.reset();
+  shell_.SetTerminal(nullptr);
+}
+
+void LinuxMachine::RingBell() {
+  if (terminal_ && !terminal_->Write(kBell)) DropTerminal();
+}
+
+void LinuxMachine::EndOnSignal() {
+  DropTerminal();
+  std::exit(kExitOnSignal);
+}
+
+}  // namespace inkpost::platform

@@ -1,0 +1,90 @@
+// The PC on Linux, set up from the environment (INKPOST_COM1..4,
+// INKPOST_CONSOLE, INKPOST_DRIVE_A..Z, INKPOST_SHELL). The sysop's terminal,
+// when there is one, shows the screen and gives the keyboard; without it
+// the screen is kept but shown nowhere and no key is ever pressed.
+//
+// On SIGTERM, or SIGHUP of the controlling terminal, the machine puts the
+// terminal back and ends the program with status 0 at its next idle point,
+// as for a lost carrier: the door is then waiting for input, not writing a
+// file.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/console.h"
+#include "platform/dos_files.h"
+#include "platform/linux/key_buffer.h"
+#include "platform/linux/key_decoder.h"
+#include "platform/linux/linux_clock.h"
+#include "platform/linux/linux_shell.h"
+#include "platform/linux/linux_speaker.h"
+#include "platform/linux/platform_settings.h"
+#include "platform/linux/raw_terminal.h"
+#include "platform/linux/renderer.h"
+#include "platform/linux/signal_watch.h"
+#include "platform/linux/terminal_guard.h"
+#include "platform/machine.h"
+#include "platform/pc_ports.h"
+
+namespace inkpost::platform {
+
+class LinuxMachine : public Machine {
+ public:
+  LinuxMachine();
+  ~LinuxMachine() override;
+  LinuxMachine(const LinuxMachine&) = delete;
+  LinuxMachine& operator=(const LinuxMachine&) = delete;
+
+  Video& video() override { return video_; }
+  Console& console() override { return console_; }
+  Keyboard& keyboard() override { return keyboard_; }
+  Files& files() override { return files_; }
+  Clock& clock() override { return clock_; }
+  Speaker& speaker() override { return speaker_; }
+  CommandInterpreter& shell() override { return shell_; }
+  Ports& ports() override { return ports_; }
+  LineEndpoint* line(int portIndex) override;
+
+  void Idle(int milliseconds) override;
+  void Sleep(int milliseconds) override;
+  void Flush() override;
+  // The sysop's terminal is in raw mode (no ISIG) and SIGINT is ignored:
+  // Ctrl-C is the key 3 and nothing else.
+  void DisableBreak() override {}
+
+ private:
+  // Waits for at most the given time; with input, returns early when a key or a caller byte came.
+  void Wait(int milliseconds, bool input);
+  void HandleSignals();
+  // Each gives whether a key came.
+  bool ReadKeys();
+  bool ExpireKeys();
+  bool AddKeys();
+  void DropTerminal();
+  void RingBell();
+  [[noreturn]] void EndOnSignal();
+
+  PlatformSettings settings_;
+  SignalWatch signals_;
+  std::unique_ptr<RawTerminal> terminal_;  // null: no sysop console
+  std::unique_ptr<TerminalGuard> guard_;
+  Renderer renderer_;
+  KeyDecoder decoder_;
+  std::vector<std::uint16_t> decoded_;
+  KeyBuffer keyboard_;
+  Video video_;
+  LinuxSpeaker speaker_;
+  Console console_;
+  DosFiles files_;
+  LinuxClock clock_;
+  LinuxShell shell_;
+  std::array<std::unique_ptr<LineEndpoint>, PlatformSettings::kSerialPorts> lines_;
+  std::array<bool, PlatformSettings::kSerialPorts> lineTried_{};
+  std::array<bool, PlatformSettings::kSerialPorts> lineHungUp_{};
+  PcPorts ports_;
+};
+
+}  // namespace inkpost::platform

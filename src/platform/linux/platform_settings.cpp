@@ -1,0 +1,34 @@
+#include "platform/linux/platform_settings.h"
+
+namespace inkpost::platform {
+namespace {
+
+constexpr std::array<const char*, PlatformSettings::kSerialPorts> kDefaultLines = {
+    "/dev/ttyS0", "/dev/ttyS1", "", ""};
+constexpr int kDriveC = 2;
+constexpr char kDefaultDriveC[] = "/";
+constexpr char kDefaultShell[] = "/bin/sh";
+
+std::string ValueOr(const std::function<const char*(const char*)>& lookup, const std::string& name,
+                    const std::string& fallback) {
+  const char* value = lookup(name.c_str());
+  return value && *value ? value : fallback;
+}
+
+}  // namespace
+
+PlatformSettings ReadPlatformSettings(const std::function<const char*(const char*)>& lookup) {
+  PlatformSettings settings;
+  for (int i = 0; i < PlatformSettings::kSerialPorts; ++i) {
+    settings.lines[i] = ValueOr(lookup, "INKPOST_COM" + std::to_string(i + 1), kDefaultLines[i]);
+  }
+  settings.console = ValueOr(lookup, "INKPOST_CONSOLE", PlatformSettings::kControllingTerminal);
+  for (int drive = 0; drive < PlatformSettings::kDrives; ++drive) {
+    const std::string name = std::string("INKPOST_DRIVE_") + static_cast<char>('A' + drive);
+    settings.driveRoots[drive] = ValueOr(lookup, name, drive == kDriveC ? kDefaultDriveC : "");
+  }
+  settings.shell = ValueOr(lookup, "INKPOST_SHELL", ValueOr(lookup, "SHELL", kDefaultShell));
+  return settings;
+}
+
+}  // namespace inkpost::platform
