@@ -4,6 +4,7 @@
 #include <limits>
 #include <memory>
 
+#include "news/conference_reload.h"
 #include "news/message_file.h"
 #include "news/message_reader.h"
 #include "news/rewrite_work.h"

@@ -73,24 +73,6 @@ MessagePaths PathsOf(const core::ConferenceRecord& conference) {
           core::ConferenceFilePath(conference, kLockName)};
 }
 
-int ReloadConference(Files& files, int conference, core::ConferenceRecord& record) {
-  if (conference < 0 || conference >= core::kConferenceCount)
-    return platform::dos_error::kAccessDenied;
-  std::unique_ptr<File> file;
-  if (int rc = files.Open(core::kConfigReadName, Access::kRead, Share::kDenyNone, file)) return rc;
-  if (int rc = file->Seek(static_cast<std::int64_t>(conference) * core::kRecordSize)) return rc;
-  std::uint8_t bytes[core::kRecordSize];
-  std::size_t total = 0;
-  while (total < sizeof bytes) {
-    std::size_t got = 0;
-    if (int rc = file->Read(bytes + total, sizeof bytes - total, got)) return rc;
-    if (got == 0) return platform::dos_error::kGeneralFailure;  // no whole record there
-    total += got;
-  }
-  record = core::DecodeConferenceRecord(bytes);
-  return 0;
-}
-
 int BeginRewrite(Files& files, const MessagePaths& paths, std::unique_ptr<platform::Lock>& lock) {
   if (int rc = files.LockExclusive(paths.lockFile, lock)) return rc;
   if (LengthOf(files, paths.messageFile) == 0 && LengthOf(files, paths.oldCopy) > 0) {

@@ -32,10 +32,6 @@ struct MessagePaths {
 
 MessagePaths PathsOf(const core::ConferenceRecord& conference);
 
-// The conference's record as QUARV.CNF holds it now; an error when it cannot
-// be read whole (a blank record must never be stored over the real one).
-int ReloadConference(platform::Files& files, int conference, core::ConferenceRecord& record);
-
 // Takes the conference's rewrite lock, then tidies what a rewrite cut short
 // left behind. A QUARV.WP that is missing or empty while TEST.WP holds bytes
 // is what a cut-short rewrite of the older, in-place kind leaves: TEST.WP is

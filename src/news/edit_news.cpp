@@ -1,0 +1,48 @@
+#include "news/edit_news.h"
+
+#include "news/conference_reload.h"
+#include "news/new_message_entry.h"
+#include "terminal/output.h"
+
+namespace inkpost::news {
+
+namespace {
+
+constexpr std::int16_t kNoChargeMinutes = 60;
+constexpr std::string_view kNoChargeSwitch = "/NC";
+
+bool HasNoChargeSwitch(std::string_view commandLine) {
+  std::string upper(commandLine);
+  for (char& c : upper)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return upper.find(kNoChargeSwitch) != std::string::npos;
+}
+
+struct EditorMode {
+  std::int16_t mode;
+  void (*run)(door::Session&, NewsContext&);
+};
+
+// The list and the line editor (mode 1) are not built yet: that mode returns.
+constexpr EditorMode kModes[] = {
+    {kEditorNewMessage, EnterNewMessage},
+};
+
+}  // namespace
+
+void EditNews(door::Session& s, NewsContext& context) {
+  terminal::ClearScreen(s);
+  // A record that cannot be read leaves the copy in memory as it was.
+  core::ConferenceRecord stored;
+  if (ReloadConference(s.machine.files(), context.currentConference, stored) == 0)
+    context.conference = stored;
+  if (HasNoChargeSwitch(s.commandLine)) s.door.minutesLeft = kNoChargeMinutes;
+  for (const EditorMode& m : kModes) {
+    if (m.mode == context.editorMode) {
+      m.run(s, context);
+      return;
+    }
+  }
+}
+
+}  // namespace inkpost::news

@@ -1,0 +1,163 @@
+#include "news/new_message_entry.h"
+
+#include <string_view>
+
+#include "common/text.h"
+#include "door/keys.h"
+#include "door/timekeeping.h"
+#include "news/message_draft.h"
+#include "news/message_file.h"
+#include "news/message_rewrite.h"
+#include "terminal/input.h"
+#include "terminal/output.h"
+
+namespace inkpost::news {
+
+namespace {
+
+constexpr std::string_view kBanner =
+    "       | -------  ENTER A BLANK LINE {cr} TO END MESSAGE  ------- |";
+constexpr std::string_view kRulerIndent = "       ";
+constexpr std::string_view kLineRuler =
+    "|........1.........2.........3.........4.........5.........|";
+constexpr std::string_view kEntryMenu = "{A}bort, {B}lank, {C}ontinue, {S}ave => ";
+constexpr std::string_view kHeadlinePrompt = "Type headline (25 chars) => ";
+constexpr std::string_view kSavingNotice = "Saving New message.. Please be patient.....";
+constexpr std::string_view kLinesFull = " Maximum lines exceeded ";
+constexpr std::string_view kAfterNumber = " => ";
+
+constexpr std::string_view kLineColour = "\x1b[0;1;35m";
+constexpr std::string_view kSaveCursor = "\x1b[s";
+constexpr std::string_view kBackOverMenu = "\x1b[41D";
+constexpr std::string_view kRestoreCursor = "\x1b[u";
+
+constexpr int kHeadlineTyped = 25;
+constexpr int kFullPauseSeconds = 2;
+constexpr int kFailurePauseSeconds = 2;
+constexpr int kOneDigit = 10;
+constexpr int kBell = 1;
+constexpr int kLineEnd = 1;
+
+enum class Next { kLines, kAbort, kSave };
+
+std::string TypeText(door::Session& s, int width) {
+  s.page.lowerCaseAllowed = true;
+  std::string field(width, ' ');
+  terminal::InputLine(s, field);
+  s.page.lowerCaseAllowed = false;
+  return field;
+}
+
+// Reads lines until an empty one, or until the message is full.
+void LineLoop(door::Session& s, MessageDraft& draft) {
+  for (;;) {
+    if (draft.lineTotal() >= kMaxLines) {
+      terminal::DoorPrint(s, kLinesFull, kBell, 0);
+      s.machine.speaker().Beep();
+      door::WaitSeconds(s, kFullPauseSeconds);
+      return;
+    }
+    terminal::AnsiPrint(s, kLineColour);
+    terminal::AnsiPrint(s, kSaveCursor);
+    terminal::DoorPrint(s, LineNumberText(draft.lineTotal() + 1) + std::string(kAfterNumber), 0, 0);
+    std::string text = TypeText(s, kLineWidth);
+    if (text.empty()) return;
+    draft.lines.push_back(std::move(text));
+  }
+}
+
+// Blanks the menu on an ANSI screen and puts the cursor back before the
+// empty line's number.
+void ClearMenu(door::Session& s) {
+  terminal::AnsiPrint(s, kBackOverMenu);
+  terminal::DoorPrint(s, std::string(kLineWidth, ' '), 0, 0);
+  terminal::AnsiPrint(s, kRestoreCursor);
+}
+
+Next Abort(door::Session&, MessageDraft&) { return Next::kAbort; }
+
+Next Blank(door::Session& s, MessageDraft& draft) {
+  ClearMenu(s);
+  if (draft.lineTotal() >= kMaxLines) return Next::kLines;  // the line loop refuses it
+  terminal::NewLines(s, 1);
+  draft.lines.emplace_back(kLineWidth, ' ');
+  return Next::kLines;
+}
+
+Next Continue(door::Session& s, MessageDraft&) {
+  ClearMenu(s);
+  return Next::kLines;
+}
+
+Next Headline(door::Session& s, MessageDraft& draft) {
+  terminal::NewLines(s, 1);
+  terminal::DoorPrint(s, kHeadlinePrompt, 0, 0);
+  draft.headline = TypeText(s, kHeadlineTyped);
+  return Next::kSave;
+}
+
+struct MenuChoice {
+  int key;
+  Next (*act)(door::Session&, MessageDraft&);
+};
+
+constexpr MenuChoice kEntryChoices[] = {
+    {'A', Abort},
+    {'B', Blank},
+    {'C', Continue},
+    {'S', Headline},
+};
+
+Next EntryMenu(door::Session& s, MessageDraft& draft) {
+  for (;;) {
+    terminal::NewLines(s, 1);
+    terminal::DoorPrint(s, kEntryMenu, 0, 0);
+    int key = door::key::kNone;
+    while ((key = door::GetKey(s)) == door::key::kNone) {
+    }
+    for (const MenuChoice& choice : kEntryChoices)
+      if (choice.key == key) return choice.act(s, draft);
+  }
+}
+
+void Save(door::Session& s, NewsContext& context, const MessageDraft& draft) {
+  terminal::NewLines(s, 1);
+  terminal::DoorPrint(s, kSavingNotice, 0, 0);
+  std::int16_t number = 0;
+  const RewriteStatus status = PrependMessage(s, context.currentConference, context.conference,
+                                              draft.headline, draft.lines, number);
+  if (status == RewriteStatus::kDone) return;
+  // The main menu clears the screen next: give the user time to read why.
+  terminal::NewLines(s, 1);
+  terminal::DoorPrint(s, RewriteFailureText(status), kBell, kLineEnd);
+  door::WaitSeconds(s, kFailurePauseSeconds);
+}
+
+}  // namespace
+
+std::string LineNumberText(int number) {
+  const std::string text = common::DecimalText(number);
+  return number < kOneDigit ? " " + text : text;
+}
+
+void EnterNewMessage(door::Session& s, NewsContext& context) {
+  if (context.showStatusLines) context.showStatusLines();
+  MessageDraft draft;
+  terminal::NewLines(s, 1);
+  terminal::DoorPrint(s, kBanner, kBell, kLineEnd);
+  terminal::DoorPrint(s, std::string(kRulerIndent) + std::string(kLineRuler), 0, kLineEnd);
+  for (;;) {
+    LineLoop(s, draft);
+    switch (EntryMenu(s, draft)) {
+      case Next::kAbort:
+        return;
+      case Next::kSave:
+        Save(s, context, draft);
+        return;
+      case Next::kLines:
+        break;
+    }
+  }
+}
+
+}  // namespace inkpost::news
