@@ -1,0 +1,191 @@
+// The caller's line endpoints on real descriptors: a pty pair as a modem
+// line without modem lines, a socket pair as an inherited connection.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <sys/socket.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "platform/linux/line_factory.h"
+#include "platform/linux/stream_line.h"
+#include "platform/linux/tty_line.h"
+
+namespace inkpost::platform {
+namespace {
+
+constexpr char kNoCarrier[] = "\r\nNO CARRIER\r\n";
+
+// Reads what is there within a short time.
+std::string ReadAvailable(int fd, int waitMs = 200) {
+  std::string got;
+  pollfd p{fd, POLLIN, 0};
+  while (poll(&p, 1, waitMs) > 0 && (p.revents & POLLIN)) {
+    char buf[4096];
+    const ssize_t n = read(fd, buf, sizeof buf);
+    if (n <= 0) break;
+    got.append(buf, static_cast<std::size_t>(n));
+    waitMs = 20;
+  }
+  return got;
+}
+
+std::string ReceiveAll(LineEndpoint& line, std::size_t want) {
+  std::string got;
+  for (int tries = 0; tries < 200 && got.size() < want; ++tries) {
+    std::uint8_t buf[64];
+    const std::size_t n = line.Receive(buf, sizeof buf);
+    got.append(reinterpret_cast<char*>(buf), n);
+    if (n == 0) usleep(1000);
+  }
+  return got;
+}
+
+void Send(LineEndpoint& line, const std::string& bytes) {
+  ASSERT_EQ(line.Transmit(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()),
+            bytes.size());
+}
+
+struct PtyTest : ::testing::Test {
+  PtyTest() {
+    master = posix_openpt(O_RDWR | O_NOCTTY);
+    grantpt(master);
+    unlockpt(master);
+    slavePath = ptsname(master);
+  }
+  ~PtyTest() override {
+    if (master >= 0) close(master);
+  }
+  int master;
+  std::string slavePath;
+};
+
+TEST_F(PtyTest, BytesGoBothWaysUnchangedAndInOrder) {
+  auto line = OpenLineEndpoint(slavePath);
+  ASSERT_NE(line, nullptr);
+  EXPECT_TRUE(line->Carrier());
+  EXPECT_TRUE(line->ClearToSend());
+  EXPECT_GE(line->PollDescriptor(), 0);
+  const std::string typed("ab\r\n\x03\x1b[21~\x00\xff", 13);  // no line discipline in between
+  ASSERT_EQ(write(master, typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
+  EXPECT_EQ(ReceiveAll(*line, typed.size()), typed);
+  const std::string shown("line\n\r\x00\xfe", 8);
+  Send(*line, shown);
+  EXPECT_EQ(ReadAvailable(master, 50), "") << "queued until a flush";
+  EXPECT_TRUE(line->FlushTransmit());
+  EXPECT_EQ(ReadAvailable(master), shown);
+}
+
+TEST_F(PtyTest, DeviceIsRawWithoutHangupOnCloseAndTakesTheUartSpeed) {
+  auto line = TtyLine::Open(slavePath);
+  ASSERT_NE(line, nullptr);
+  line->Configure(2400, 7, true);
+  const int fd = open(slavePath.c_str(), O_RDWR | O_NOCTTY);
+  termios t{};
+  ASSERT_EQ(tcgetattr(fd, &t), 0);
+  EXPECT_EQ(t.c_cflag & HUPCL, 0u);
+  EXPECT_NE(t.c_cflag & CLOCAL, 0u);
+  // A pty keeps 8 bits without parity whatever it is told; the speed it keeps.
+  EXPECT_EQ(cfgetospeed(&t), static_cast<speed_t>(B2400));
+  EXPECT_EQ(t.c_lflag & (ICANON | ECHO | ISIG), 0u);
+  EXPECT_EQ(t.c_oflag & OPOST, 0u);
+  line->SetModemControl(true, true);  // a pty has no modem lines: nothing happens
+  close(fd);
+}
+
+TEST_F(PtyTest, HangUpReportsNoCarrierOnceThenDropsOutput) {
+  auto line = OpenLineEndpoint(slavePath);
+  ASSERT_NE(line, nullptr);
+  close(master);
+  master = -1;
+  EXPECT_EQ(ReceiveAll(*line, sizeof kNoCarrier - 1), kNoCarrier);
+  EXPECT_FALSE(line->Carrier());
+  EXPECT_EQ(line->PollDescriptor(), -1) << "a hung-up line must not wake the idle wait for ever";
+  std::uint8_t buf[8];
+  EXPECT_EQ(line->Receive(buf, sizeof buf), 0u);
+  Send(*line, "into the void");
+  EXPECT_FALSE(line->FlushTransmit());
+}
+
+TEST_F(PtyTest, PeerThatDoesNotReadFillsTheQueueAndBlocksTransmit) {
+  auto line = OpenLineEndpoint(slavePath);
+  ASSERT_NE(line, nullptr);
+  const std::string chunk(4096, 'x');
+  std::size_t taken = 0;
+  for (int i = 0; i < 1000; ++i) {
+    const std::size_t n =
+        line->Transmit(reinterpret_cast<const std::uint8_t*>(chunk.data()), chunk.size());
+    taken += n;
+    if (n < chunk.size()) break;
+  }
+  EXPECT_LT(taken, 1000u * chunk.size()) << "the line took bytes nobody reads";
+  EXPECT_TRUE(line->Carrier()) << "a slow peer is no lost carrier";
+  std::string got;
+  while (got.size() < taken) {
+    const std::string more = ReadAvailable(master);
+    if (more.empty()) break;
+    got += more;
+    line->FlushTransmit();
+  }
+  EXPECT_EQ(got.size(), taken) << "nothing taken was lost";
+}
+
+TEST_F(PtyTest, ClosingTheLineSendsWhatIsStillQueued) {
+  auto line = OpenLineEndpoint(slavePath);
+  ASSERT_NE(line, nullptr);
+  Send(*line, "Returning to Test BBS.\r\n");
+  line.reset();
+  EXPECT_EQ(ReadAvailable(master), "Returning to Test BBS.\r\n");
+}
+
+TEST(LineFactoryTest, SpecsThatNameNoUsableLine) {
+  const char* specs[] = {
+      "", "/nonexistent/ttyS9", "/dev/null", "fd:", "fd:x", "fd:3x", "fd:-1", "fd:987"};
+  for (const char* spec : specs) EXPECT_EQ(OpenLineEndpoint(spec), nullptr) << spec;
+}
+
+TEST(LineFactoryTest, InheritedSocketCarriesBytesAndItsCloseIsCarrierLoss) {
+  int pair[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+  {
+    auto line = OpenLineEndpoint("fd:" + std::to_string(pair[0]));
+    ASSERT_NE(line, nullptr);
+    ASSERT_EQ(write(pair[1], "hi", 2), 2);
+    EXPECT_EQ(ReceiveAll(*line, 2), "hi");
+    Send(*line, "ho");
+    EXPECT_TRUE(line->FlushTransmit());
+    EXPECT_EQ(ReadAvailable(pair[1]), "ho");
+    shutdown(pair[1], SHUT_RD);
+    Send(*line, "x");
+    line->FlushTransmit();  // EPIPE, and no SIGPIPE ends the test
+    close(pair[1]);
+    EXPECT_EQ(ReceiveAll(*line, sizeof kNoCarrier - 1), kNoCarrier);
+    EXPECT_FALSE(line->Carrier());
+  }
+  EXPECT_NE(fcntl(pair[0], F_GETFD), -1) << "an inherited descriptor stays open";
+  EXPECT_EQ(fcntl(pair[0], F_GETFL) & O_NONBLOCK, 0) << "and gets its flags back";
+  close(pair[0]);
+}
+
+TEST(LineFactoryTest, PipeWriterGoneIsCarrierLossWithoutSignal) {
+  int in[2];
+  int out[2];
+  ASSERT_EQ(pipe(in), 0);
+  ASSERT_EQ(pipe(out), 0);
+  {
+    StreamLine line(in[0], out[1], false);
+    close(out[0]);
+    Send(line, "x");
+    EXPECT_FALSE(line.FlushTransmit());
+    EXPECT_FALSE(line.Carrier());
+  }
+  close(in[0]);
+  close(in[1]);
+  close(out[1]);
+}
+
+}  // namespace
+}  // namespace inkpost::platform
