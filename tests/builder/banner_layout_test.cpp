@@ -1,6 +1,7 @@
+#include "builder/banner_layout.h"
+
 #include <gtest/gtest.h>
 
-#include "builder/banner_layout.h"
 #include "support/builder_fixture.h"
 
 namespace inkpost::testing {

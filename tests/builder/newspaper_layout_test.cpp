@@ -1,18 +1,19 @@
+#include "builder/newspaper_layout.h"
+
 #include <gtest/gtest.h>
 
-#include "builder/newspaper_layout.h"
 #include "support/builder_fixture.h"
 
 namespace inkpost::testing {
 namespace {
 
 const std::string kReset = "\x1b[0;37;0m";
-const std::string kBorder = kReset + "\x1b[0;36;40m";         // colour 3
-const std::string kHeader = kReset + "\x1b[1;33;40m";         // colour 14
-const std::string kName = kReset + "\x1b[1;37;44m";           // colour 31
+const std::string kBorder = kReset + "\x1b[0;36;40m";           // colour 3
+const std::string kHeader = kReset + "\x1b[1;33;40m";           // colour 14
+const std::string kName = kReset + "\x1b[1;37;44m";             // colour 31
 const std::string kHeadline = kReset + "\x1b[1m\x1b[5;31;40m";  // colour 0x8C
-const std::string kOddLine = "\x1b[5;35;40m";                 // colorLine2 0x85
-const std::string kEvenLine = "\x1b[1m\x1b[5;32;44m";         // colorLine1 0x9A
+const std::string kOddLine = "\x1b[5;35;40m";                   // colorLine2 0x85
+const std::string kEvenLine = "\x1b[1m\x1b[5;32;44m";           // colorLine1 0x9A
 
 const std::string V = "\xB3";
 const std::string H = "\xC4";
@@ -46,7 +47,8 @@ Page MakePage(const HandMessage& m, int headlineColumn) {
   p.t[9] = Inside("  " + V + Rep(61, ' ') + V + "  ");
   p.t[10] = Inside("  \xC0" + Rep(61, '\xC4') + "\xD9  ");
   p.t[11] = " \xC0" + Rep(67, '\xC4') + "\xD9 ";
-  for (const std::string& line : m.lines) p.text.push_back(Inside("  " + V + line + " " + V + "  "));
+  for (const std::string& line : m.lines)
+    p.text.push_back(Inside("  " + V + line + " " + V + "  "));
   return p;
 }
 
@@ -64,9 +66,8 @@ std::string Whole(const std::string& t) { return kReset + kBorder + t + kReset; 
 
 std::string AnsiBlock(const Page& p) {
   std::vector<std::string> lines = {
-      Whole(p.t[1]),           Framed(kHeader, p.t[2]), Framed(kHeader, p.t[3]),
-      Whole(p.t[4]),           Framed(kName, p.t[5]),   Framed(kName, p.t[6]),
-      Framed(kHeadline, p.t[7]), Whole(p.t[8]),
+      Whole(p.t[1]),         Framed(kHeader, p.t[2]), Framed(kHeader, p.t[3]),   Whole(p.t[4]),
+      Framed(kName, p.t[5]), Framed(kName, p.t[6]),   Framed(kHeadline, p.t[7]), Whole(p.t[8]),
   };
   for (std::size_t i = 0; i < p.text.size(); ++i)
     lines.push_back(kBorder + Cols(p.text[i], 1, 5) + (i % 2 == 0 ? kOddLine : kEvenLine) +
@@ -122,7 +123,8 @@ TEST(NewspaperPage, IssueNumberFromColumn55) {
   const struct {
     std::int16_t number;
     std::string shown;
-  } kCases[] = {{12, "Issue #  12"}, {0, "Issue #  0"}, {-3, "Issue # -3"}, {-32768, "Issue # -32768"}};
+  } kCases[] = {
+      {12, "Issue #  12"}, {0, "Issue #  0"}, {-3, "Issue # -3"}, {-32768, "Issue # -32768"}};
   for (const auto& c : kCases) {
     const auto page = builder::newspaper::FillPage(Message(c.number, ""), Board(""), {});
     EXPECT_EQ(page.t[2].substr(54, c.shown.size()), c.shown) << c.number;
@@ -135,9 +137,9 @@ TEST(NewspaperPage, CentresHalfToEven) {
     std::string text;
     int column;
   } kCases[] = {
-      {"Eight ch", 34},                       // 34 exactly
-      {"Eleven char", 32},                    // 32.5
-      {"Thirteen char", 32},                  // 31.5
+      {"Eight ch", 34},                        // 34 exactly
+      {"Eleven char", 32},                     // 32.5
+      {"Thirteen char", 32},                   // 31.5
       {"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123", 23},  // 30 characters: columns 23 to 52
       {"", 0},
   };

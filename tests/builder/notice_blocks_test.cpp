@@ -80,8 +80,10 @@ TEST_F(BuilderTest, SubjectAsTheLayoutLeftTheHeadline) {
   const struct {
     std::int16_t outputStyle;
     std::string subject;
-  } kCases[] = {{0, "Subject: " + Pad("Board moves", 30)}, {1, "Subject: " + Pad("Board moves", 30)},
-                {2, "Subject: " + Pad("Board moves", 30)}, {3, "Subject: Board moves"},
+  } kCases[] = {{0, "Subject: " + Pad("Board moves", 30)},
+                {1, "Subject: " + Pad("Board moves", 30)},
+                {2, "Subject: " + Pad("Board moves", 30)},
+                {3, "Subject: Board moves"},
                 {4, "Subject: Board moves"}};
   WriteMessages({ThreeMessages()[0]});
   for (const auto& c : kCases) {

@@ -1,17 +1,18 @@
+#include "builder/printer_paper_layout.h"
+
 #include <gtest/gtest.h>
 
-#include "builder/printer_paper_layout.h"
 #include "support/builder_fixture.h"
 
 namespace inkpost::testing {
 namespace {
 
-const std::string kBorder = "\x1b[0;36;40m";              // colour 3
-const std::string kHeader = "\x1b[1;33;40m";              // colour 14
-const std::string kName = "\x1b[1;37;44m";                // colour 31
-const std::string kHeadline = "\x1b[1m\x1b[5;31;40m";     // colour 0x8C
-const std::string kOddLine = "\x1b[5;35;40m";             // colorLine2 0x85
-const std::string kEvenLine = "\x1b[1m\x1b[5;32;44m";     // colorLine1 0x9A
+const std::string kBorder = "\x1b[0;36;40m";           // colour 3
+const std::string kHeader = "\x1b[1;33;40m";           // colour 14
+const std::string kName = "\x1b[1;37;44m";             // colour 31
+const std::string kHeadline = "\x1b[1m\x1b[5;31;40m";  // colour 0x8C
+const std::string kOddLine = "\x1b[5;35;40m";          // colorLine2 0x85
+const std::string kEvenLine = "\x1b[1m\x1b[5;32;44m";  // colorLine1 0x9A
 const std::string kGap = "\x1b[0;47;0m";
 const std::string kRule = Rep(60, '-');
 

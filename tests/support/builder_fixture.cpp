@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "builder/rebuild.h"
+#include "door/timekeeping.h"
 
 namespace inkpost::testing {
 
@@ -16,8 +17,9 @@ std::string Word(std::uint16_t value) {
   return {static_cast<char>(value & 0xFF), static_cast<char>(value >> 8)};
 }
 
-const char* const kMonths[] = {"January", "February", "March",     "April",   "May",      "June",
-                               "July",    "August",   "September", "October", "November", "December"};
+const char* const kMonths[] = {"January",   "February", "March",    "April",
+                               "May",       "June",     "July",     "August",
+                               "September", "October",  "November", "December"};
 
 std::string TwoDigits(int value) {
   return std::string(1, static_cast<char>('0' + value / 10)) + static_cast<char>('0' + value % 10);
@@ -45,8 +47,8 @@ HandMessage MakeMessage(int year, int month, int day, int hour, int minute, int 
   HandMessage m;
   const auto date = static_cast<std::uint16_t>((year - 1900) << 9 | (month - 1) << 5 | (day - 1));
   const auto time = static_cast<std::uint16_t>(hour << 11 | minute << 5 | second / 2);
-  m.bytes = Word(date) + Word(time) + Word(static_cast<std::uint16_t>(number)) +
-            Pad(headline, 30) + Word(static_cast<std::uint16_t>(storedText.size())) + storedText;
+  m.bytes = Word(date) + Word(time) + Word(static_cast<std::uint16_t>(number)) + Pad(headline, 30) +
+            Word(static_cast<std::uint16_t>(storedText.size())) + storedText;
   m.dateText = TwoDigits(month) + "/" + TwoDigits(day) + "/" + TwoDigits(year % 100);
   const int twelve = hour % 12 == 0 ? 12 : hour % 12;
   m.timeText = TwoDigits(twelve) + ":" + TwoDigits(minute) + (hour >= 12 ? "pm" : "am");
@@ -60,17 +62,18 @@ std::vector<HandMessage> ThreeMessages() {
   std::vector<HandMessage> messages;
   messages.push_back(MakeMessage(1991, 3, 5, 13, 5, 22, 12, "Board moves", ""));
 
-  HandMessage gap = MakeMessage(1994, 11, 30, 9, 41, 58, 7, "Two lines and a gap",
-                                Pad("First line of text.", 60) + "\xFF" +
-                                    Pad("Third line, after the gap.", 60));
+  HandMessage gap =
+      MakeMessage(1994, 11, 30, 9, 41, 58, 7, "Two lines and a gap",
+                  Pad("First line of text.", 60) + "\xFF" + Pad("Third line, after the gap.", 60));
   gap.lines = {Pad("First line of text.", 60), Rep(60, ' '), Pad("Third line, after the gap.", 60)};
   messages.push_back(gap);
 
   std::string stored;
   std::vector<std::string> lines;
   for (int k = 1; k <= 101; ++k) {
-    const std::string text = k % 10 == 0 ? std::string(60, ' ')
-                                         : Pad("Line " + std::to_string(k) + " of the long one", 60);
+    const std::string text = k % 10 == 0
+                                 ? std::string(60, ' ')
+                                 : Pad("Line " + std::to_string(k) + " of the long one", 60);
     stored += k % 10 == 0 ? std::string("\xFF") : text;
     if (k <= 99) lines.push_back(text);
   }
@@ -82,6 +85,10 @@ std::vector<HandMessage> ThreeMessages() {
 }
 
 BuilderTest::BuilderTest() {
+  // A call with time to spare, so the key prompt after a failure waits for its key.
+  s.door.timeLimit = 60;
+  s.door.callStart = door::NowSeconds(s);
+  s.door.localMode = true;
   std::string cnf(kRecordSize * kBoardRecord, ' ');
   cnf.replace(kRecordSize * (kBoardRecord - 1), 30, Pad(kBbsName, 30));
   dir.Write("quarv.cnf", cnf);
@@ -98,12 +105,12 @@ BuilderTest::BuilderTest() {
   conference.nextMessageNumber = 13;
   conference.messageCount = 2;
   conference.outputStyle = 1;
-  conference.colorBbsName = 31;      // bright white on blue
-  conference.colorHeader = 14;       // yellow on black
-  conference.colorHeadline = 0x8C;   // blinking bright red on black
-  conference.colorBorder = 3;        // cyan on black
-  conference.colorLine1 = 0x9A;      // blinking bright green on blue
-  conference.colorLine2 = 0x85;      // blinking magenta on black
+  conference.colorBbsName = 31;     // bright white on blue
+  conference.colorHeader = 14;      // yellow on black
+  conference.colorHeadline = 0x8C;  // blinking bright red on black
+  conference.colorBorder = 3;       // cyan on black
+  conference.colorLine1 = 0x9A;     // blinking bright green on blue
+  conference.colorLine2 = 0x85;     // blinking magenta on black
   conference.trailerChar = 12;
 }
 

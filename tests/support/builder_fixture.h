@@ -23,12 +23,12 @@ std::string Lines(const std::vector<std::string>& lines);
 
 // A message of the file, laid out byte by byte, and what the builder must make of it.
 struct HandMessage {
-  std::string bytes;         // header and stored text
-  std::string dateText;      // mm/dd/yy
-  std::string timeText;      // hh:mmam
-  std::string longDate;      // "March 05, 1991"
+  std::string bytes;     // header and stored text
+  std::string dateText;  // mm/dd/yy
+  std::string timeText;  // hh:mmam
+  std::string longDate;  // "March 05, 1991"
   std::int16_t number;
-  std::string headline;      // the 30-byte field
+  std::string headline;            // the 30-byte field
   std::vector<std::string> lines;  // the 60-character lines the bulletins show
 };
 

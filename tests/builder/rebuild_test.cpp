@@ -1,0 +1,246 @@
+#include "builder/rebuild.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "platform/dos_files.h"
+#include "support/builder_fixture.h"
+#include "support/builder_full_disk.h"
+
+namespace inkpost::testing {
+namespace {
+
+const std::string kWhite = "\x1b[0;1;37m";
+
+std::string ProgressLine(int number) {
+  return std::string(kCrLf) + "     # " + std::to_string(number) + " Building..";
+}
+
+int Count(const std::string& text, const std::string& what) {
+  int n = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+// Text lines per block of a Plain ASCII bulletin (six lines of its own).
+std::vector<int> PlainTextLines(const std::string& file) {
+  std::vector<int> counts;
+  std::size_t start = 0;
+  for (std::size_t end = file.find('\f'); end != std::string::npos; end = file.find('\f', start)) {
+    counts.push_back(Count(file.substr(start, end - start), kCrLf) - 6);
+    start = end + 1;
+  }
+  return counts;
+}
+
+class RebuildTest : public BuilderTest {
+ protected:
+  void Connect(bool graphics) {
+    ConnectCaller();
+    s.door.graphicsMode = graphics;
+    sent().clear();
+  }
+  void OldOutputFiles() {
+    for (const char* name : {"NEWS/NEWS.ASC", "NEWS/NEWS.ANS", "NEWS/FLASH.TXT", "NEWS/FLASH.ANS"})
+      dir.Write(name, "an earlier rebuild");
+  }
+};
+
+TEST_F(RebuildTest, CallerSeesAProgressLinePerMessageAndOneMore) {
+  for (const bool graphics : {true, false}) {
+    Connect(graphics);
+    WriteMessages(ThreeMessages());
+    Rebuild();
+    // Plain layout and two notice files: four passes of one ">" per line.
+    const std::string colour = graphics ? kWhite : "";
+    const std::string expected = colour + ProgressLine(1) + "   Built" + colour + ProgressLine(2) +
+                                 Rep(12, '>') + "   Built" + colour + ProgressLine(3) +
+                                 Rep(4 * 99, '>') + "   Built" + colour + ProgressLine(4);
+    EXPECT_EQ(sent(), expected) << graphics;
+  }
+  EXPECT_EQ(Row(s.machine.video().cursorRow()), "     # 4 Building..");
+}
+
+TEST_F(RebuildTest, MarksPerTextLineByLayout) {
+  const struct {
+    std::int16_t outputStyle;
+    int marks;  // for three text lines, without notice files
+  } kCases[] = {{0, 0}, {1, 6}, {2, 12}, {3, 6}, {4, 6}, {5, 0}};
+  conference.noticeWidth = 0;
+  WriteMessages({ThreeMessages()[1]});
+  Connect(false);
+  for (const auto& c : kCases) {
+    conference.outputStyle = c.outputStyle;
+    sent().clear();
+    Rebuild();
+    EXPECT_EQ(sent(), ProgressLine(1) + Rep(c.marks, '>') + "   Built" + ProgressLine(2))
+        << c.outputStyle;
+  }
+}
+
+TEST_F(RebuildTest, EmptyOrMissingMessageFileLeavesNoOutput) {
+  for (const bool missing : {false, true}) {
+    OldOutputFiles();
+    if (!missing) WriteMessageFile("");
+    Connect(false);
+    Rebuild();
+    EXPECT_EQ(sent(), ProgressLine(1));
+    for (const char* name : {"NEWS.ASC", "NEWS.ANS", "FLASH.TXT", "FLASH.ANS"})
+      EXPECT_FALSE(OutputExists(name)) << name;
+    EXPECT_TRUE(OutputExists("QUARV.WP"));
+    EXPECT_EQ(Output("QUARV.WP"), "");
+  }
+}
+
+TEST_F(RebuildTest, StyleWithoutLayoutDeletesBulletinsKeepsNotices) {
+  WriteMessages(ThreeMessages());
+  for (const std::int16_t style : {0, 5, -1}) {
+    OldOutputFiles();
+    conference.outputStyle = style;
+    Rebuild();
+    EXPECT_FALSE(OutputExists("NEWS.ASC")) << style;
+    EXPECT_FALSE(OutputExists("NEWS.ANS")) << style;
+    EXPECT_EQ(Count(Output("FLASH.TXT"), "NEWS FLASH"), 3) << style;
+    EXPECT_EQ(Count(Output("FLASH.ANS"), "NEWS FLASH"), 3) << style;
+  }
+}
+
+TEST_F(RebuildTest, LeavesTheRecordAndTheMessageFileAlone) {
+  conference.outputStyle = 2;
+  const auto messages = ThreeMessages();
+  WriteMessages(messages);
+  const std::string messageFile = Output("QUARV.WP");
+  const std::string cnf = dir.Read("quarv.cnf");
+  const core::ConferenceRecord before = conference;
+  Rebuild();
+  EXPECT_EQ(conference, before);
+  EXPECT_EQ(Output("QUARV.WP"), messageFile);
+  EXPECT_EQ(dir.Read("quarv.cnf"), cnf);
+}
+
+TEST_F(RebuildTest, TextIsCutAt99LinesAnd5940Bytes) {
+  std::string full, partial;
+  for (int i = 0; i < 100; ++i) full += Pad("Full line " + std::to_string(i), 60);
+  WriteMessages({
+      MakeMessage(1990, 1, 1, 0, 0, 0, 1, "Too long", full),            // 6000 bytes: 99 lines
+      MakeMessage(1990, 1, 1, 0, 0, 0, 2, "Short", Rep(59, 'x')),       // no whole line
+      MakeMessage(1990, 1, 1, 0, 0, 0, 3, "Part", Rep(130, 'y')),       // two lines, 10 dropped
+      MakeMessage(1990, 1, 1, 0, 0, 0, 4, "Blanks", Rep(150, '\xFF')),  // 150 lines: 99
+  });
+  Rebuild();
+  const std::string ascii = Output("NEWS.ASC");
+  EXPECT_EQ(PlainTextLines(ascii), (std::vector<int>{99, 0, 2, 99}));
+  EXPECT_EQ(Count(ascii, "Full line 98 "), 1);
+  EXPECT_EQ(Count(ascii, "Full line 99 "), 0);
+  EXPECT_EQ(Count(ascii, std::string(1, '\xFF')), 0);
+  EXPECT_EQ(Count(ascii, Rep(60, 'y')), 2);
+  EXPECT_EQ(Count(ascii, "y"), 120);
+}
+
+TEST_F(RebuildTest, DamagedMessageFileIsBuiltAsFarAsItReads) {
+  const HandMessage a = ThreeMessages()[1];  // three lines in 121 bytes of text
+  const HandMessage b = ThreeMessages()[0];
+  std::string negative = b.bytes;
+  negative[36] = '\xFB';  // text length -5
+  negative[37] = '\xFF';
+  const struct {
+    std::string name;
+    std::string file;
+    std::vector<int> textLines;
+    int lastProgress;
+  } kCases[] = {
+      {"header cut short", a.bytes + b.bytes.substr(0, 20), {3}, 2},
+      {"one byte after the last", a.bytes + "x", {3}, 2},
+      {"text cut after the blank line", a.bytes.substr(0, 38 + 61), {2}, 2},
+      {"text cut inside a line", a.bytes.substr(0, 38 + 90), {2}, 2},
+      {"negative text length", negative + a.bytes, {0}, 2},
+  };
+  Connect(false);
+  for (const auto& c : kCases) {
+    WriteMessageFile(c.file);
+    sent().clear();
+    Rebuild();
+    EXPECT_EQ(PlainTextLines(Output("NEWS.ASC")), c.textLines) << c.name;
+    EXPECT_TRUE(sent().ends_with(ProgressLine(c.lastProgress))) << c.name;
+  }
+}
+
+TEST_F(RebuildTest, MessageFileBeyond32767BytesIsWalkedToTheEnd) {
+  std::string text;
+  for (int i = 0; i < 20; ++i) text += Pad("Twenty lines of text " + std::to_string(i), 60);
+  std::vector<HandMessage> messages;
+  for (int i = 1; i <= 30; ++i)
+    messages.push_back(MakeMessage(1995, 5, 5, 5, 5, 6, static_cast<std::int16_t>(i), "Big", text));
+  WriteMessages(messages);
+  ASSERT_GT(Output("QUARV.WP").size(), 32767u);
+  Rebuild();
+  EXPECT_EQ(PlainTextLines(Output("NEWS.ASC")), std::vector<int>(30, 20));
+}
+
+TEST_F(RebuildTest, UnusableFileNameStopsBeforeAnythingIsDeleted) {
+  const struct {
+    std::string core::ConferenceRecord::*field;
+    std::string name;
+  } kCases[] = {
+      {&core::ConferenceRecord::asciiBulletinFile, "NEWS?.ASC"},
+      {&core::ConferenceRecord::ansiBulletinFile, "..\\QUARV.CNF"},
+      {&core::ConferenceRecord::asciiNoticeFile, "MY NEWS.TXT"},
+      {&core::ConferenceRecord::ansiNoticeFile, "TOOLONGNAM.A"},
+      {&core::ConferenceRecord::ansiBulletinFile, ""},
+  };
+  WriteMessages(ThreeMessages());
+  Connect(false);
+  for (const auto& c : kCases) {
+    OldOutputFiles();
+    core::ConferenceRecord bad = conference;
+    bad.*c.field = Pad(c.name, 12);
+    machine.PressKeys("x");
+    sent().clear();
+    builder::RebuildBulletins(s, bad);
+    EXPECT_TRUE(sent().starts_with(std::string(kCrLf) + "     Nothing rebuilt: \"" + c.name +
+                                   "\" is not a valid file name\r\n"))
+        << c.name;
+    EXPECT_EQ(Count(sent(), "Building"), 0);
+    EXPECT_EQ(Output("NEWS.ASC"), "an earlier rebuild") << c.name;
+    EXPECT_EQ(Output("FLASH.ANS"), "an earlier rebuild") << c.name;
+  }
+}
+
+TEST_F(RebuildTest, MissingConferenceDirectoryIsReportedOnce) {
+  conference.conferenceDir = Pad("C:\\GONE", 44);
+  Connect(false);
+  machine.PressKeys("x");
+  Rebuild();
+  EXPECT_TRUE(
+      sent().starts_with(std::string(kCrLf) +
+                         "     Rebuild stopped: cannot open C:\\GONE\\QUARV.WP (DOS error 3)"
+                         "\r\nPress [Any Key] To Continue "));
+  EXPECT_EQ(Count(sent(), "Rebuild stopped"), 1);
+  EXPECT_FALSE(dir.Exists("GONE"));
+}
+
+TEST_F(RebuildTest, FullDiskCutsTheFileBackToWholeBlocks) {
+  // The ANSI bulletin's third write fails halfway.
+  auto disk = std::make_unique<platform::DosFiles>();
+  disk->SetDriveRoot(2, dir.path());
+  disk->SetHostCurrentDirectory(dir.path());
+  disk->SelectDrive(2);
+  machine.SetFiles(std::make_unique<FullDiskFiles>(std::move(disk), "NEWS.ANS", 3));
+  WriteMessages(ThreeMessages());
+  Connect(false);
+  machine.PressKeys("x");
+  Rebuild();
+  EXPECT_NE(sent().find(ProgressLine(3) + Rep(99, '>') + Rep(99, '>') + kCrLf +
+                        "     Rebuild stopped: cannot write C:\\NEWS\\NEWS.ANS (DOS error 39)\r\n"),
+            std::string::npos);
+  EXPECT_EQ(Count(sent(), "Building"), 3);
+  const std::string ansi = Output("NEWS.ANS");
+  EXPECT_EQ(Count(ansi, "\f"), 2);
+  EXPECT_TRUE(ansi.ends_with(Rep(60, '-') + kCrLf + "\f"));
+  EXPECT_EQ(PlainTextLines(Output("NEWS.ASC")), (std::vector<int>{0, 3, 99}));
+  EXPECT_EQ(Count(Output("FLASH.TXT"), "\f"), 2);
+}
+
+}  // namespace
+}  // namespace inkpost::testing
