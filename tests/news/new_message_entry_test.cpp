@@ -1,0 +1,151 @@
+// Scripted sessions of the new message entry: the caller's exact bytes and
+// what lands in the message file.
+#include "news/new_message_entry.h"
+
+#include <gtest/gtest.h>
+
+#include "door/serial.h"
+#include "door/timekeeping.h"
+#include "news/edit_news.h"
+#include "support/news_fixture.h"
+
+namespace inkpost::news {
+namespace {
+
+using testing::HandLine;
+using testing::HandMessage;
+using testing::NewsFixture;
+
+const std::string ESC = "\x1b";
+const std::string CRLF = "\r\n";
+const std::string kBanner = "       | -------  ENTER A BLANK LINE {cr} TO END MESSAGE  ------- |";
+const std::string kRuler = "       |........1.........2.........3.........4.........5.........|";
+const std::string kMenu = "{A}bort, {B}lank, {C}ontinue, {S}ave => ";
+const std::string kBlanks(60, ' ');
+const std::string kTyped = ESC + "[0;1;37m";
+constexpr std::uint16_t kMarch15 = 0xBC4E;
+
+class NewMessageEntryTest : public ::testing::Test {
+ protected:
+  NewMessageEntryTest() : f(12, 0) {
+    door::Session& s = f.session;
+    s.door.localMode = false;
+    s.door.comPort = 1;
+    EXPECT_EQ(door::SerialOpen(s, 0, 2400, 0, 0), 0);
+    EXPECT_EQ(door::SerialSetLine(s, 0, 8), 0);
+    s.door.timeLimit = 60;
+    s.door.callStart = door::NowSeconds(s);
+    s.door.lastActivityTime = s.door.callStart;
+    s.page.pageLength = 23;
+  }
+
+  // The caller types each piece one second after the one before.
+  void Script(const std::vector<std::string>& pieces) {
+    double at = 1;
+    for (const auto& piece : pieces) f.machine.TypeCaller(piece, at++);
+  }
+
+  void Run(bool ansi, std::int16_t mode = kEditorNewMessage) {
+    f.session.door.graphicsMode = ansi;
+    NewsContext context{NewsFixture::kConference, f.conference, mode, true,
+                        [this] { statusCalls++; }};
+    EditNews(f.session, context);
+  }
+
+  // What the line loop sends before the typed text of a line, with ANSI.
+  static std::string AnsiPrompt(const std::string& number) {
+    return ESC + "[0;1;35m" + ESC + "[s" + number + " => " + kTyped;
+  }
+
+  const std::string& sent() { return f.machine.line_.sent; }
+
+  NewsFixture f;
+  int statusCalls = 0;
+};
+
+TEST_F(NewMessageEntryTest, AnsiSessionWithBlankContinueAndSave) {
+  Script({"Hi, it's me\r", "\r", "b", "\r", "c", "last\r", "\r", "s", "Picnic today\r"});
+  Run(true);
+  const std::string clearMenu = ESC + "[41D" + kBlanks + ESC + "[u";
+  EXPECT_EQ(sent(), ESC + "[2J" + CRLF + kBanner + CRLF + "\a" + kRuler + CRLF +  //
+                        AnsiPrompt("  1") + "Hi, it's me" + CRLF +                //
+                        AnsiPrompt("  2") + CRLF +                                //
+                        CRLF + kMenu + clearMenu + CRLF +                         // B
+                        AnsiPrompt("  3") + CRLF +                                //
+                        CRLF + kMenu + clearMenu +                                // C
+                        AnsiPrompt("  3") + "last" + CRLF +                       //
+                        AnsiPrompt("  4") + CRLF +                                //
+                        CRLF + kMenu +                                            // S
+                        CRLF + "Type headline (25 chars) => " + kTyped + "Picnic today" + CRLF +
+                        CRLF + "Saving New message.. Please be patient.....");
+  EXPECT_EQ(statusCalls, 1);
+  // Saved at 10:00:09, the time of the last piece typed.
+  EXPECT_EQ(f.MessageFile(), HandMessage(kMarch15, 0x5004, 12, "Picnic today",
+                                         HandLine("Hi, it's me") + "\xFF" + HandLine("last")));
+  EXPECT_EQ(f.StoredRecord().nextMessageNumber, 13);
+  EXPECT_EQ(f.StoredRecord().messageCount, 1);
+}
+
+TEST_F(NewMessageEntryTest, PlainSessionGetsNoSequencesAndAbortTouchesNothing) {
+  const std::string cnf = f.dir.Read("QUARV.CNF");
+  Script({"one\r", "\r", "B", "\r", "C", "\r", "x", "a"});
+  Run(false);
+  EXPECT_EQ(sent(), "\f" + CRLF + kBanner + CRLF + "\a" + kRuler + CRLF +  //
+                        "  1 => one" + CRLF +                              //
+                        "  2 => " + CRLF +                                 //
+                        CRLF + kMenu + kBlanks + CRLF +                    // B
+                        "  3 => " + CRLF +                                 //
+                        CRLF + kMenu + kBlanks +                           // C
+                        "  3 => " + CRLF +                                 //
+                        CRLF + kMenu +                                     // x: the menu again
+                        CRLF + kMenu);                                     // a
+  EXPECT_FALSE(f.MessageFileExists());
+  EXPECT_EQ(f.dir.Read("QUARV.CNF"), cnf);
+}
+
+TEST_F(NewMessageEntryTest, NoLinesAndNoHeadline) {
+  Script({"\r", "S", "\r"});
+  Run(false);
+  EXPECT_EQ(f.MessageFile(), HandMessage(kMarch15, 0x5001, 12, "", ""));
+}
+
+TEST_F(NewMessageEntryTest, RefusesLinesAfterTheHundredth) {
+  std::vector<std::string> script;
+  std::string text;
+  for (int n = 1; n <= 100; ++n) {
+    script.push_back("L" + std::to_string(n) + "\r");
+    text += HandLine("L" + std::to_string(n));
+  }
+  for (const char* piece : {"b", "s", "Full\r"}) script.push_back(piece);
+  Script(script);
+  Run(false);
+  const std::string full = " Maximum lines exceeded \a";
+  const std::string tail = " 100 => L100" + CRLF + full + CRLF + kMenu + kBlanks + full + CRLF +
+                           kMenu + CRLF + "Type headline (25 chars) => Full" + CRLF + CRLF +
+                           "Saving New message.. Please be patient.....";
+  ASSERT_GE(sent().size(), tail.size());
+  EXPECT_EQ(sent().substr(sent().size() - tail.size()), tail);
+  const MessageIndex index = f.Walk();
+  ASSERT_EQ(index.messages.size(), 1u);
+  EXPECT_EQ(index.messages[0].header.textLength, 6000);
+  EXPECT_EQ(f.MessageFile().substr(38), text);
+}
+
+TEST_F(NewMessageEntryTest, EntryStepsRereadTheRecordAndHonourNoCharge) {
+  f.session.commandLine = "door /nc";
+  f.conference.conferenceName = "stale copy";
+  Run(true, 0);  // no editor mode: back at once after the entry steps
+  EXPECT_EQ(sent(), ESC + "[2J");
+  EXPECT_EQ(f.conference.conferenceName.substr(0, 10), "Local News");
+  EXPECT_EQ(f.session.door.minutesLeft, 60);
+  EXPECT_EQ(statusCalls, 0);
+}
+
+TEST(LineNumberTextTest, ThreeCharactersUpTo99) {
+  EXPECT_EQ(LineNumberText(7), "  7");
+  EXPECT_EQ(LineNumberText(12), " 12");
+  EXPECT_EQ(LineNumberText(100), " 100");
+}
+
+}  // namespace
+}  // namespace inkpost::news
