@@ -1,1 +1,27 @@
-int main() { return 0; }
+// inkpost: the door. The BBS starts it in the directory of DOOR.CNF and
+// QUARV.CNF; it returns the exit status of how the call ended.
+#include <string>
+
+#include "core/program.h"
+#include "door/door_exit.h"
+#include "door/session.h"
+#include "platform/linux/linux_machine.h"
+
+int main(int argc, char** argv) {
+  using namespace inkpost;
+  std::string commandLine;
+  for (int i = 1; i < argc; ++i) {
+    if (i > 1) commandLine += ' ';
+    commandLine += argv[i];
+  }
+  platform::LinuxMachine machine;
+  door::Session session(machine);
+  session.commandLine = commandLine;
+  core::Program program(session);
+  try {
+    core::RunDoor(program);
+  } catch (const door::DoorExit& exit) {
+    machine.Flush();
+    return exit.status;
+  }
+}
