@@ -57,7 +57,9 @@ void TtyLine::MakeRaw(termios& t) const {
   t.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
   t.c_cflag &= ~static_cast<tcflag_t>(HUPCL);
   t.c_cflag |= CLOCAL | CREAD | CRTSCTS;
-  t.c_cc[VMIN] = 0;
+  // VMIN 0 would make an empty read return 0, which we take as end of file;
+  // with VMIN 1 and O_NONBLOCK it fails with EAGAIN instead.
+  t.c_cc[VMIN] = 1;
   t.c_cc[VTIME] = 0;
 }
 

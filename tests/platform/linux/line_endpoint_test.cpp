@@ -69,6 +69,9 @@ TEST_F(PtyTest, BytesGoBothWaysUnchangedAndInOrder) {
   EXPECT_TRUE(line->Carrier());
   EXPECT_TRUE(line->ClearToSend());
   EXPECT_GE(line->PollDescriptor(), 0);
+  std::uint8_t nothing[4];
+  EXPECT_EQ(line->Receive(nothing, sizeof nothing), 0u);
+  EXPECT_TRUE(line->Carrier()) << "nothing typed yet is no end of file";
   const std::string typed("ab\r\n\x03\x1b[21~\x00\xff", 13);  // no line discipline in between
   ASSERT_EQ(write(master, typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
   EXPECT_EQ(ReceiveAll(*line, typed.size()), typed);
