@@ -1,0 +1,62 @@
+// The message file reader over arbitrary bytes: the walk, every header and
+// text it finds, the damaged tail, and the date and time texts.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "news/message_file.h"
+#include "news/message_reader.h"
+#include "support/news_memory_file.h"
+
+namespace {
+
+using namespace inkpost;
+
+constexpr std::size_t kDateTextSize = 8;
+constexpr std::size_t kTwelveHourSize = 7;
+
+void Require(bool condition) {
+  if (!condition) std::abort();
+}
+
+void CheckText(platform::File& file, std::int64_t offset, std::int16_t textLength) {
+  std::vector<std::string> lines;
+  Require(news::ReadMessageText(file, offset, textLength, lines) == 0);
+  Require(lines.size() <= static_cast<std::size_t>(news::kMaxLines));
+  for (const auto& line : lines) Require(line.size() == static_cast<std::size_t>(news::kLineWidth));
+}
+
+void CheckStamp(const news::NewsHeader& h) {
+  Require(news::DateText(static_cast<std::uint16_t>(h.createdDate)).size() == kDateTextSize);
+  const std::string time = news::TimeText(static_cast<std::uint16_t>(h.createdTime));
+  Require(time.size() == kDateTextSize);
+  Require(news::TwelveHourTime(time).size() == kTwelveHourSize);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string bytes(reinterpret_cast<const char*>(data), size);
+  testing::MemoryFile file(bytes);
+  news::MessageIndex index;
+  Require(news::WalkMessages(file, index) == 0);
+  std::int64_t expected = 0;
+  for (const news::MessageEntry& m : index.messages) {
+    Require(m.offset == expected && m.header.textLength >= 0 && m.nextOffset <= index.fileLength);
+    Require(m.header.headline.size() == static_cast<std::size_t>(news::kHeadlineWidth));
+    CheckText(file, m.offset, m.header.textLength);
+    CheckStamp(m.header);
+    expected = m.nextOffset;
+  }
+  if (index.damagedAt >= 0) {
+    Require(index.damagedAt == expected);
+    news::NewsHeader h;
+    std::int64_t next = 0;
+    if (news::ReadNewsHeader(file, index.damagedAt, h, next) == 0)
+      CheckText(file, index.damagedAt, h.textLength);
+  }
+  news::DecodeMessageText(bytes);
+  news::TwelveHourTime(bytes);
+  return 0;
+}
