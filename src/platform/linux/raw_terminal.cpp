@@ -49,8 +49,9 @@ void RawTerminal::EnterRaw() {
 
 void RawTerminal::Suspend() {
   if (suspended_) return;
-  Write(kLeaveSequence);
+  // Settings first: once the main screen is back, what is typed is for the shell.
   tcsetattr(fd_, TCSADRAIN, &saved_);
+  Write(kLeaveSequence);
   suspended_ = true;
 }
 

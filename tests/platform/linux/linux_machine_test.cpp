@@ -1,0 +1,129 @@
+#include "platform/linux/linux_machine.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <map>
+#include <thread>
+
+#include "platform/linux/pty_pair.h"
+#include "support/temp_dir.h"
+
+namespace inkpost::platform {
+namespace {
+
+using testing::PtyPair;
+
+constexpr int kIdleSliceMs = 100;
+constexpr int kMaxIdles = PtyPair::kPatienceMs / kIdleSliceMs;
+
+// Sets the platform's variables for one test and puts the old values back.
+class Environment {
+ public:
+  explicit Environment(const std::map<std::string, std::string>& values) {
+    for (const auto& [name, value] : values) {
+      const char* old = getenv(name.c_str());
+      saved_[name] = old ? std::optional<std::string>(old) : std::nullopt;
+      setenv(name.c_str(), value.c_str(), 1);
+    }
+  }
+  Environment(const Environment&) = delete;
+  Environment& operator=(const Environment&) = delete;
+  ~Environment() {
+    for (const auto& [name, value] : saved_) {
+      if (value) {
+        setenv(name.c_str(), value->c_str(), 1);
+      } else {
+        unsetenv(name.c_str());
+      }
+    }
+  }
+
+ private:
+  std::map<std::string, std::optional<std::string>> saved_;
+};
+
+std::uint16_t NextKey(Machine& machine) {
+  for (int i = 0; i < kMaxIdles && machine.keyboard().Peek() == 0; ++i) machine.Idle(kIdleSliceMs);
+  return machine.keyboard().Read();
+}
+
+class LinuxMachineTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(pty_.ok()); }
+  PtyPair pty_;
+  Environment env_{{{"INKPOST_CONSOLE", pty_.slavePath()},
+                    {"INKPOST_COM1", "/nonexistent/ttyS0"},
+                    {"INKPOST_COM2", "/nonexistent/ttyS1"},
+                    {"INKPOST_SHELL", "/bin/sh"},
+                    {"TERM", "xterm"}}};
+};
+
+TEST_F(LinuxMachineTest, ScreenIsPaintedOnTheSysopsTerminalAtFlush) {
+  LinuxMachine machine;
+  machine.console().Write("\x1b[1;37;44mHi");
+  machine.Flush();
+  EXPECT_TRUE(pty_.WaitFor("\x1b[0;97;44mHi"));
+  EXPECT_NE(pty_.received().find("\x1b[0m\x1b[2J"), std::string::npos);
+  pty_.Forget();
+  machine.console().Write("!");
+  machine.Flush();
+  // The cursor is already there: only the colour and the character.
+  EXPECT_TRUE(pty_.WaitFor("!"));
+  EXPECT_EQ(pty_.received(), "\x1b[0;97;44m!");
+}
+
+TEST_F(LinuxMachineTest, KeysTypedOnTheSysopsTerminalReachTheKeyboard) {
+  LinuxMachine machine;
+  pty_.Type("\x1b[21;5~");
+  EXPECT_EQ(NextKey(machine), 0x6700);  // Ctrl-F10
+  pty_.Type("\x03");
+  EXPECT_EQ(NextKey(machine), 0x0003);
+  pty_.Type("\x1bOP\r");
+  EXPECT_EQ(NextKey(machine), 0x3B00);
+  EXPECT_EQ(NextKey(machine), 0x1C0D);
+}
+
+TEST_F(LinuxMachineTest, ShellRunsOnTheTerminalInTheDirectoryAndTheScreenComesBack) {
+  inkpost::testing::TempDir dir;
+  LinuxMachine machine;
+  machine.Flush();
+  ASSERT_TRUE(pty_.WaitFor("\x1b[?25h"));
+  pty_.Forget();
+  // The sysop, once the shell has the terminal.
+  std::thread sysop([&] {
+    if (pty_.WaitFor("\x1b[?1049l")) pty_.Type("pwd; exit 7\n");
+  });
+  const int status = machine.shell().RunInteractive(dir.path());
+  sysop.join();
+  EXPECT_EQ(status, 7);
+  EXPECT_TRUE(pty_.WaitFor(dir.path()));
+  EXPECT_TRUE(pty_.WaitFor("\x1b[?1049h"));
+  pty_.Forget();
+  // The shell left the screen in any state: the next flush paints it all.
+  machine.Flush();
+  EXPECT_TRUE(pty_.WaitFor("\x1b[0m\x1b[2J"));
+}
+
+TEST(LinuxMachineWithoutConsoleTest, ScreenIsKeptButShownNowhere) {
+  Environment env(std::map<std::string, std::string>{{"INKPOST_CONSOLE", "none"}});
+  inkpost::testing::TempDir dir;
+  LinuxMachine machine;
+  machine.console().Write("kept");
+  machine.Flush();
+  EXPECT_EQ(machine.video().RowText(0).substr(0, 4), "kept");
+  machine.Idle(0);
+  EXPECT_EQ(machine.keyboard().Peek(), 0);
+  EXPECT_EQ(machine.shell().RunInteractive(dir.path()), -1);
+}
+
+TEST(LinuxMachineDrivesTest, DriveRootsComeFromTheEnvironment) {
+  inkpost::testing::TempDir dir;
+  dir.Write("NOTE.TXT", "x");
+  Environment env({{"INKPOST_CONSOLE", "none"}, {"INKPOST_DRIVE_D", dir.path()}});
+  LinuxMachine machine;
+  EXPECT_TRUE(machine.files().Exists("D:\\note.txt"));
+}
+
+}  // namespace
+}  // namespace inkpost::platform
