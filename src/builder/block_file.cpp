@@ -1,5 +1,7 @@
 #include "builder/block_file.h"
 
+#include <algorithm>
+#include <cctype>
 #include <memory>
 #include <vector>
 
@@ -33,6 +35,18 @@ void CutBack(platform::Files& files, const std::string& path, std::unique_ptr<Fi
   }
 }
 
+// True the first time a file is written in this rebuild.
+bool FirstBlock(RebuildState& state, const std::string& path) {
+  std::string key = path;
+  std::transform(key.begin(), key.end(), key.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  if (std::find(state.startedFiles.begin(), state.startedFiles.end(), key) !=
+      state.startedFiles.end())
+    return false;
+  state.startedFiles.push_back(std::move(key));
+  return true;
+}
+
 }  // namespace
 
 int AppendBlock(BuildContext& context, RebuildState& state, const std::string& nameField,
@@ -40,7 +54,9 @@ int AppendBlock(BuildContext& context, RebuildState& state, const std::string& n
   platform::Files& files = context.session.machine.files();
   const std::string path = core::ConferenceFilePath(context.conference, nameField);
   std::unique_ptr<File> file;
-  int rc = files.Open(path, Access::kReadWrite, Share::kCompatibility, file);
+  int rc = FirstBlock(state, path)
+               ? files.Create(path, file)
+               : files.Open(path, Access::kReadWrite, Share::kCompatibility, file);
   if (rc == platform::dos_error::kFileNotFound) rc = files.Create(path, file);
   if (rc == 0) rc = file->SeekEnd();
   if (rc == 0) {

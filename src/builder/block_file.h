@@ -14,7 +14,7 @@
 namespace inkpost::builder {
 
 // Appends bytes to the file named by a name field of the conference
-// (created when absent). 0 or a DOS error code; on failure
+// (created when absent; emptied by its first block of the rebuild). 0 or a DOS error code; on failure
 // state.failedPath names the file.
 int AppendBlock(BuildContext& context, RebuildState& state, const std::string& nameField,
                 std::string_view bytes);

@@ -34,6 +34,10 @@ struct RebuildState {
   std::int32_t messageCounter = 0;
   bool printerTopDone = false;
   std::string failedPath;  // the output file a block could not be written to
+  // Output files written in this rebuild (upper case): the first block of
+  // each empties the file, so nothing of an earlier rebuild survives even
+  // where deleting it failed.
+  std::vector<std::string> startedFiles;
 };
 
 struct BuildContext {

@@ -34,8 +34,22 @@ std::vector<int> PlainTextLines(const std::string& file) {
   return counts;
 }
 
+// A disk where nothing can be deleted.
+class NoDeleteFiles : public FullDiskFiles {
+ public:
+  using FullDiskFiles::FullDiskFiles;
+  int Delete(std::string_view) override { return platform::dos_error::kAccessDenied; }
+};
+
 class RebuildTest : public BuilderTest {
  protected:
+  std::unique_ptr<platform::DosFiles> Disk() {
+    auto disk = std::make_unique<platform::DosFiles>();
+    disk->SetDriveRoot(2, dir.path());
+    disk->SetHostCurrentDirectory(dir.path());
+    disk->SelectDrive(2);
+    return disk;
+  }
   void Connect(bool graphics) {
     ConnectCaller();
     s.door.graphicsMode = graphics;
@@ -178,6 +192,27 @@ TEST_F(RebuildTest, MessageFileBeyond32767BytesIsWalkedToTheEnd) {
   EXPECT_EQ(PlainTextLines(Output("NEWS.ASC")), std::vector<int>(30, 20));
 }
 
+TEST_F(RebuildTest, OldBlocksNeverSurviveAFailedDelete) {
+  machine.SetFiles(std::make_unique<NoDeleteFiles>(Disk(), "", 0));
+  OldOutputFiles();
+  WriteMessages({ThreeMessages()[0]});
+  Rebuild();
+  for (const char* name : {"NEWS.ASC", "NEWS.ANS", "FLASH.TXT", "FLASH.ANS"})
+    EXPECT_EQ(Output(name).find("an earlier rebuild"), std::string::npos) << name;
+  EXPECT_TRUE(Output("NEWS.ASC").starts_with(Rep(60, '-')));
+}
+
+TEST_F(RebuildTest, ByteOfABlankLineNeverReachesAFile) {
+  WriteMessages({MakeMessage(1990, 1, 1, 0, 0, 0, 1, "Bad\xFF byte", "\xFF")});
+  for (const std::int16_t style : {1, 2, 3, 4}) {
+    conference.outputStyle = style;
+    Rebuild();
+    for (const char* name : {"NEWS.ASC", "NEWS.ANS", "FLASH.TXT", "FLASH.ANS"})
+      EXPECT_EQ(Output(name).find('\xFF'), std::string::npos) << style << name;
+    EXPECT_NE(Output("FLASH.TXT").find("Subject: Bad  byte"), std::string::npos) << style;
+  }
+}
+
 TEST_F(RebuildTest, UnusableFileNameStopsBeforeAnythingIsDeleted) {
   const struct {
     std::string core::ConferenceRecord::*field;
@@ -222,11 +257,7 @@ TEST_F(RebuildTest, MissingConferenceDirectoryIsReportedOnce) {
 
 TEST_F(RebuildTest, FullDiskCutsTheFileBackToWholeBlocks) {
   // The ANSI bulletin's third write fails halfway.
-  auto disk = std::make_unique<platform::DosFiles>();
-  disk->SetDriveRoot(2, dir.path());
-  disk->SetHostCurrentDirectory(dir.path());
-  disk->SelectDrive(2);
-  machine.SetFiles(std::make_unique<FullDiskFiles>(std::move(disk), "NEWS.ANS", 3));
+  machine.SetFiles(std::make_unique<FullDiskFiles>(Disk(), "NEWS.ANS", 3));
   WriteMessages(ThreeMessages());
   Connect(false);
   machine.PressKeys("x");
