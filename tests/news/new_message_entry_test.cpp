@@ -88,11 +88,11 @@ TEST_F(NewMessageEntryTest, AnsiSessionWithBlankContinueAndSave) {
 
 TEST_F(NewMessageEntryTest, PlainSessionGetsNoSequencesAndAbortTouchesNothing) {
   const std::string cnf = f.dir.Read("QUARV.CNF");
-  Script({"one\r", "\r", "B", "\r", "C", "\r", "x", "a"});
+  Script({"one\r", "   \r", "B", "\r", "C", "\r", "x", "a"});  // blanks only: an empty line
   Run(false);
   EXPECT_EQ(sent(), "\f" + CRLF + kBanner + CRLF + "\a" + kRuler + CRLF +  //
                         "  1 => one" + CRLF +                              //
-                        "  2 => " + CRLF +                                 //
+                        "  2 =>    " + CRLF +                              //
                         CRLF + kMenu + kBlanks + CRLF +                    // B
                         "  3 => " + CRLF +                                 //
                         CRLF + kMenu + kBlanks +                           // C

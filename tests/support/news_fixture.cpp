@@ -49,7 +49,6 @@ NewsFixture::NewsFixture(std::int16_t nextMessageNumber, std::int16_t messageCou
   conference.conferenceDir = std::string("C:\\") + kHostDir;
   conference.nextMessageNumber = nextMessageNumber;
   conference.messageCount = messageCount;
-  conference.colorHeader = 0x1E;
   std::string cnf;
   for (int n = 0; n <= kConference; ++n) {
     std::uint8_t bytes[core::kRecordSize];
