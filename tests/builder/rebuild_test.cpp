@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 
 #include "platform/dos_files.h"
 #include "support/builder_fixture.h"
@@ -177,6 +178,22 @@ TEST_F(RebuildTest, DamagedMessageFileIsBuiltAsFarAsItReads) {
     Rebuild();
     EXPECT_EQ(PlainTextLines(Output("NEWS.ASC")), c.textLines) << c.name;
     EXPECT_TRUE(sent().ends_with(ProgressLine(c.lastProgress))) << c.name;
+  }
+}
+
+TEST_F(RebuildTest, RandomBytesAreBuiltWithoutHarm) {
+  std::mt19937 random(1994);
+  Connect(false);
+  for (int round = 0; round < 60; ++round) {
+    std::string bytes(random() % 4000, '\0');
+    for (char& b : bytes) b = static_cast<char>(random());
+    WriteMessageFile(bytes);
+    conference.outputStyle = static_cast<std::int16_t>(round % 6);
+    conference.noticeWidth = round % 3 == 0 ? 40 : 60;
+    sent().clear();
+    Rebuild();
+    EXPECT_TRUE(sent().ends_with(" Building..")) << round;
+    EXPECT_EQ(Output("FLASH.TXT").find('\xFF'), std::string::npos) << round;
   }
 }
 
