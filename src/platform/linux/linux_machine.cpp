@@ -178,8 +178,8 @@ bool LinuxMachine::AddKeys() {
 }
 
 void LinuxMachine::DropTerminal() {
-  guard_.reset();
   terminal_.reset();
+  guard_.reset();
   shell_.SetTerminal(nullptr);
 }
 
