@@ -9,8 +9,6 @@ namespace inkpost::builder {
 
 namespace {
 
-constexpr int kYearShift = 9;
-constexpr int kBaseYear = 1900;
 constexpr char kBlank = ' ';
 
 // Reads up to size bytes at offset; what is there, or an error code.
@@ -46,7 +44,7 @@ ReadOutcome ReadNextMessage(platform::File& file, std::int64_t fileSize, Rebuild
   message.timeText =
       news::TwelveHourTime(news::TimeText(static_cast<std::uint16_t>(h.createdTime)));
   message.messageNumber = h.messageNumber;
-  message.year = kBaseYear + (date >> kYearShift);
+  message.year = news::PackedYear(date);
   message.headline = h.headline;
   std::replace(message.headline.begin(), message.headline.end(),
                static_cast<char>(news::blankLineByte), kBlank);

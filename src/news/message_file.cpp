@@ -81,6 +81,12 @@ std::string DateText(std::uint16_t packedDate) {
   return TwoDigits(month) + "/" + TwoDigits(day) + "/" + TwoDigits(year);
 }
 
+int PackedYear(std::uint16_t packedDate) {
+  constexpr int kFirstBbsYearBits = 80;  // 1980: no PC file or message is older
+  const int bits = packedDate >> kYearShift;
+  return (bits < kFirstBbsYearBits ? kBaseYear + kCentury : kBaseYear) + bits;
+}
+
 std::string TimeText(std::uint16_t packedTime) {
   const int hour = packedTime >> kHourShift;
   const int minute = packedTime >> kMinuteShift & kMinuteMask;

@@ -6,8 +6,9 @@
 // is stored as the 1900s year with the same last two digits (2031 as 1931):
 // the word stays an ordinary date for every reader of the format, nothing
 // spills into the month bits, and the mm/dd/yy text that users see is right
-// until 2099. What is lost is the century, which no reader shows. Years
-// before 1900 are stored as 1900.
+// until 2099. Our own readers take the century back with PackedYear: no
+// message of a PC BBS predates 1980, so year bits below 80 mean 2000 to 2079.
+// Years before 1900 are stored as 1900.
 //
 // Text: a message has at most kMaxLines lines however its bytes read (a text
 // of byte 255 only would otherwise expand to thousands of lines).
@@ -43,7 +44,9 @@ void EncodeNewsHeader(const NewsHeader& header, std::uint8_t* bytes);
 
 std::uint16_t PackedDate(const platform::DateTime& when);
 std::uint16_t PackedTime(const platform::DateTime& when);
-std::string DateText(std::uint16_t packedDate);         // mm/dd/yy
+std::string DateText(std::uint16_t packedDate);
+// The full year of a PackedDate: bits 80 to 127 are 1980 to 2027, bits 0 to 79 2000 to 2079.
+int PackedYear(std::uint16_t packedDate);               // mm/dd/yy
 std::string TimeText(std::uint16_t packedTime);         // hh:mm:ss
 std::string TwelveHourTime(std::string_view timeText);  // hh:mmam / hh:mmpm
 

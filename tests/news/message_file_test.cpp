@@ -113,6 +113,10 @@ TEST(DateTimeTextTest, Texts) {
   EXPECT_EQ(DateText(0xBC4E), "03/15/94");
   EXPECT_EQ(DateText(65406), "12/31/27");
   EXPECT_EQ(DateText(14340), "01/05/28");  // a 2028 date keeps its text
+  EXPECT_EQ(PackedYear(14340), 2028);
+  EXPECT_EQ(PackedYear(PackedDate({1980, 1, 1, 0, 0, 0})), 1980);
+  EXPECT_EQ(PackedYear(PackedDate({2027, 12, 31, 0, 0, 0})), 2027);
+  EXPECT_EQ(PackedYear(PackedDate({2079, 6, 1, 0, 0, 0})), 2079);
   EXPECT_EQ(TimeText(7), "00:00:14");
   EXPECT_EQ(TimeText(20651), "10:05:22");
   EXPECT_EQ(TimeText(49021), "23:59:58");  // seconds are always even
