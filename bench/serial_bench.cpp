@@ -115,9 +115,14 @@ void BM_SendMegabyte(benchmark::State& state) {
   Door door(pty.slave);
   const std::string text(kMegabyte, 'x');
   for (auto _ : state) {
-    std::thread reader([&] { ReadExactly(pty.master, kMegabyte); });
+    std::atomic<bool> done{false};
+    std::thread reader([&] {
+      ReadExactly(pty.master, kMegabyte);
+      done = true;
+    });
     inkpost::door::SerialSend(*door.session, text);
-    door.machine->Flush();
+    // The door's next wait for input lets the rest of the queue out.
+    while (!done) door.machine->Idle(1);
     reader.join();
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kMegabyte));

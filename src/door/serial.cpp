@@ -70,10 +70,12 @@ constexpr int kByteBits = 8;
 constexpr std::uint8_t kByteMask = 0xFF;
 
 // How long a send may find the line blocked, and how it waits meanwhile: a
-// few register reads first (a pty drains in microseconds), then slices of
-// machine sleep, so the time counted is machine time.
+// few register reads first, then zero-length sleeps that only give the time
+// slice back (a pty reader drains in microseconds), then 1 ms slices of
+// machine sleep; only those count, so the limit is in machine time.
 constexpr int kSendStallLimitMs = 15000;
-constexpr int kBusyReadsBeforeSleeping = 256;
+constexpr int kBusyReads = 64;
+constexpr int kYields = 2048;
 constexpr int kStallSliceMs = 1;
 
 platform::Ports& PortsOf(Session& s) { return s.machine.ports(); }
@@ -110,13 +112,17 @@ void ReceiveInterrupt(Session& s) {
 
 void WaitUntilSendable(Session& s) {
   int stalledMs = 0;
-  for (int reads = 0;; ++reads) {
+  for (int tries = 0;; ++tries) {
     const std::uint8_t modem = In(s, Reg::kModemStatus);
     if ((modem & msr::kCts) && (In(s, Reg::kLineStatus) & lsr::kThrEmpty)) return;
-    if (reads < kBusyReadsBeforeSleeping) continue;
+    if (tries < kBusyReads) continue;
     if (!(modem & msr::kDcd) || stalledMs >= kSendStallLimitMs) LostCarrier(s);
-    s.machine.Sleep(kStallSliceMs);
-    stalledMs += kStallSliceMs;
+    if (tries < kBusyReads + kYields) {
+      s.machine.Sleep(0);
+    } else {
+      s.machine.Sleep(kStallSliceMs);
+      stalledMs += kStallSliceMs;
+    }
   }
 }
 

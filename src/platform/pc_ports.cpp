@@ -62,6 +62,7 @@ std::uint8_t PcPorts::In(std::uint16_t port) {
 }
 
 void PcPorts::Out(std::uint16_t port, std::uint8_t value) {
+  if (port == pic::kCommandPort || port == pic::kMaskPort) checkInterrupts_ = true;
   if (port == pic::kCommandPort) {
     pic_.WriteCommand(value);
     return;
@@ -73,26 +74,33 @@ void PcPorts::Out(std::uint16_t port, std::uint8_t value) {
   uart::Register reg;
   SerialPort* p = PortAt(port, reg);
   if (p == nullptr) return;
-  if (Uart8250* u = Resolve(static_cast<int>(p - serial_.data()))) u->Write(reg, value);
+  Uart8250* u = Resolve(static_cast<int>(p - serial_.data()));
+  if (u == nullptr) return;
+  // A byte for THR changes nothing an interrupt depends on, unless the
+  // transmitter interrupt is on or the byte loops back to the receiver.
+  if (reg != uart::Register::kData || u->TransmitOrModemInterruptEnabled() || u->Loopback()) {
+    checkInterrupts_ = true;
+  }
+  u->Write(reg, value);
 }
 
 InterruptHandler PcPorts::GetVector(int vector) { return vectors_[vector & kVectorMask]; }
 
 void PcPorts::SetVector(int vector, InterruptHandler handler) {
   vectors_[vector & kVectorMask] = std::move(handler);
+  checkInterrupts_ = true;
 }
 
 void PcPorts::ServiceAtAccess() {
-  if (++accessesSincePoll_ >= kAccessesPerPoll) {
-    accessesSincePoll_ = 0;
-    for (auto& p : serial_) {
-      if (p.uart) p.uart->PollReceive();
-    }
-  }
+  const bool poll = ++accessesSincePoll_ >= kAccessesPerPoll;
+  if (poll) accessesSincePoll_ = 0;
   for (auto& p : serial_) {
-    if (p.uart) p.uart->RetryTransmit();
+    if (!p.uart) continue;
+    if (poll && p.uart->PollReceive() > 0) checkInterrupts_ = true;
+    p.uart->RetryTransmit();
+    if (p.uart->TransmitOrModemInterruptEnabled()) checkInterrupts_ = true;
   }
-  DeliverInterrupt();
+  if (checkInterrupts_) DeliverInterrupt();
 }
 
 void PcPorts::Service() {
@@ -103,6 +111,7 @@ void PcPorts::Service() {
     p.uart->line().FlushTransmit();
     p.uart->PollReceive();
   }
+  checkInterrupts_ = true;
   DeliverInterrupt();
 }
 
@@ -114,16 +123,21 @@ void PcPorts::FlushLines() {
   }
 }
 
-void PcPorts::UpdateRequests() {
+bool PcPorts::UpdateRequests() {
+  bool any = false;
   for (auto& p : serial_) {
     const bool raised = p.uart && p.uart->Out2() && p.uart->InterruptAsserted();
     pic_.SetRequest(p.interruptLine, raised);
+    any |= raised;
   }
+  return any;
 }
 
 void PcPorts::DeliverInterrupt() {
   if (cpuInHandler_) return;
-  UpdateRequests();
+  checkInterrupts_ = false;
+  // The UARTs are the only devices on the 8259: no request, nothing to look up.
+  if (!UpdateRequests()) return;
   const int line = pic_.PendingLine();
   if (line < 0) return;
   const int vector = pic_.VectorOf(line);
@@ -136,6 +150,7 @@ void PcPorts::DeliverInterrupt() {
     bool& flag;
     ~Iret() { flag = false; }
   } iret{cpuInHandler_};
+  checkInterrupts_ = true;  // look again once the handler is done
   handler();
 }
 

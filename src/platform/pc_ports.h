@@ -55,13 +55,16 @@ class PcPorts : public Ports {
   SerialPort* PortAt(std::uint16_t port, uart::Register& reg);
   Uart8250* Resolve(int index);
   void ServiceAtAccess();
-  void UpdateRequests();
+  bool UpdateRequests();  // true when any line is raised
   void DeliverInterrupt();
 
   std::function<LineEndpoint*(int)> lines_;
   std::array<SerialPort, kSerialPorts> serial_;
   Pic8259 pic_;
   std::array<InterruptHandler, kVectors> vectors_;
+  // Whether something happened since the last look that could make an
+  // interrupt deliverable: a send loop then costs no interrupt bookkeeping.
+  bool checkInterrupts_ = true;
   bool cpuInHandler_ = false;  // interrupts are off from entry until the handler returns
   int accessesSincePoll_ = kAccessesPerPoll;
 };

@@ -231,15 +231,17 @@ bool Uart8250::PushReceived(std::uint8_t value) {
   return true;
 }
 
-void Uart8250::PollReceive() {
-  if (Loopback()) return;  // the receiver hears only the transmitter
+std::size_t Uart8250::PollReceive() {
+  if (Loopback()) return 0;  // the receiver hears only the transmitter
+  std::size_t n = 0;
   const int room = ReceiveCapacity() - rxCount_;
   if (room > 0) {
     std::uint8_t bytes[uart::kFifoSize];
-    const std::size_t n = line_.Receive(bytes, static_cast<std::size_t>(room));
+    n = line_.Receive(bytes, static_cast<std::size_t>(room));
     for (std::size_t i = 0; i < n; ++i) PushReceived(bytes[i]);
   }
   if (ier_ & ier::kModemStatus) SampleModemInputs();
+  return n;
 }
 
 bool Uart8250::InterruptAsserted() { return CurrentIir() != iir::kNonePending; }

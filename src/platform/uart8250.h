@@ -107,13 +107,19 @@ class Uart8250 {
 
   // Moves what the endpoint has ready into the receive FIFO, as far as it has
   // room, and retries a byte the endpoint refused.
-  void PollReceive();
+  // Returns how many bytes came in.
+  std::size_t PollReceive();
   void RetryTransmit();
   LineEndpoint& line() { return line_; }
 
   // The INTR output (before the OUT2 gate).
   bool InterruptAsserted();
   bool Out2() const { return (mcr_ & uart::mcr::kOut2) != 0; }
+  bool Loopback() const { return (mcr_ & uart::mcr::kLoopback) != 0; }
+  // Interrupts that can arise without new received data or a register write.
+  bool TransmitOrModemInterruptEnabled() const {
+    return (ier_ & (uart::ier::kThrEmpty | uart::ier::kModemStatus)) != 0;
+  }
 
  private:
   std::uint8_t ReadRbr();
@@ -127,7 +133,6 @@ class Uart8250 {
   void WriteMcr(std::uint8_t value);
 
   bool Dlab() const { return (lcr_ & uart::lcr::kDlab) != 0; }
-  bool Loopback() const { return (mcr_ & uart::mcr::kLoopback) != 0; }
   bool FifosEnabled() const { return (fcr_ & uart::fcr::kEnable) != 0; }
   int ReceiveCapacity() const { return FifosEnabled() ? uart::kFifoSize : 1; }
   int TriggerLevel() const;
