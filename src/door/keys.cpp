@@ -24,6 +24,8 @@ namespace {
 
 constexpr int kIdleSliceMs = 50;
 constexpr int kExtendedKeyBase = 256;
+constexpr int kCharacterMask = 0xFF;  // the low byte of a key word
+constexpr int kScanShift = 8;
 constexpr int kLowerA = 'a', kLowerZ = 'z', kCaseOffset = 32;
 constexpr int kTimeStepMinutes = 5;
 constexpr int kTwitPauseSeconds = 2;
@@ -126,13 +128,13 @@ int ReadLocalKey(Session& s) {
   platform::Keyboard& keyboard = s.machine.keyboard();
   while (keyboard.Peek() == 0) s.machine.Idle(kIdleSliceMs);
   const std::uint16_t word = keyboard.Read();
-  const int character = word & 0xFF;
-  return character != 0 ? character : kExtendedKeyBase + (word >> 8);
+  const int character = word & kCharacterMask;
+  return character != 0 ? character : kExtendedKeyBase + (word >> kScanShift);
 }
 
 int PeekKey(Session& s) {
   const std::uint16_t word = KeyWaiting(s);
-  if (word != 0) return word & 0xFF;
+  if (word != 0) return word & kCharacterMask;
   if (SerialRxEmpty(s) == 0) return s.serial.receiveBuffer[s.serial.tail];
   return key::kNone;
 }

@@ -4,7 +4,6 @@
 // open yet, so the caller sees nothing.
 #include "door/startup.h"
 
-#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -109,13 +108,6 @@ void ReadUsersFile(Session& s) {
     case ReadResult::kRead:
       Check(s, ParseUsersRecord(record, d));
   }
-}
-
-std::string TimeOfDayText(Session& s) {
-  const platform::DateTime t = s.machine.clock().Now();
-  char text[8];
-  std::snprintf(text, sizeof text, "%02d:%02d", t.hour % 100, t.minute % 100);
-  return text;
 }
 
 void PrepareLocalScreen(Session& s) {

@@ -23,19 +23,12 @@ constexpr int kLastColumn = platform::Video::kColumns - 1;
 constexpr int kClockColumn = 74;  // 0-based: column 75
 constexpr int kClockRefreshSeconds = 60;
 
-constexpr std::size_t kNodeRoom = 2, kSpeedRoom = 5, kNameRoom = 30, kCityRoom = 29,
-                      kPasswordRoom = 12;
+constexpr std::size_t kNodeRoom = 2, kSpeedRoom = 5, kNameRoom = 30, kGapRoom = 26, kTimeRoom = 5,
+                      kCityRoom = 29, kPasswordRoom = 12;
 
 std::string RightAligned(std::string text, std::size_t room) {
   if (text.size() >= room) return text.substr(0, room);
   return std::string(room - text.size(), ' ') + text;
-}
-
-std::string ClockText(Session& s) {
-  const platform::DateTime t = s.machine.clock().Now();
-  char text[8];
-  std::snprintf(text, sizeof text, "%02d:%02d", t.hour % 100, t.minute % 100);
-  return text;
 }
 
 struct Rows {
@@ -49,8 +42,8 @@ Rows NormalView(Session& s, const std::string& clock) {
       d.localMode ? std::string("Local") : RightAligned(std::to_string(d.callerBaud), kSpeedRoom);
   Rows rows;
   rows.first = RightAligned(std::to_string(d.nodeNumber), kNodeRoom) + " (" + speed + ") " +
-               common::FixedField(d.fullName, kNameRoom) + std::string(26, ' ') +
-               common::FixedField(d.startTimeText, 5) + "  " + clock;
+               common::FixedField(d.fullName, kNameRoom) + std::string(kGapRoom, ' ') +
+               common::FixedField(d.startTimeText, kTimeRoom) + "  " + clock;
   rows.second = " " + d.lastCallDate + "  TO =" + common::DecimalText(d.timesOn) +
                 "    Level =" + common::DecimalText(d.securityLevel) +
                 "    U =" + common::DecimalText(d.uploads) +
@@ -109,7 +102,7 @@ class StatusArea {
 }  // namespace
 
 void DrawStatusLine(Session& s, int mode) {
-  const std::string clock = ClockText(s);
+  const std::string clock = TimeOfDayText(s);
   StatusArea area(s);
   s.machine.video().ScrollUp(kFirstRow, 0, kSecondRow, kLastColumn, 0, kStatusAttribute);
   Rows rows;
@@ -131,10 +124,17 @@ void TickStatusClock(Session& s) {
   }
   if (!d.statusNormal || SecondsBetween(now, d.statusClockTime) < kClockRefreshSeconds) return;
   d.statusClockTime = now;
-  const std::string clock = ClockText(s);
+  const std::string clock = TimeOfDayText(s);
   StatusArea area(s);
   s.machine.video().SetCursor(kFirstRow, kClockColumn);
   StatusWrite(s, clock);
+}
+
+std::string TimeOfDayText(Session& s) {
+  const platform::DateTime t = s.machine.clock().Now();
+  char text[8];
+  std::snprintf(text, sizeof text, "%02d:%02d", t.hour % 100, t.minute % 100);
+  return text;
 }
 
 void StatusWrite(Session& s, std::string_view text) {
