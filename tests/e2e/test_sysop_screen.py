@@ -179,6 +179,17 @@ class SysopScreenTest(unittest.TestCase):
         self.pane.keys("Q")
         self.assertEqual(self.pane.exit_status(), 0)
 
+    def test_a_resized_terminal_is_painted_anew(self):
+        self.pane.tmux("resize-window", "-t", "0", "-x", "40", "-y", "10")
+        rows = self.pane.wait_for(lambda rows: len([r for r in rows if r]) <= 10, "a small pane")
+        self.assertTrue(any("MAIN MENU" in r for r in rows))
+        self.pane.tmux("resize-window", "-t", "0", "-x", str(COLUMNS), "-y", str(ROWS))
+        # The rows that the small pane lost come back only by a full repaint.
+        self.pane.wait_for(lambda rows: len(rows) > 24 and "[End]=Keys" in rows[24],
+                           "the status rows again")
+        self.pane.keys("Q")
+        self.assertEqual(self.pane.exit_status(), 0)
+
     def test_sigterm_ends_the_door_in_order(self):
         os.kill(self.pane.door_pid(), signal.SIGTERM)
         self.assertEqual(self.pane.exit_status(), 0)
