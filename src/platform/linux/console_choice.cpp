@@ -10,32 +10,32 @@ namespace {
 constexpr int kStdin = 0;
 constexpr int kStdout = 1;
 
-std::optional<int> DescriptorOf(std::string_view spec) {
+std::optional<int> DescriptorOf(std::string_view setting) {
   constexpr std::string_view prefix = PlatformSettings::kDescriptorPrefix;
-  if (!spec.starts_with(prefix)) return std::nullopt;
-  spec.remove_prefix(prefix.size());
+  if (!setting.starts_with(prefix)) return std::nullopt;
+  setting.remove_prefix(prefix.size());
   int fd = -1;
-  const auto [end, error] = std::from_chars(spec.data(), spec.data() + spec.size(), fd);
-  if (error != std::errc() || end != spec.data() + spec.size() || fd < 0) return std::nullopt;
+  const auto [end, error] = std::from_chars(setting.data(), setting.data() + setting.size(), fd);
+  if (error != std::errc() || end != setting.data() + setting.size() || fd < 0) return std::nullopt;
   return fd;
 }
 
 // The devices a port's setting can reach.
-std::vector<DeviceProbe::DeviceId> DevicesOfLine(const std::string& spec, DeviceProbe& probe) {
+std::vector<DeviceProbe::DeviceId> DevicesOfLine(const std::string& setting, DeviceProbe& probe) {
   std::vector<DeviceProbe::DeviceId> devices;
   auto add = [&](std::optional<DeviceProbe::DeviceId> id) {
     if (id) devices.push_back(*id);
   };
-  if (spec.empty()) return devices;
-  if (spec == PlatformSettings::kStdio) {
+  if (setting.empty()) return devices;
+  if (setting == PlatformSettings::kStdio) {
     add(probe.DeviceOf(kStdin));
     add(probe.DeviceOf(kStdout));
-  } else if (auto fd = DescriptorOf(spec)) {
+  } else if (auto fd = DescriptorOf(setting)) {
     add(probe.DeviceOf(*fd));
-  } else if (spec == kControllingTerminalPath) {
-    add(probe.TerminalAt(spec));
+  } else if (setting == kControllingTerminalPath) {
+    add(probe.TerminalAt(setting));
   } else {
-    add(probe.DeviceAt(spec));
+    add(probe.DeviceAt(setting));
   }
   return devices;
 }

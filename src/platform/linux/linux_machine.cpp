@@ -78,8 +78,8 @@ LineEndpoint* LinuxMachine::line(int portIndex) {
   if (portIndex < 0 || portIndex >= PlatformSettings::kSerialPorts) return nullptr;
   if (!lineTried_[portIndex]) {
     lineTried_[portIndex] = true;
-    const std::string& spec = settings_.lines[portIndex];
-    if (!spec.empty()) lines_[portIndex] = OpenLineEndpoint(spec);
+    const std::string& setting = settings_.lines[portIndex];
+    if (!setting.empty()) lines_[portIndex] = OpenLineEndpoint(setting);
   }
   return lines_[portIndex].get();
 }
