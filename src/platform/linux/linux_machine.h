@@ -1,7 +1,8 @@
 // The PC on Linux, set up from the environment (INKPOST_COM1..4,
 // INKPOST_CONSOLE, INKPOST_DRIVE_A..Z, INKPOST_SHELL). The sysop's terminal,
 // when there is one, shows the screen and gives the keyboard; without it
-// the screen is kept but shown nowhere and no key is ever pressed.
+// the screen is kept but shown nowhere and no key is ever pressed. TERM
+// names the type of the sysop's terminal, for reading its keys.
 //
 // On SIGTERM, or SIGHUP of the controlling terminal, the machine puts the
 // terminal back and ends the program with status 0 at its next idle point,
