@@ -1,12 +1,23 @@
-// The sysop's DOS shell (F5), with the current drive and directory kept.
-// Not yet built: the page (PageSysop), the chat (Chat, ChatEcho, WrapWord);
-// they return at once, so F10 and the page command do nothing for now.
+// The caller's page, the sysop's chat with word wrap, and the DOS shell.
+//
+// Choices of our own:
+// - A chat line that reaches the wrap width with no blank typed since it
+//   began breaks before the new character; nothing already shown is removed.
+// - While neither side types, the chat gives the time slice back and watches
+//   the carrier, so that a caller who hangs up during a chat ends the call
+//   even when the sysop has walked away.
+// - Enter at or past the wrap width ends the line; it is never moved to the
+//   next line as part of a word.
 #include "door/sysop_chat.h"
 
 #include <cctype>
 
+#include "common/text.h"
+#include "door/keys.h"
+#include "door/serial.h"
 #include "door/status_line.h"
 #include "door/timekeeping.h"
+#include "terminal/input.h"
 #include "terminal/output.h"
 
 namespace inkpost::door {
@@ -18,15 +29,207 @@ constexpr int kWindowLastRow = 22;
 constexpr std::uint8_t kClearAttribute = 0x07;
 constexpr int kStatusNormal = 0;
 
+constexpr int kPageSeconds = 30;
+constexpr int kToneRepeats = 15;
+constexpr int kLowToneHz = 523, kHighToneHz = 659;
+constexpr int kTimerTickMs = 55;  // one tick of the PC timer, 1/18.2 s
+constexpr int kChatWrapWidth = 76;
+constexpr std::size_t kWordBufferSize = 90;
+constexpr int kIdleSliceMs = 50;
+constexpr int kBlank = ' ', kDelete = 127, kLineFeed = 10, kBell = 7, kLastCharacter = 255;
+
+constexpr std::string_view kGreen = "\x1b[0;1;32m";
+constexpr std::string_view kYellow = "\x1b[0;1;33m";
+constexpr std::string_view kCyan = "\x1b[0;1;36m";
+constexpr std::string_view kSysopColour = kGreen;
+constexpr std::string_view kCallerColour = "\x1b[0;1;37m";
+constexpr std::string_view kEraseOne = "\b \b";
+
+void Send(Session& s, std::string_view text) {
+  if (!s.door.localMode) SerialSend(s, text);
+}
+
+// Both screens: the caller's first, as the chat has always done it.
+void Show(Session& s, std::string_view text) {
+  Send(s, text);
+  terminal::LocalWrite(s, text);
+}
+
+bool Echoable(int code) {
+  return code == key::kBackspace || code == key::kEnter ||
+         (code >= kBlank && code <= kLastCharacter);
+}
+
+void ClearWordBuffer(DoorState& d) { d.chatWordBuffer.assign(kWordBufferSize, ' '); }
+
+// Position (1-based) of the word buffer; positions past its end are dropped.
+void PutInWord(DoorState& d, int position, int code) {
+  if (position >= 1 && static_cast<std::size_t>(position) <= d.chatWordBuffer.size()) {
+    d.chatWordBuffer[position - 1] = static_cast<char>(code);
+  }
+}
+
+void MoveWordToNewLine(Session& s, int erase) {
+  DoorState& d = s.door;
+  if (d.chatWordIndex <= 0) d.chatWordIndex = 1;
+  PutInWord(d, d.chatWordIndex, kBlank);
+  for (int i = 0; i < erase; ++i) Show(s, kEraseOne);
+  if (d.chatWordIndex != 1) {
+    const std::string word = "\r\n" + common::TrimTrailingBlanks(d.chatWordBuffer);
+    Show(s, word);
+    ++s.page.lineCount;
+  }
+  d.chatColumn = d.chatWordIndex - 1;
+  d.chatWordIndex = 0;
+  ClearWordBuffer(d);
+}
+
+void PlayPageTune(Session& s) {
+  for (int i = 0; i < kToneRepeats; ++i) {
+    s.machine.speaker().Tone(kLowToneHz, kTimerTickMs);
+    s.machine.speaker().Tone(kHighToneHz, kTimerTickMs);
+  }
+}
+
 }  // namespace
 
-void PageSysop(Session&) {}
+void PageSysop(Session& s) {
+  DoorState& d = s.door;
+  terminal::NewLines(s, 1);
+  const std::string notice =
+      d.graphicsMode ? "\x1b[0;1;37m" + d.bbsSysopName +
+                           "\x1b[1;33;40m, Press [\x1b[31mCtrl F10\x1b[33m] To Answer Page"
+                     : d.bbsSysopName + ", Press [Ctrl F10] To Answer Page";
+  terminal::LocalWrite(s, notice + "\r\n");
+  terminal::AnsiPrint(s, kGreen);
+  terminal::DoorPrint(s, "\r\nPage Ends In 30 Seconds.  [CTRL K] To Abort", 0, 1);
+  terminal::AnsiPrint(s, kYellow);
+  terminal::DoorPrint(s, "Paging Sysop .", 0, 0);
+  for (int i = 1; i <= kPageSeconds; ++i) {
+    const int code = GetKey(s);
+    if (code == key::kCtrlK) {
+      terminal::NewLines(s, 2);
+      return;
+    }
+    if (code == key::kCtrlF10) {
+      terminal::NewLines(s, 1);
+      Chat(s);
+      terminal::NewLines(s, 2);
+      return;
+    }
+    Send(s, std::string(".") + static_cast<char>(kBell));
+    if (d.pageBell && i % 2 == 0) {
+      PlayPageTune(s);
+    } else {
+      WaitSeconds(s, 1);
+    }
+    terminal::LocalWrite(s, ".");
+  }
+  terminal::NewLines(s, 2);
+  terminal::AnsiPrint(s, kGreen);
+  terminal::DoorPrint(s, d.bbsSysopName + " is not in at the moment.", 0, 1);
+  terminal::AnsiPrint(s, kYellow);
+  terminal::NewLines(s, 1);
+  if (!d.callerExpert) terminal::PressAnyKey(s);
+}
 
-void Chat(Session&) {}
+void Chat(Session& s) {
+  DoorState& d = s.door;
+  const bool pauseWas = s.page.pauseEnabled;
+  s.page.pauseEnabled = false;
+  ClearWordBuffer(d);
+  d.chatActive = true;
+  d.chatWrapWidth = kChatWrapWidth;
+  d.chatColumn = 0;
+  d.chatWordIndex = 0;
+  TimeCredit(s, 1);
+  terminal::AnsiPrint(s, kCyan);
+  terminal::DoorPrint(s, "\r\nHi, This is " + d.bbsSysopName + "\r\n", 1, 1);
 
-void ChatEcho(Session&, int) {}
+  int code = key::kNone;
+  while (code != key::kEsc && code != key::kCtrlX) {
+    bool typed = false;
+    if (KeyWaiting(s) != 0) {
+      typed = true;
+      terminal::AnsiPrint(s, kSysopColour);
+      while (KeyWaiting(s) != 0) {
+        code = GetKey(s);
+        if (code == key::kEsc || code == key::kCtrlX) break;
+        if (Echoable(code)) ChatEcho(s, code);
+      }
+    }
+    if (!d.localMode && SerialRxEmpty(s) == 0) {
+      typed = true;
+      terminal::AnsiPrint(s, kCallerColour);
+      while (SerialRxEmpty(s) == 0) {
+        code = SerialReadByte(s);
+        if (Echoable(code)) ChatEcho(s, code);
+      }
+    }
+    if (!typed) {
+      if (!d.localMode) CarrierCheck(s);
+      s.machine.Idle(kIdleSliceMs);
+    }
+  }
 
-void WrapWord(Session&) {}
+  d.chatActive = false;
+  d.lastActivityTime = NowSeconds(s);
+  TimeCredit(s, 0);
+  terminal::AnsiPrint(s, kYellow);
+  s.page.pauseEnabled = pauseWas;
+  d.chatWordBuffer.clear();
+}
+
+void ChatEcho(Session& s, int ch) {
+  DoorState& d = s.door;
+  if (ch == kBlank) {
+    ClearWordBuffer(d);
+    d.chatWordIndex = 1;
+    if (d.chatColumn >= d.chatWrapWidth) {
+      d.chatWordIndex = 0;
+      ch = key::kEnter;
+      d.chatColumn = 0;
+    }
+  }
+  const bool erasing = ch == key::kBackspace || ch == kDelete;
+  if (ch != kBlank && !erasing && d.chatWordIndex != 0) {
+    PutInWord(d, d.chatWordIndex, ch);
+    ++d.chatWordIndex;
+  }
+  if (erasing) {
+    if (d.chatActive && d.chatColumn > 0) {
+      terminal::EraseChars(s, 1);
+      --d.chatColumn;
+      if (d.chatWordIndex > 0) --d.chatWordIndex;
+    }
+    return;
+  }
+  if (d.chatColumn >= d.chatWrapWidth && ch != key::kEnter) {
+    if (d.chatWordIndex == 0) {
+      PutInWord(d, 1, ch);
+      d.chatWordIndex = 2;
+      MoveWordToNewLine(s, 0);
+    } else {
+      WrapWord(s);
+    }
+  } else {
+    Show(s, std::string(1, static_cast<char>(ch)));
+  }
+  ++d.chatColumn;
+  if (ch == key::kEnter) {
+    Show(s, std::string(1, static_cast<char>(kLineFeed)));
+    d.chatColumn = 0;
+    d.chatWordIndex = 0;
+    terminal::PagePause(s);
+  }
+}
+
+// Removes the word being typed and the blank before it, and shows the word
+// at the start of the next line.
+void WrapWord(Session& s) {
+  const int index = s.door.chatWordIndex <= 0 ? 1 : s.door.chatWordIndex;
+  MoveWordToNewLine(s, index - 1);
+}
 
 void DosShell(Session& s) {
   TimeCredit(s, 1);

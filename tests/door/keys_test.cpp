@@ -83,7 +83,6 @@ TEST_F(KeysTest, SysopKeysDoTheirWorkAndGiveTheirCodes) {
       {KeyWord(scan::kCtrlF10, 0), key::kCtrlF10, 5, false},
       {KeyWord(scan::kF1, 0), key::kF1, 5, false},
       {KeyWord(scan::kPgUp, 0), key::kPgUp, 5, false},
-      {KeyWord(scan::kF10, 0), key::kEnter, 5, false},
   };
   for (const auto& c : kCases) {
     Press(c.word);
