@@ -1,6 +1,7 @@
 // The BIOS keyboard buffer: key words in the order they were pressed, 15 at
-// most (the PC's 16-word ring keeps one slot free); a key pressed while it
-// is full is lost, as on the PC (which also beeps).
+// most (the PC's 16-word ring keeps one slot free). Unlike the PC, nothing
+// typed is lost when it is full: the machine keeps further keys back until
+// there is room, so a sysop who pastes text gets all of it.
 #pragma once
 
 #include <cstddef>
@@ -20,6 +21,7 @@ class KeyBuffer : public Keyboard {
   explicit KeyBuffer(std::function<void()> refill = {}) : refill_(std::move(refill)) {}
 
   void Add(std::uint16_t keyWord);
+  bool Full() const { return keys_.size() >= kCapacity; }
   std::uint16_t Peek() override;
   std::uint16_t Read() override;
 

@@ -172,8 +172,9 @@ bool LinuxMachine::ExpireKeys() {
 
 bool LinuxMachine::AddKeys() {
   const bool any = !decoded_.empty();
-  for (std::uint16_t key : decoded_) keyboard_.Add(key);
-  decoded_.clear();
+  std::size_t moved = 0;
+  while (moved < decoded_.size() && !keyboard_.Full()) keyboard_.Add(decoded_[moved++]);
+  decoded_.erase(decoded_.begin(), decoded_.begin() + static_cast<std::ptrdiff_t>(moved));
   return any;
 }
 

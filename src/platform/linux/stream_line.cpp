@@ -70,7 +70,7 @@ void StreamLine::HangUp() {
 
 std::size_t StreamLine::TakeResult(std::uint8_t* buffer, std::size_t size) {
   const std::size_t n = std::min(size, pendingResult_.size());
-  std::memcpy(buffer, pendingResult_.data(), n);
+  if (n > 0) std::memcpy(buffer, pendingResult_.data(), n);
   pendingResult_.remove_prefix(n);
   return n;
 }
