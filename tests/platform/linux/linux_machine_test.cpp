@@ -84,6 +84,17 @@ TEST_F(LinuxMachineTest, KeysTypedOnTheSysopsTerminalReachTheKeyboard) {
   EXPECT_EQ(NextKey(machine), 0x1C0D);
 }
 
+TEST_F(LinuxMachineTest, TextPastedFasterThanTheDoorReadsIsKeptWhole) {
+  LinuxMachine machine;
+  const std::string pasted = "Night owls meet on Friday at the old mill, bring a lamp.";
+  pty_.Type(pasted);
+  // Let all of it arrive before the door takes its first key.
+  for (int i = 0; i < 5; ++i) machine.Idle(kIdleSliceMs);
+  std::string got;
+  for (std::size_t i = 0; i < pasted.size(); ++i) got += static_cast<char>(NextKey(machine) & 0xFF);
+  EXPECT_EQ(got, pasted);
+}
+
 TEST_F(LinuxMachineTest, ShellRunsOnTheTerminalInTheDirectoryAndTheScreenComesBack) {
   inkpost::testing::TempDir dir;
   LinuxMachine machine;
