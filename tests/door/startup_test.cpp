@@ -176,6 +176,17 @@ TEST_F(StartupTest, DoorSysNodeNumberNeedsANodeLockFile) {
   }
 }
 
+TEST_F(StartupTest, ShortKovbbsCnfLeaves0BytesInThePathSoNoLockFileIsFound) {
+  WriteDoorSysFamily(dir, "COM0:", "3");
+  std::string kov(240, ' ');
+  kov.replace(232, 8, "C:\\NODES");  // the file ends here: the rest of the field is 0
+  dir.Write("BBS/KOVBBS.CNF", kov);
+  dir.Write("NODES/DUMMYLOK.DAT", "");
+  ASSERT_EQ(Start(), kStarted);
+  EXPECT_EQ(s.door.userDataPath.substr(0, 8), "C:\\NODES");
+  EXPECT_EQ(s.door.nodeNumber, 0);
+}
+
 TEST_F(StartupTest, DoorSysFamilyOpensThePortAtItsSpeed) {
   WriteDoorSysFamily(dir, "COM2:");
   ASSERT_EQ(Start(), kStarted);
@@ -257,6 +268,13 @@ TEST_F(StartupTest, PcboardFailures) {
        "Error # =  62", exit_status::kDoorError},
       {"short PCBOARD.SYS", [](testing::TempDir& d) { d.Write("PCB/PCBOARD.SYS", "-1"); },
        "Error # =  62", exit_status::kDoorError},
+      {"record number 0",
+       [](testing::TempDir& d) {
+         std::string sys = d.Read("PCB/PCBOARD.SYS");
+         PutInt16(sys, 23, 0);
+         d.Write("PCB/PCBOARD.SYS", sys);
+       },
+       "Error # =  63", exit_status::kDoorError},
       {"record past the users file",
        [](testing::TempDir& d) { d.Write("PCB/USERS", std::string(500, ' ')); }, "Error # =  62",
        exit_status::kDoorError},
