@@ -1,0 +1,88 @@
+"""A caller on a pty: the built door on the pty's other side as its COM1,
+the caller's screen read back through an independent terminal emulator."""
+import os
+import pty
+import select
+import subprocess
+import tempfile
+import time
+
+import pyte
+
+
+class Caller:
+    def __init__(self, inkpost, board, args=(), env=None, faketime=None):
+        self.master, slave = pty.openpty()
+        self.slave_name = os.ttyname(slave)
+        os.close(slave)
+        self.screen = pyte.Screen(80, 25)
+        self.stream = pyte.ByteStream(self.screen)
+        self.raw = b""
+        environment = dict(os.environ)
+        environment.update({"INKPOST_COM1": self.slave_name, "INKPOST_CONSOLE": "none"})
+        environment.update(env or {})
+        command = [inkpost, *args]
+        if faketime:
+            command = ["faketime", faketime, *command]
+        self.process = subprocess.Popen(command, cwd=board, env=environment,
+                                        stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                        stderr=subprocess.PIPE)
+
+    def pump(self, seconds):
+        end = time.monotonic() + seconds
+        while True:
+            left = end - time.monotonic()
+            if left <= 0:
+                return
+            ready, _, _ = select.select([self.master], [], [], left)
+            if not ready:
+                continue
+            try:
+                data = os.read(self.master, 65536)
+            except OSError:
+                return
+            if not data:
+                return
+            self.raw += data
+            self.stream.feed(data)
+
+    def wait_for(self, text, seconds=10):
+        end = time.monotonic() + seconds
+        while time.monotonic() < end:
+            if text in self.text():
+                return True
+            self.pump(0.05)
+        raise AssertionError("never saw %r; screen:\n%s" % (text, self.text()))
+
+    def wait_for_bytes(self, data, start=0, seconds=10):
+        """Waits for bytes the caller received after offset start (screens go by fast)."""
+        end = time.monotonic() + seconds
+        while time.monotonic() < end:
+            at = self.raw.find(data, start)
+            if at >= 0:
+                return at + len(data)
+            self.pump(0.05)
+        raise AssertionError("never received %r; got:\n%r" % (data, self.raw[start:]))
+
+    def type(self, text, pause=0.05):
+        for ch in text:
+            os.write(self.master, ch.encode("latin-1"))
+            self.pump(pause)
+
+    def text(self):
+        return "\n".join(line.rstrip() for line in self.screen.display)
+
+    def finish(self, seconds=10):
+        try:
+            status = self.process.wait(timeout=seconds)
+        finally:
+            if self.process.poll() is None:
+                self.process.kill()
+            os.close(self.master)
+        return status
+
+
+def make_board(setup, port="COM1:", extra=()):
+    board = tempfile.mkdtemp(prefix="inkpost-e2e-")
+    subprocess.run([setup, "demo", board, "--port", port, *extra], check=True)
+    return board

@@ -1,0 +1,65 @@
+"""A whole call on a real pty: the menu, a new message, a rebuild, quit."""
+import os
+import shutil
+import sys
+
+sys.path.insert(0, os.path.dirname(__file__))
+from caller import Caller, make_board  # noqa: E402
+
+CP437_RULE = b"\xc4" * 67
+
+
+def main(inkpost, setup):
+    board = make_board(setup)
+    try:
+        caller = Caller(inkpost, board, faketime="2026-12-22 09:30:00")
+        caller.wait_for("Enter your selection =>")
+        screen = caller.text()
+        assert "      Inkpost  1.0" in screen, screen
+        assert " [ A, E, C, P, X, H, R, S, D, Q, U ]" in screen, screen
+        assert " Main Board Sysop: Demo Sysop" in screen, screen
+
+        caller.type("a")
+        caller.wait_for("  1 =>")
+        caller.type("Night owls meet on Friday\r")
+        caller.wait_for("  2 =>")
+        caller.type("\r")
+        caller.wait_for("{A}bort, {B}lank, {C}ontinue, {S}ave =>")
+        caller.type("s")
+        caller.wait_for("Type headline (25 chars) =>")
+        caller.type("Owl meeting\r")
+        caller.wait_for("Enter your selection =>")
+
+        start = len(caller.raw)
+        caller.type("r")
+        at = caller.wait_for_bytes(b"Rebuilding files. Please be patient...\r\n", start)
+        # One progress line per message and one for the message that is not there;
+        # a line of Newspaper text shows two marks in each bulletin, one in each notice file.
+        at = caller.wait_for_bytes(b"     # 1 Building..>>>>>>   Built", at)
+        at = caller.wait_for_bytes(b"     # 2 Building..", at)
+        caller.wait_for_bytes(b" Enter your selection => ", at)
+        caller.type("q")
+        caller.wait_for("Returning to Inkpost Demo BBS.")
+        status = caller.finish()
+        assert status == 0, status
+
+        main_dir = os.path.join(board, "MAIN")
+        with open(os.path.join(main_dir, "NEWS.ASC"), "rb") as f:
+            bulletin = f.read()
+        # The demo's main conference uses the Newspaper layout.
+        assert b"December 22, 2026" in bulletin, bulletin
+        assert b"Owl meeting" in bulletin, bulletin
+        assert b"Night owls meet on Friday" in bulletin, bulletin
+        assert b"Issue #  1" in bulletin, bulletin
+        assert bulletin.startswith(b" \xda" + CP437_RULE), bulletin[:80]
+        with open(os.path.join(main_dir, "QUARV.WP"), "rb") as f:
+            messages = f.read()
+        assert len(messages) == 38 + 60, len(messages)
+        assert messages[6:36] == b"Owl meeting".ljust(30), messages[6:36]
+        print("1 passed, 0 failed")
+    finally:
+        shutil.rmtree(board, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main(os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2]))
