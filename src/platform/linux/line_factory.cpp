@@ -27,9 +27,6 @@ std::unique_ptr<LineEndpoint> OnDescriptors(int readFd, int writeFd) {
 }  // namespace
 
 std::unique_ptr<LineEndpoint> OpenLineEndpoint(const std::string& spec) {
-  // A peer that vanishes must show as EPIPE (carrier loss), never end the
-  // program: the door writes to no other descriptor that could raise it.
-  signal(SIGPIPE, SIG_IGN);
   if (spec == kStdio) return OnDescriptors(STDIN_FILENO, STDOUT_FILENO);
   if (spec.starts_with(kDescriptorPrefix)) {
     const char* first = spec.data() + kDescriptorPrefix.size();

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -36,7 +37,11 @@ StreamLine::StreamLine(int readFd, int writeFd, bool owned)
       owned_(owned),
       socket_(IsSocket(writeFd)),
       savedReadFlags_(MakeNonBlocking(readFd)),
-      savedWriteFlags_(writeFd == readFd ? savedReadFlags_ : MakeNonBlocking(writeFd)) {}
+      savedWriteFlags_(writeFd == readFd ? savedReadFlags_ : MakeNonBlocking(writeFd)) {
+  // A pipe's reader that vanishes must show as EPIPE (carrier loss), never
+  // end the program; sockets are written with MSG_NOSIGNAL instead.
+  if (!socket_) signal(SIGPIPE, SIG_IGN);
+}
 
 StreamLine::~StreamLine() {
   Drain();
