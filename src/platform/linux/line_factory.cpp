@@ -1,7 +1,6 @@
 #include "platform/linux/line_factory.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <charconv>
