@@ -110,7 +110,7 @@ std::string TwelveHourTime(std::string_view timeText) {
   } else {
     hour = hourDigits;
   }
-  if (hour.size() == 1) hour = "0" + hour;
+  if (hour.size() == 1) hour.insert(hour.begin(), '0');
   const std::string_view minutes = timeText.size() > 2 ? timeText.substr(2, 3) : "";
   return hour + std::string(minutes) + std::string(suffix);
 }
