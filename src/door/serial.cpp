@@ -110,11 +110,13 @@ void ReceiveInterrupt(Session& s) {
   PortsOf(s).Out(pic::kCommandPort, pic::kNonSpecificEoi);
 }
 
-void WaitUntilSendable(Session& s) {
+void WaitUntilSendable(Session& s, platform::Ports& ports) {
+  const std::uint16_t modemStatus = Register(s.serial, Reg::kModemStatus);
+  const std::uint16_t lineStatus = Register(s.serial, Reg::kLineStatus);
   int stalledMs = 0;
   for (int tries = 0;; ++tries) {
-    const std::uint8_t modem = In(s, Reg::kModemStatus);
-    if ((modem & msr::kCts) && (In(s, Reg::kLineStatus) & lsr::kThrEmpty)) return;
+    const std::uint8_t modem = ports.In(modemStatus);
+    if ((modem & msr::kCts) && (ports.In(lineStatus) & lsr::kThrEmpty)) return;
     if (tries < kBusyReads) continue;
     if (!(modem & msr::kDcd) || stalledMs >= kSendStallLimitMs) LostCarrier(s);
     if (tries < kBusyReads + kYields) {
@@ -126,9 +128,9 @@ void WaitUntilSendable(Session& s) {
   }
 }
 
-void SendOne(Session& s, std::uint8_t byte) {
-  WaitUntilSendable(s);
-  Out(s, Reg::kData, byte);
+void SendOne(Session& s, platform::Ports& ports, std::uint8_t byte) {
+  WaitUntilSendable(s, ports);
+  ports.Out(Register(s.serial, Reg::kData), byte);
 }
 
 }  // namespace
@@ -206,13 +208,14 @@ void CarrierCheck(Session& s) {
 void SerialSend(Session& s, std::string_view text) {
   if (!s.serial.open) return;
   CarrierCheck(s);
-  for (char c : text) SendOne(s, static_cast<std::uint8_t>(c));
+  platform::Ports& ports = PortsOf(s);
+  for (char c : text) SendOne(s, ports, static_cast<std::uint8_t>(c));
 }
 
 void SerialSendByte(Session& s, int value) {
   if (!s.serial.open) return;
   CarrierCheck(s);
-  SendOne(s, static_cast<std::uint8_t>(value & kByteMask));
+  SendOne(s, PortsOf(s), static_cast<std::uint8_t>(value & kByteMask));
 }
 
 int SerialRxEmpty(Session& s) { return s.serial.head == s.serial.tail ? 1 : 0; }

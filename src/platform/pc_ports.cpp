@@ -57,7 +57,7 @@ std::uint8_t PcPorts::In(std::uint16_t port) {
   if (p == nullptr) return uart::kOpenBus;
   Uart8250* u = Resolve(static_cast<int>(p - serial_.data()));
   if (u == nullptr) return uart::kOpenBus;
-  if (ServicedOnRead(reg)) ServiceAtAccess();
+  if (ServicedOnRead(reg)) ServiceAtAccess(*u);
   return u->Read(reg);
 }
 
@@ -91,14 +91,19 @@ void PcPorts::SetVector(int vector, InterruptHandler handler) {
   checkInterrupts_ = true;
 }
 
-void PcPorts::ServiceAtAccess() {
-  const bool poll = ++accessesSincePoll_ >= kAccessesPerPoll;
-  if (poll) accessesSincePoll_ = 0;
-  for (auto& p : serial_) {
-    if (!p.uart) continue;
-    if (poll && p.uart->PollReceive() > 0) checkInterrupts_ = true;
-    p.uart->RetryTransmit();
-    if (p.uart->TransmitOrModemInterruptEnabled()) checkInterrupts_ = true;
+void PcPorts::ServiceAtAccess(Uart8250& accessed) {
+  // The UART being read moves its held byte on at once; the endpoints are
+  // looked at only now and then, so a send loop makes no system call per byte.
+  accessed.RetryTransmit();
+  if (accessed.TransmitOrModemInterruptEnabled()) checkInterrupts_ = true;
+  if (++accessesSincePoll_ >= kAccessesPerPoll) {
+    accessesSincePoll_ = 0;
+    for (auto& p : serial_) {
+      if (!p.uart) continue;
+      if (p.uart->PollReceive() > 0) checkInterrupts_ = true;
+      p.uart->RetryTransmit();
+      if (p.uart->TransmitOrModemInterruptEnabled()) checkInterrupts_ = true;
+    }
   }
   if (checkInterrupts_) DeliverInterrupt();
 }

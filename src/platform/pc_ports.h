@@ -54,7 +54,7 @@ class PcPorts : public Ports {
 
   SerialPort* PortAt(std::uint16_t port, uart::Register& reg);
   Uart8250* Resolve(int index);
-  void ServiceAtAccess();
+  void ServiceAtAccess(Uart8250& accessed);
   bool UpdateRequests();  // true when any line is raised
   void DeliverInterrupt();
 
