@@ -197,7 +197,6 @@ int ReadDropFile(Session& s) {
     NodeLockTest(s);
   }
   d.localMode = d.comPort == 0;
-  s.page.pageLength = d.pageLength;
   return 0;
 }
 

@@ -138,9 +138,9 @@ void PagePause(door::Session& s) {
   ++p.lineCount;
   const std::uint16_t waiting = door::KeyWaiting(s);
   if (waiting != 0 && IsSysopScan(waiting)) door::GetKey(s);
-  if (p.lineCount < p.pageLength) return;
+  if (p.lineCount < s.door.pageLength) return;
   p.lineCount = 0;
-  if (p.pageLength == 0) p.continuousMode = true;
+  if (s.door.pageLength == 0) p.continuousMode = true;
   if (p.continuousMode) {
     TakeStopKey(s);
     if (p.continuousMode) return;

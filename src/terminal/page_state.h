@@ -9,7 +9,6 @@ namespace inkpost::terminal {
 struct PageState {
   bool lowerCaseAllowed = false;
   std::int16_t lineCount = 0;
-  std::int16_t pageLength = 0;
   bool pauseEnabled = false;
   std::int16_t promptKind = 0;
   bool continuousMode = false;

@@ -123,7 +123,7 @@ TEST_F(StartupTest, PcboardFamilyFillsTheStateAndOpensThePort) {
   EXPECT_EQ(d.city, "LEEDS");
   EXPECT_EQ(d.lastCallDate, "03/01/94");
   EXPECT_EQ(d.expirationDate, "06/30/96");
-  EXPECT_EQ(s.page.pageLength, 22);
+  EXPECT_EQ(s.door.pageLength, 22);
   EXPECT_FALSE(d.localMode);
   EXPECT_TRUE(s.serial.open);
   EXPECT_EQ(d.startTimeText, "09:05");
@@ -158,7 +158,7 @@ TEST_F(StartupTest, PcboardWithoutUsersFileGoesOn) {
   dir.Write("PCB/PCBOARD.DAT", Join(dat));
   ASSERT_EQ(Start(), kStarted);
   EXPECT_EQ(s.door.city, "");
-  EXPECT_EQ(s.page.pageLength, 0);
+  EXPECT_EQ(s.door.pageLength, 0);
 }
 
 TEST_F(StartupTest, DoorSysNodeNumberNeedsANodeLockFile) {
@@ -195,7 +195,7 @@ TEST_F(StartupTest, DoorSysFamilyOpensThePortAtItsSpeed) {
   EXPECT_EQ(s.door.comPort, 2);
   EXPECT_EQ(s.door.portBaud, 2400);
   EXPECT_TRUE(s.serial.open);
-  EXPECT_EQ(s.page.pageLength, 24);
+  EXPECT_EQ(s.door.pageLength, 24);
   EXPECT_EQ(sent(), "\x1b[2J");  // graphics on: the ANSI clear screen
 }
 

@@ -22,7 +22,7 @@ class ChatTest : public testing::DoorSessionTest {
     s.door.doorBbsName = "Test BBS";
     s.door.timeLimit = 60;
     s.door.callStart = NowSeconds(s);
-    s.page.pageLength = 23;
+    s.door.pageLength = 23;
     ConnectCaller();
   }
   // The sysop presses F10 at a prompt and Esc when the script is done.

@@ -36,7 +36,7 @@ class NewMessageEntryTest : public ::testing::Test {
     s.door.timeLimit = 60;
     s.door.callStart = door::NowSeconds(s);
     s.door.lastActivityTime = s.door.callStart;
-    s.page.pageLength = 23;
+    s.door.pageLength = 23;
   }
 
   // The caller types each piece one second after the one before.

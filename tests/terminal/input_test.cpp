@@ -124,7 +124,7 @@ class PagePauseTest : public InputTest {
  protected:
   PagePauseTest() {
     ConnectCaller();
-    s.page.pageLength = 1;
+    s.door.pageLength = 1;
     s.page.pauseEnabled = true;
     s.page.promptKind = 1;
   }
@@ -132,7 +132,7 @@ class PagePauseTest : public InputTest {
 
 TEST_F(PagePauseTest, CountsLinesWithoutPromptOutsideAFileDisplay) {
   s.page.pauseEnabled = false;
-  s.page.pageLength = 3;
+  s.door.pageLength = 3;
   machine.clock_.AdvanceMilliseconds(5000);
   for (int i = 0; i < 2; ++i) PagePause(s);
   EXPECT_EQ(s.page.lineCount, 2);
@@ -144,7 +144,7 @@ TEST_F(PagePauseTest, CountsLinesWithoutPromptOutsideAFileDisplay) {
 }
 
 TEST_F(PagePauseTest, PageLengthZeroNeverPrompts) {
-  s.page.pageLength = 0;
+  s.door.pageLength = 0;
   for (int i = 0; i < 50; ++i) PagePause(s);
   EXPECT_TRUE(s.page.continuousMode);
   EXPECT_EQ(sent(), "");
@@ -163,7 +163,7 @@ TEST_F(PagePauseTest, MorePromptAnswers) {
   for (const auto& c : kCases) {
     sent().clear();
     s.page.stopRequested = s.page.continuousMode = s.page.redisplayRequested = false;
-    s.page.pageLength = 2;
+    s.door.pageLength = 2;
     s.page.lineCount = 1;
     CallerTypes(c.typed);
     PagePause(s);
@@ -211,7 +211,7 @@ TEST_F(PagePauseTest, AnyKeyKindPromptsPressAnyKey) {
 }
 
 TEST_F(PagePauseTest, SysopFunctionKeyIsPerformedAtOnce) {
-  s.page.pageLength = 10;
+  s.door.pageLength = 10;
   s.door.statusNormal = true;
   Press(KeyWord(scan::kEnd, 0));
   PagePause(s);

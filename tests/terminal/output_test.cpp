@@ -10,7 +10,7 @@ namespace {
 class OutputTest : public testing::DoorSessionTest {
  protected:
   void SetUp() override {
-    s.page.pageLength = 23;  // so the page counter keeps its count
+    s.door.pageLength = 23;  // so the page counter keeps its count
     machine.video().SetWindow(0, 22);
     for (int c = 0; c < 80; ++c) {
       machine.video().Put(23, c, {'S', 0x70});
