@@ -2,7 +2,8 @@
 # Installs what building and testing Inkpost needs (Debian packages).
 set -euo pipefail
 packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-          libtermkey-dev libcli11-dev clang python3 python3-pyte tmux socat faketime)
+          libtermkey-dev libcli11-dev clang libclang-rt-14-dev python3 python3-pyte tmux socat
+          faketime)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
