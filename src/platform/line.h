@@ -15,6 +15,11 @@ class LineEndpoint {
   virtual void SetModemControl(bool dtr, bool rts) = 0;
   virtual bool Carrier() = 0;
   virtual bool ClearToSend() = 0;
+  // True when CTS and DCD can change at any moment (the modem lines of a
+  // real tty): the UART then asks at every modem status read. Otherwise they
+  // change only while the endpoint works (a hang-up found by a read or a
+  // write), and the UART keeps what it read until it next polls the endpoint.
+  virtual bool ModemInputsLive() const { return true; }
   // Takes what the caller has sent, without waiting; 0 when nothing is ready.
   virtual std::size_t Receive(std::uint8_t* buffer, std::size_t size) = 0;
   // Queues bytes for the caller; returns how many were taken (fewer when blocked).

@@ -28,16 +28,6 @@ PcPorts::PcPorts(std::function<LineEndpoint*(int portIndex)> lines) : lines_(std
   }
 }
 
-PcPorts::SerialPort* PcPorts::PortAt(std::uint16_t port, uart::Register& reg) {
-  for (auto& p : serial_) {
-    if (port >= p.base && port < p.base + uart::kRegisterCount) {
-      reg = static_cast<uart::Register>(port - p.base);
-      return &p;
-    }
-  }
-  return nullptr;
-}
-
 Uart8250* PcPorts::Resolve(int index) {
   SerialPort& p = serial_[index];
   if (!p.resolved) {
@@ -55,7 +45,7 @@ std::uint8_t PcPorts::In(std::uint16_t port) {
   uart::Register reg;
   SerialPort* p = PortAt(port, reg);
   if (p == nullptr) return uart::kOpenBus;
-  Uart8250* u = Resolve(static_cast<int>(p - serial_.data()));
+  Uart8250* u = UartOf(*p);
   if (u == nullptr) return uart::kOpenBus;
   if (ServicedOnRead(reg)) ServiceAtAccess(*u);
   return u->Read(reg);
@@ -74,7 +64,7 @@ void PcPorts::Out(std::uint16_t port, std::uint8_t value) {
   uart::Register reg;
   SerialPort* p = PortAt(port, reg);
   if (p == nullptr) return;
-  Uart8250* u = Resolve(static_cast<int>(p - serial_.data()));
+  Uart8250* u = UartOf(*p);
   if (u == nullptr) return;
   // A byte for THR changes nothing an interrupt depends on, unless the
   // transmitter interrupt is on or the byte loops back to the receiver.
@@ -91,21 +81,14 @@ void PcPorts::SetVector(int vector, InterruptHandler handler) {
   checkInterrupts_ = true;
 }
 
-void PcPorts::ServiceAtAccess(Uart8250& accessed) {
-  // The UART being read moves its held byte on at once; the endpoints are
-  // looked at only now and then, so a send loop makes no system call per byte.
-  accessed.RetryTransmit();
-  if (accessed.TransmitOrModemInterruptEnabled()) checkInterrupts_ = true;
-  if (++accessesSincePoll_ >= kAccessesPerPoll) {
-    accessesSincePoll_ = 0;
-    for (auto& p : serial_) {
-      if (!p.uart) continue;
-      if (p.uart->PollReceive() > 0) checkInterrupts_ = true;
-      p.uart->RetryTransmit();
-      if (p.uart->TransmitOrModemInterruptEnabled()) checkInterrupts_ = true;
-    }
+void PcPorts::PollEndpoints() {
+  accessesSincePoll_ = 0;
+  for (auto& p : serial_) {
+    if (!p.uart) continue;
+    if (p.uart->PollReceive() > 0) checkInterrupts_ = true;
+    p.uart->RetryTransmit();
+    if (p.uart->TransmitOrModemInterruptEnabled()) checkInterrupts_ = true;
   }
-  if (checkInterrupts_) DeliverInterrupt();
 }
 
 void PcPorts::Service() {
@@ -125,6 +108,7 @@ void PcPorts::FlushLines() {
     if (!p.uart) continue;
     p.uart->RetryTransmit();
     p.uart->line().FlushTransmit();
+    p.uart->ForgetModemInputs();
   }
 }
 

@@ -52,9 +52,28 @@ class PcPorts : public Ports {
   // accesses, so that a send loop does not make a system call per byte.
   static constexpr int kAccessesPerPoll = 1024;
 
-  SerialPort* PortAt(std::uint16_t port, uart::Register& reg);
+  SerialPort* PortAt(std::uint16_t port, uart::Register& reg) {
+    for (auto& p : serial_) {
+      if (port >= p.base && port < p.base + uart::kRegisterCount) {
+        reg = static_cast<uart::Register>(port - p.base);
+        return &p;
+      }
+    }
+    return nullptr;
+  }
+  Uart8250* UartOf(SerialPort& p) {
+    return p.resolved ? p.uart.get() : Resolve(static_cast<int>(&p - serial_.data()));
+  }
   Uart8250* Resolve(int index);
-  void ServiceAtAccess(Uart8250& accessed);
+  // Runs at every status or data read, so it is kept to a few tests; the
+  // endpoints themselves are polled only every kAccessesPerPoll reads.
+  void ServiceAtAccess(Uart8250& accessed) {
+    accessed.RetryTransmit();
+    if (accessed.TransmitOrModemInterruptEnabled()) checkInterrupts_ = true;
+    if (++accessesSincePoll_ >= kAccessesPerPoll) PollEndpoints();
+    if (checkInterrupts_) DeliverInterrupt();
+  }
+  void PollEndpoints();
   bool UpdateRequests();  // true when any line is raised
   void DeliverInterrupt();
 

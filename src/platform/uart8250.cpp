@@ -28,7 +28,7 @@ Uart8250::Uart8250(LineEndpoint& line) : line_(line) {
   msr_ &= static_cast<std::uint8_t>(~msr::kDeltas);  // the lines as found are no change
 }
 
-std::uint8_t Uart8250::Read(Register reg) {
+std::uint8_t Uart8250::ReadOther(Register reg) {
   switch (reg) {
     case Register::kData:
       return Dlab() ? static_cast<std::uint8_t>(divisor_ & kLowByte) : ReadRbr();
@@ -111,23 +111,8 @@ std::uint8_t Uart8250::ReadIir() {
   return static_cast<std::uint8_t>(id | (FifosEnabled() ? iir::kFifosEnabled : 0));
 }
 
-std::uint8_t Uart8250::ReadLsr() {
-  std::uint8_t value = 0;
-  if (rxCount_ > 0) value |= lsr::kDataReady;
-  if (overrun_) value |= lsr::kOverrun;
-  if (!thr_) value |= lsr::kThrEmpty | lsr::kTransmitterEmpty;
-  overrun_ = false;
-  return value;
-}
-
-std::uint8_t Uart8250::ReadMsr() {
-  SampleModemInputs();
-  const std::uint8_t value = msr_;
-  msr_ &= static_cast<std::uint8_t>(~msr::kDeltas);
-  return value;
-}
-
 void Uart8250::SampleModemInputs() {
+  if (modemInputsKnown_) return;
   std::uint8_t inputs = 0;
   if (Loopback()) {
     if (mcr_ & mcr::kRts) inputs |= msr::kCts;
@@ -146,6 +131,7 @@ void Uart8250::SampleModemInputs() {
   if ((old ^ inputs) & msr::kDcd) deltas |= msr::kDeltaDcd;
   if ((old & msr::kRi) && !(inputs & msr::kRi)) deltas |= msr::kTrailingRi;
   msr_ = static_cast<std::uint8_t>(inputs | deltas);
+  modemInputsKnown_ = !Loopback() && !line_.ModemInputsLive();
 }
 
 void Uart8250::WriteThr(std::uint8_t value) {
@@ -167,8 +153,8 @@ void Uart8250::WriteThr(std::uint8_t value) {
   }
 }
 
-void Uart8250::RetryTransmit() {
-  if (thr_ && line_.Transmit(&*thr_, 1) == 1) {
+void Uart8250::RetryHeldByte() {
+  if (line_.Transmit(&*thr_, 1) == 1) {
     thr_.reset();
     thrInterrupt_ = true;
   }
@@ -221,6 +207,7 @@ void Uart8250::WriteMcr(std::uint8_t value) {
       line_.SetModemControl((lines & mcr::kDtr) != 0, (lines & mcr::kRts) != 0);
     }
   }
+  modemInputsKnown_ = false;  // loopback may have come or gone
   SampleModemInputs();
 }
 
@@ -232,6 +219,7 @@ bool Uart8250::PushReceived(std::uint8_t value) {
 }
 
 std::size_t Uart8250::PollReceive() {
+  modemInputsKnown_ = false;
   if (Loopback()) return 0;  // the receiver hears only the transmitter
   std::size_t n = 0;
   const int room = ReceiveCapacity() - rxCount_;

@@ -102,14 +102,23 @@ class Uart8250 {
  public:
   explicit Uart8250(LineEndpoint& line);
 
-  std::uint8_t Read(uart::Register reg);
+  // The status registers are read once or twice for every byte sent: kept inline.
+  std::uint8_t Read(uart::Register reg) {
+    if (reg == uart::Register::kLineStatus) return ReadLsr();
+    if (reg == uart::Register::kModemStatus) return ReadMsr();
+    return ReadOther(reg);
+  }
   void Write(uart::Register reg, std::uint8_t value);
 
   // Moves what the endpoint has ready into the receive FIFO, as far as it has
   // room, and retries a byte the endpoint refused.
   // Returns how many bytes came in.
   std::size_t PollReceive();
-  void RetryTransmit();
+  void RetryTransmit() {
+    if (thr_) RetryHeldByte();
+  }
+  // The endpoint may have changed CTS or DCD (after it flushed, say).
+  void ForgetModemInputs() { modemInputsKnown_ = false; }
   LineEndpoint& line() { return line_; }
 
   // The INTR output (before the OUT2 gate).
@@ -124,8 +133,21 @@ class Uart8250 {
  private:
   std::uint8_t ReadRbr();
   std::uint8_t ReadIir();
-  std::uint8_t ReadLsr();
-  std::uint8_t ReadMsr();
+  std::uint8_t ReadOther(uart::Register reg);
+  std::uint8_t ReadLsr() {
+    std::uint8_t value = 0;
+    if (rxCount_ > 0) value |= uart::lsr::kDataReady;
+    if (overrun_) value |= uart::lsr::kOverrun;
+    if (!thr_) value |= uart::lsr::kThrEmpty | uart::lsr::kTransmitterEmpty;
+    overrun_ = false;
+    return value;
+  }
+  std::uint8_t ReadMsr() {
+    if (!modemInputsKnown_) SampleModemInputs();
+    const std::uint8_t value = msr_;
+    msr_ &= static_cast<std::uint8_t>(~uart::msr::kDeltas);
+    return value;
+  }
   void WriteThr(std::uint8_t value);
   void WriteIer(std::uint8_t value);
   void WriteFcr(std::uint8_t value);
@@ -139,6 +161,7 @@ class Uart8250 {
   bool PushReceived(std::uint8_t value);
   std::uint8_t CurrentIir() const;
   void SampleModemInputs();
+  void RetryHeldByte();
   void ApplyLineFormat();
 
   LineEndpoint& line_;
@@ -153,7 +176,8 @@ class Uart8250 {
   std::uint8_t fcr_ = 0;
   std::uint8_t lcr_ = 0;
   std::uint8_t mcr_ = 0;
-  std::uint8_t msr_ = 0;  // inputs in bits 4-7, deltas since the last read in 0-3
+  std::uint8_t msr_ = 0;           // inputs in bits 4-7, deltas since the last read in 0-3
+  bool modemInputsKnown_ = false;  // msr_ holds them until the endpoint is polled again
   std::uint8_t scratch_ = 0;
   std::uint16_t divisor_ = 0;
   // What the endpoint was last told, so that it is told only of changes.

@@ -174,6 +174,31 @@ TEST_F(UartTest, ModemStatusFollowsTheEndpointWithDeltas) {
   EXPECT_EQ(In(kMsr), 0xA9);
 }
 
+// A pty, socket or stdio line: its carrier changes only while the endpoint
+// works, so the UART asks it again only when it next polls the endpoint.
+struct QuietLine : FakeLine {
+  bool ModemInputsLive() const override { return false; }
+  int carrierQuestions = 0;
+  bool Carrier() override {
+    ++carrierQuestions;
+    return carrier;
+  }
+};
+
+TEST(UartQuietLineTest, ModemStatusIsKeptUntilTheEndpointIsPolledAgain) {
+  QuietLine line;
+  PcPorts ports{[&line](int i) -> LineEndpoint* { return i == 0 ? &line : nullptr; }};
+  ports.Out(kCom1 + kMcr, 0x0B);
+  EXPECT_EQ(ports.In(kCom1 + kMsr) & 0x80, 0x80);
+  const int asked = line.carrierQuestions;
+  for (int i = 0; i < 100; ++i) ports.In(kCom1 + kMsr);
+  EXPECT_EQ(line.carrierQuestions, asked);  // no question per read
+  line.carrier = false;
+  EXPECT_EQ(ports.In(kCom1 + kMsr) & 0x80, 0x80);
+  ports.Service();
+  EXPECT_EQ(ports.In(kCom1 + kMsr) & 0x88, 0x08);  // DCD gone, and its delta
+}
+
 TEST_F(UartTest, ModemControlDrivesDtrAndRtsOnlyOnChange) {
   Out(kMcr, 0x0B);
   EXPECT_TRUE(line.dtr);

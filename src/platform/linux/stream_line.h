@@ -35,6 +35,7 @@ class StreamLine : public LineEndpoint {
   void SetModemControl(bool, bool) override {}
   bool Carrier() override { return connected_; }
   bool ClearToSend() override { return true; }
+  bool ModemInputsLive() const override { return false; }
   std::size_t Receive(std::uint8_t* buffer, std::size_t size) override;
   std::size_t Transmit(const std::uint8_t* data, std::size_t size) override;
   bool FlushTransmit() override;

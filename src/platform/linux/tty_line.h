@@ -31,6 +31,7 @@ class TtyLine : public StreamLine {
   void SetModemControl(bool dtr, bool rts) override;
   bool Carrier() override;
   bool ClearToSend() override;
+  bool ModemInputsLive() const override { return hasModemLines_; }
   std::size_t Receive(std::uint8_t* buffer, std::size_t size) override;
 
  private:
