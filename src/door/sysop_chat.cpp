@@ -3,11 +3,10 @@
 // Choices of our own:
 // - A chat line that reaches the wrap width with no blank typed since it
 //   began breaks before the new character; nothing already shown is removed.
+//   An Enter there just ends the line.
 // - While neither side types, the chat gives the time slice back and watches
 //   the carrier, so that a caller who hangs up during a chat ends the call
 //   even when the sysop has walked away.
-// - Enter at or past the wrap width ends the line; it is never moved to the
-//   next line as part of a word.
 #include "door/sysop_chat.h"
 
 #include <cctype>
@@ -204,7 +203,8 @@ void ChatEcho(Session& s, int ch) {
     }
     return;
   }
-  if (d.chatColumn >= d.chatWrapWidth && ch != key::kEnter) {
+  const bool endsWordlessLine = ch == key::kEnter && d.chatWordIndex == 0;
+  if (d.chatColumn >= d.chatWrapWidth && !endsWordlessLine) {
     if (d.chatWordIndex == 0) {
       PutInWord(d, 1, ch);
       d.chatWordIndex = 2;

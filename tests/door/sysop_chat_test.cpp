@@ -65,6 +65,27 @@ TEST_F(ChatTest, ALineWithoutBlanksBreaksBeforeTheNewCharacter) {
   EXPECT_EQ(Said(), std::string(76, 'x') + "\r\nx");
 }
 
+TEST_F(ChatTest, EnterAtTheWrapWidthWrapsTheWordItEnds) {
+  const struct {
+    std::string typed;
+    std::string said;
+  } kCases[] = {
+      // The Enter joins the word and goes with it; the line feed follows.
+      {std::string(74, 'x') + " a\r", std::string(74, 'x') + " a\b \b\b \b\r\na\r\n"},
+      {std::string(73, 'x') + " ab\r", std::string(73, 'x') + " ab\b \b\b \b\b \b\r\nab\r\n"},
+      // No word on the line: Enter just ends it.
+      {std::string(76, 'x') + "\r", std::string(76, 'x') + "\r\n"},
+  };
+  for (const auto& c : kCases) {
+    sent().clear();
+    machine.PressKeys(c.typed, 1);
+    machine.keyboard_.keys.push_back(KeyWord(scan::kF10, 0));
+    machine.PressKey(KeyWord(scan::kEsc, 27), 2);
+    GetKey(s);
+    EXPECT_EQ(Said(), c.said) << c.typed;
+  }
+}
+
 TEST_F(ChatTest, BackspaceErasesButNotPastTheStartOfTheLine) {
   machine.PressKeys("\b", 1);
   machine.TypeCaller("ab\x7f\r\b", 2);
