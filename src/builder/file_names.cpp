@@ -1,6 +1,11 @@
 #include "builder/file_names.h"
 
+#include <algorithm>
+#include <cctype>
+
 #include "common/text.h"
+#include "news/message_file.h"
+#include "news/rewrite_work.h"
 
 namespace inkpost::builder {
 
@@ -22,6 +27,16 @@ bool ValidPart(std::string_view part, std::size_t maxLength) {
   return true;
 }
 
+constexpr std::string_view kMessageStoreNames[] = {news::kMessageFileName, news::kOldCopyName,
+                                                   news::kNewContentName, news::kLockName};
+
+bool SameName(std::string_view a, std::string_view b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    return std::toupper(static_cast<unsigned char>(x)) ==
+           std::toupper(static_cast<unsigned char>(y));
+  });
+}
+
 }  // namespace
 
 bool IsValidFileName(std::string_view name) {
@@ -30,6 +45,12 @@ bool IsValidFileName(std::string_view name) {
   const std::size_t dot = n.find('.');
   if (dot == std::string_view::npos) return ValidPart(n, kMaxBase);
   return ValidPart(n.substr(0, dot), kMaxBase) && ValidPart(n.substr(dot + 1), kMaxExtension);
+}
+
+bool IsMessageStoreName(std::string_view name) {
+  const std::string trimmed = common::TrimTrailingBlanks(name);
+  return std::any_of(std::begin(kMessageStoreNames), std::end(kMessageStoreNames),
+                     [&](std::string_view reserved) { return SameName(trimmed, reserved); });
 }
 
 }  // namespace inkpost::builder

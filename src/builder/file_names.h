@@ -3,6 +3,9 @@
 // to three more), without drive, directory or wild cards. Anything else
 // (a blank inside, "..", a backslash) is refused, so a damaged record can
 // neither write outside the conference directory nor delete there.
+// Nor may a name be that of the message file, its working files or its
+// rewrite lock: the rebuild would delete the messages, or a file another
+// node's rewrite depends on.
 #pragma once
 
 #include <string_view>
@@ -11,5 +14,8 @@ namespace inkpost::builder {
 
 // The name without its trailing blanks.
 bool IsValidFileName(std::string_view name);
+
+// The name without its trailing blanks, in any letter case.
+bool IsMessageStoreName(std::string_view name);
 
 }  // namespace inkpost::builder

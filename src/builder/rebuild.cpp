@@ -43,16 +43,18 @@ void Report(door::Session& s, const std::string& text) {
   terminal::PressAnyKey(s);
 }
 
-// The first name field that cannot be used, or null.
-const std::string* UnusableName(const core::ConferenceRecord& c) {
+// Why the first name field that cannot be used cannot; empty when all can.
+std::string UnusableName(const core::ConferenceRecord& c) {
   const bool layout = LayoutFor(c.outputStyle) != nullptr;
   for (const NameField& f : kNameFields) {
     const std::string& name = c.*f.member;
     const bool blank = common::IsBlank(name);
-    if (blank && f.bulletin && layout) return &name;
-    if (!blank && !IsValidFileName(name)) return &name;
+    const std::string quoted = "\"" + common::TrimTrailingBlanks(name) + "\"";
+    if ((blank && f.bulletin && layout) || (!blank && !IsValidFileName(name)))
+      return quoted + " is not a valid file name";
+    if (!blank && IsMessageStoreName(name)) return quoted + " is a file of the news messages";
   }
-  return nullptr;
+  return {};
 }
 
 void DeleteOldFiles(platform::Files& files, const core::ConferenceRecord& c) {
@@ -87,9 +89,8 @@ bool WriteBlocks(BuildContext& context, const Layout* layout, BulletinMessage& m
 
 void RebuildBulletins(door::Session& s, const core::ConferenceRecord& conference) {
   platform::Files& files = s.machine.files();
-  if (const std::string* bad = UnusableName(conference)) {
-    Report(s, "Nothing rebuilt: \"" + common::TrimTrailingBlanks(*bad) +
-                  "\" is not a valid file name");
+  if (const std::string why = UnusableName(conference); !why.empty()) {
+    Report(s, "Nothing rebuilt: " + why);
     return;
   }
   DeleteOldFiles(files, conference);

@@ -4,9 +4,10 @@
 // progress line per message on both screens.
 //
 // Where the builder goes further than a bare rebuild:
-// - A bulletin or notice name that is not a plain DOS file name, or a
-//   bulletin without a name while a layout is chosen, stops the rebuild
-//   before anything is deleted.
+// - A bulletin or notice name that is not a plain DOS file name, or that of
+//   the message file or one of its working or lock files, or a bulletin
+//   without a name while a layout is chosen, stops the rebuild before
+//   anything is deleted.
 // - A message file that cannot be opened or read, or an output file that
 //   cannot be written (a missing conference directory, a full disk), stops
 //   the rebuild after the blocks already complete.

@@ -231,31 +231,44 @@ TEST_F(RebuildTest, ByteOfABlankLineNeverReachesAFile) {
 }
 
 TEST_F(RebuildTest, UnusableFileNameStopsBeforeAnythingIsDeleted) {
+  const std::string invalid = "is not a valid file name";
+  // Deleting these would lose the messages or break another node's rewrite.
+  const std::string reserved = "is a file of the news messages";
   const struct {
     std::string core::ConferenceRecord::*field;
     std::string name;
+    const std::string& reason;
   } kCases[] = {
-      {&core::ConferenceRecord::asciiBulletinFile, "NEWS?.ASC"},
-      {&core::ConferenceRecord::ansiBulletinFile, "..\\QUARV.CNF"},
-      {&core::ConferenceRecord::asciiNoticeFile, "MY NEWS.TXT"},
-      {&core::ConferenceRecord::ansiNoticeFile, "TOOLONGNAM.A"},
-      {&core::ConferenceRecord::ansiBulletinFile, ""},
+      {&core::ConferenceRecord::asciiBulletinFile, "NEWS?.ASC", invalid},
+      {&core::ConferenceRecord::ansiBulletinFile, "..\\QUARV.CNF", invalid},
+      {&core::ConferenceRecord::asciiNoticeFile, "MY NEWS.TXT", invalid},
+      {&core::ConferenceRecord::ansiNoticeFile, "TOOLONGNAM.A", invalid},
+      {&core::ConferenceRecord::ansiBulletinFile, "", invalid},
+      {&core::ConferenceRecord::asciiBulletinFile, "QUARV.WP", reserved},
+      {&core::ConferenceRecord::ansiNoticeFile, "quarv.wp", reserved},
+      {&core::ConferenceRecord::asciiNoticeFile, "Test.WP", reserved},
+      {&core::ConferenceRecord::ansiBulletinFile, "TEST1.WP", reserved},
+      {&core::ConferenceRecord::asciiNoticeFile, "QUARV.LCK", reserved},
   };
   WriteMessages(ThreeMessages());
+  const std::string messageFile = Output("QUARV.WP");
   Connect(false);
   for (const auto& c : kCases) {
     OldOutputFiles();
+    dir.Write("NEWS/TEST.WP", "a working file");
     core::ConferenceRecord bad = conference;
     bad.*c.field = Pad(c.name, 12);
     machine.PressKeys("x");
     sent().clear();
     builder::RebuildBulletins(s, bad);
     EXPECT_TRUE(sent().starts_with(std::string(kCrLf) + "     Nothing rebuilt: \"" + c.name +
-                                   "\" is not a valid file name\r\n"))
+                                   "\" " + c.reason + "\r\n"))
         << c.name;
     EXPECT_EQ(Count(sent(), "Building"), 0);
     EXPECT_EQ(Output("NEWS.ASC"), "an earlier rebuild") << c.name;
     EXPECT_EQ(Output("FLASH.ANS"), "an earlier rebuild") << c.name;
+    EXPECT_EQ(Output("QUARV.WP"), messageFile) << c.name;
+    EXPECT_EQ(Output("TEST.WP"), "a working file") << c.name;
   }
 }
 
