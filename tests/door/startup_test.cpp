@@ -100,6 +100,17 @@ struct Board {
     }
     return kStarted;
   }
+  // The message stands on the row, and the cursor is on cursorRow after it.
+  ::testing::AssertionResult MessageAt(const std::string& message, int row, int cursorRow) {
+    const std::string text = machine.video().RowText(row);
+    if (text.find(message) == std::string::npos) {
+      return ::testing::AssertionFailure() << "row " << row << " is \"" << text << "\"";
+    }
+    if (machine.video().cursorRow() != cursorRow) {
+      return ::testing::AssertionFailure() << "cursor on row " << machine.video().cursorRow();
+    }
+    return ::testing::AssertionSuccess();
+  }
   std::string Screen() {
     std::string screen;
     for (int row = 0; row < platform::Video::kRows; ++row) {
@@ -206,34 +217,36 @@ TEST_F(StartupTest, FailuresEndWithTheirMessageOnTheLocalScreenOnly) {
     std::string message;
     int status;
     double pause;
+    int row;
+    int cursorRow;
   } kCases[] = {
       {"no DOOR.CNF", [](testing::TempDir& d) { std::remove(d.File("DOOR.CNF").c_str()); },
-       "Could Not Read DOOR.CNF", exit_status::kStartupFailed, 5},
+       "Could Not Read DOOR.CNF", exit_status::kStartupFailed, 5, 2, 2},
       {"no KOVBBS.CNF", [](testing::TempDir& d) { std::remove(d.File("BBS/KOVBBS.CNF").c_str()); },
-       "Could Not Read KOVBBS.CNF", exit_status::kStartupFailed, 0},
+       "Could Not Read KOVBBS.CNF", exit_status::kStartupFailed, 0, 2, 3},
       {"no DOOR.SYS", [](testing::TempDir& d) { std::remove(d.File("BBS/DOOR.SYS").c_str()); },
-       "Could Not Read DOOR.SYS", exit_status::kStartupFailed, 0},
+       "Could Not Read DOOR.SYS", exit_status::kStartupFailed, 0, 2, 3},
       {"port 3",
        [](testing::TempDir& d) { d.Write("BBS/DOOR.SYS", Join(DoorSysLines("COM3:", "0"))); },
-       "Could Not Initialize Communications Port", exit_status::kStartupFailed, 0},
+       "Could Not Initialize Communications Port", exit_status::kStartupFailed, 0, 2, 3},
       {"port 4",
        [](testing::TempDir& d) { d.Write("BBS/DOOR.SYS", Join(DoorSysLines("COM4:", "0"))); },
-       "Could Not Initialize Communications Port", exit_status::kStartupFailed, 0},
+       "Could Not Initialize Communications Port", exit_status::kStartupFailed, 0, 2, 3},
       {"DOOR.CNF of two lines",
        [](testing::TempDir& d) { d.Write("DOOR.CNF", "C:\\BBS\r\nX\r\n"); },
-       "Error in Module KOVDOOR. Error # =  62", exit_status::kDoorError, 5},
+       "Error in Module KOVDOOR. Error # =  62", exit_status::kDoorError, 5, 2, 4},
       {"DOOR.SYS cut short",
        [](testing::TempDir& d) {
          d.Write("BBS/DOOR.SYS", Join(DoorSysLines("COM1:", "0")).substr(0, 90));
        },
-       "Error in Module KOVDOOR. Error # =  62", exit_status::kDoorError, 5},
+       "Error in Module KOVDOOR. Error # =  62", exit_status::kDoorError, 5, 2, 4},
       {"DOOR.SYS number too large",
        [](testing::TempDir& d) {
          auto lines = DoorSysLines("COM1:", "0");
          lines[18] = "99999";
          d.Write("BBS/DOOR.SYS", Join(lines));
        },
-       "Error in Module KOVDOOR. Error # =  6", exit_status::kDoorError, 5},
+       "Error in Module KOVDOOR. Error # =  6", exit_status::kDoorError, 5, 2, 4},
   };
   for (const auto& c : kCases) {
     Board board;
@@ -243,6 +256,7 @@ TEST_F(StartupTest, FailuresEndWithTheirMessageOnTheLocalScreenOnly) {
     EXPECT_EQ(board.Start(), c.status) << c.name;
     const std::string screen = board.Screen();
     EXPECT_NE(screen.find(c.message), std::string::npos) << c.name << "\n" << screen;
+    EXPECT_TRUE(board.MessageAt(c.message, c.row, c.cursorRow)) << c.name;
     EXPECT_EQ(board.machine.line_.sent, "") << c.name;
     EXPECT_NEAR((board.machine.clock_.millis() - before) / 1000.0, c.pause, 0.1) << c.name;
     EXPECT_EQ(board.machine.video().windowBottom(), 24) << c.name;
@@ -255,29 +269,31 @@ TEST_F(StartupTest, PcboardFailures) {
     std::function<void(testing::TempDir&)> damage;
     std::string message;
     int status;
+    int row;
+    int cursorRow;
   } kCases[] = {
       {"no PCBOARD.DAT",
        [](testing::TempDir& d) { std::remove(d.File("PCB/PCBOARD.DAT").c_str()); },
-       "Could Not Read PCBOARD.DAT", exit_status::kStartupFailed},
+       "Could Not Read PCBOARD.DAT", exit_status::kStartupFailed, 2, 3},
       {"no PCBOARD.SYS",
        [](testing::TempDir& d) { std::remove(d.File("PCB/PCBOARD.SYS").c_str()); },
-       "Could Not Read PCBOARD.SYS", exit_status::kStartupFailed},
+       "Could Not Read PCBOARD.SYS", exit_status::kStartupFailed, 2, 3},
       {"version 15", [](testing::TempDir& d) { d.Write("PCB/PCBOARD.DAT", "PCBoard 15.0\r\n"); },
-       "Wrong Version Of PCBOARD.DAT!", exit_status::kStartupFailed},
+       "Wrong Version Of PCBOARD.DAT!", exit_status::kStartupFailed, 1, 2},
       {"empty PCBOARD.DAT", [](testing::TempDir& d) { d.Write("PCB/PCBOARD.DAT", ""); },
-       "Error # =  62", exit_status::kDoorError},
+       "Error # =  62", exit_status::kDoorError, 2, 4},
       {"short PCBOARD.SYS", [](testing::TempDir& d) { d.Write("PCB/PCBOARD.SYS", "-1"); },
-       "Error # =  62", exit_status::kDoorError},
+       "Error # =  62", exit_status::kDoorError, 2, 4},
       {"record number 0",
        [](testing::TempDir& d) {
          std::string sys = d.Read("PCB/PCBOARD.SYS");
          PutInt16(sys, 23, 0);
          d.Write("PCB/PCBOARD.SYS", sys);
        },
-       "Error # =  63", exit_status::kDoorError},
+       "Error # =  63", exit_status::kDoorError, 2, 4},
       {"record past the users file",
        [](testing::TempDir& d) { d.Write("PCB/USERS", std::string(500, ' ')); }, "Error # =  62",
-       exit_status::kDoorError},
+       exit_status::kDoorError, 2, 4},
   };
   for (const auto& c : kCases) {
     Board board;
@@ -286,6 +302,7 @@ TEST_F(StartupTest, PcboardFailures) {
     EXPECT_EQ(board.Start(), c.status) << c.name;
     const std::string screen = board.Screen();
     EXPECT_NE(screen.find(c.message), std::string::npos) << c.name << "\n" << screen;
+    EXPECT_TRUE(board.MessageAt(c.message, c.row, c.cursorRow)) << c.name;
     EXPECT_EQ(board.machine.line_.sent, "") << c.name;
   }
 }
