@@ -5,7 +5,8 @@
 // the file does; a text cut by the end gives the lines it still holds; a
 // negative text length gives a message without text and ends the walk, as
 // the next header cannot be found. Only the first 5940 bytes of a text are
-// used, and at most 99 lines; byte 255 always becomes a line of 60 blanks.
+// used, and at most 99 lines; byte 255 always becomes a line of 60 blanks,
+// and in a headline a blank, so the byte never reaches a bulletin.
 #pragma once
 
 #include <cstdint>
