@@ -2,6 +2,9 @@
 // prompt, and the any-key prompt. Every wait polls GetKey, which gives the
 // time slice back when nothing came, and checks the idle time-out between
 // two polls.
+//
+// InputLine counts the idle time from the last key, not from the start of
+// the line: a slow typist is not cut off, losing the text, in mid-line.
 #include "terminal/input.h"
 
 #include <algorithm>
