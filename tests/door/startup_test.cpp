@@ -232,6 +232,13 @@ TEST_F(StartupTest, FailuresEndWithTheirMessageOnTheLocalScreenOnly) {
       {"port 4",
        [](testing::TempDir& d) { d.Write("BBS/DOOR.SYS", Join(DoorSysLines("COM4:", "0"))); },
        "Could Not Initialize Communications Port", exit_status::kStartupFailed, 0, 2, 3},
+      {"port speed 14400",
+       [](testing::TempDir& d) {
+         auto lines = DoorSysLines("COM1:", "0");
+         lines[4] = "14400";
+         d.Write("BBS/DOOR.SYS", Join(lines));
+       },
+       "Could Not Initialize Communications Port", exit_status::kStartupFailed, 0, 2, 3},
       {"DOOR.CNF of two lines",
        [](testing::TempDir& d) { d.Write("DOOR.CNF", "C:\\BBS\r\nX\r\n"); },
        "Error in Module KOVDOOR. Error # =  62", exit_status::kDoorError, 5, 2, 4},
