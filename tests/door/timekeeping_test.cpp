@@ -196,9 +196,12 @@ TEST(WaitSecondsTest, ClockSetBackDuringTheWaitDoesNotStretchIt) {
 TEST_F(TimeTest, ReturnToBbsSaysGoodbyeClosesAndGivesTheScreenBack) {
   ConnectCaller();
   machine.video().SetWindow(0, 22);
+  machine.console().SetAttribute(0x1F);  // bright white on blue
   EXPECT_EQ(ExitStatus([&] { ReturnToBBS(s); }), exit_status::kReturnedToBbs);
   EXPECT_EQ(sent(), kReturning);
-  EXPECT_NE(Screen().find("Returning to Test BBS."), std::string::npos);
+  EXPECT_EQ(Row(2), "Returning to Test BBS.");
+  EXPECT_EQ(machine.video().At(2, 0).attr, 0x0E);  // yellow on black
+  EXPECT_EQ(machine.video().cursorRow(), 3);
   EXPECT_EQ(machine.video().windowTop(), 0);
   EXPECT_EQ(machine.video().windowBottom(), 24);
   EXPECT_NEAR(ElapsedSeconds(), 1, 0.06);
