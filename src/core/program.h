@@ -29,6 +29,5 @@ struct Program {
 void ConferenceLoad(Program& p);
 void ShowStatusLines(Program& p);
 void DrawMainMenu(Program& p);
-bool HasNoChargeSwitch(const std::string& commandLine);
 
 }  // namespace inkpost::core

@@ -1,10 +1,8 @@
 #include "door/startup.h"
 
-#include <algorithm>
-#include <cctype>
-
 #include "common/text.h"
 #include "core/program.h"
+#include "door/command_line.h"
 #include "door/timekeeping.h"
 #include "terminal/output.h"
 
@@ -14,16 +12,9 @@ namespace {
 constexpr std::string_view kDoorConfigName = "DOOR.CNF";
 }  // namespace
 
-bool HasNoChargeSwitch(const std::string& commandLine) {
-  std::string upper = commandLine;
-  std::transform(upper.begin(), upper.end(), upper.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-  return upper.find("/NC") != std::string::npos;
-}
-
 void RunDoor(Program& p) {
   door::Session& s = p.session;
-  p.noChargeMode = HasNoChargeSwitch(s.commandLine);
+  p.noChargeMode = door::HasNoChargeSwitch(s.commandLine);
   door::ReadDoorConfig(s, kDoorConfigName);
   door::DoorStartup(s);
   p.expertMode = true;

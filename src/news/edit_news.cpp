@@ -1,5 +1,6 @@
 #include "news/edit_news.h"
 
+#include "door/command_line.h"
 #include "news/conference_reload.h"
 #include "news/new_message_entry.h"
 #include "terminal/output.h"
@@ -9,14 +10,6 @@ namespace inkpost::news {
 namespace {
 
 constexpr std::int16_t kNoChargeMinutes = 60;
-constexpr std::string_view kNoChargeSwitch = "/NC";
-
-bool HasNoChargeSwitch(std::string_view commandLine) {
-  std::string upper(commandLine);
-  for (char& c : upper)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return upper.find(kNoChargeSwitch) != std::string::npos;
-}
 
 struct EditorMode {
   std::int16_t mode;
@@ -36,7 +29,7 @@ void EditNews(door::Session& s, NewsContext& context) {
   core::ConferenceRecord stored;
   if (ReloadConference(s.machine.files(), context.currentConference, stored) == 0)
     context.conference = stored;
-  if (HasNoChargeSwitch(s.commandLine)) s.door.minutesLeft = kNoChargeMinutes;
+  if (door::HasNoChargeSwitch(s.commandLine)) s.door.minutesLeft = kNoChargeMinutes;
   for (const EditorMode& m : kModes) {
     if (m.mode == context.editorMode) {
       m.run(s, context);

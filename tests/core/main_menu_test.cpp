@@ -136,13 +136,5 @@ TEST_F(MainMenuTest, MissingConferenceZeroReturnsToTheBbs) {
                         CRLF);
 }
 
-TEST(NoChargeSwitchTest, FoundAnywhereInAnyCase) {
-  EXPECT_TRUE(HasNoChargeSwitch("/nc"));
-  EXPECT_TRUE(HasNoChargeSwitch("X /NC Y"));
-  EXPECT_TRUE(HasNoChargeSwitch("/Nc"));
-  EXPECT_FALSE(HasNoChargeSwitch("/N C"));
-  EXPECT_FALSE(HasNoChargeSwitch(""));
-}
-
 }  // namespace
 }  // namespace inkpost::core
