@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "builder/block_text.h"
 #include "platform/files.h"
 #include "terminal/output.h"
 
@@ -70,6 +71,13 @@ int AppendBlock(BuildContext& context, RebuildState& state, const std::string& n
 
 void ShowMarks(door::Session& s, int count) {
   if (count > 0) terminal::DoorPrint(s, std::string(count, '>'), 0, 0);
+}
+
+int WriteBulletinBlock(BuildContext& context, RebuildState& state, const std::string& nameField,
+                       int marks, const std::string& block) {
+  ShowMarks(context.session, marks);
+  return AppendBlock(context, state, nameField,
+                     block + ClosingCharacter(context.conference.trailerChar));
 }
 
 }  // namespace inkpost::builder

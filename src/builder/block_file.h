@@ -14,12 +14,17 @@
 namespace inkpost::builder {
 
 // Appends bytes to the file named by a name field of the conference
-// (created when absent; emptied by its first block of the rebuild). 0 or a DOS error code; on failure
-// state.failedPath names the file.
+// (created when absent; emptied by its first block of the rebuild). 0 or a DOS error code; on
+// failure state.failedPath names the file.
 int AppendBlock(BuildContext& context, RebuildState& state, const std::string& nameField,
                 std::string_view bytes);
 
 // One ">" per text line handled, on both screens.
 void ShowMarks(door::Session& s, int count);
+
+// A layout's block: its marks on the screens, then the block and the closing
+// character appended to the bulletin named by nameField.
+int WriteBulletinBlock(BuildContext& context, RebuildState& state, const std::string& nameField,
+                       int marks, const std::string& block);
 
 }  // namespace inkpost::builder

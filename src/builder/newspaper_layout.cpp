@@ -149,17 +149,15 @@ std::string AnsiBlock(const BulletinMessage& message, const RebuildState& state,
 }
 
 int WriteAsciiBlock(BuildContext& context, BulletinMessage& message, RebuildState& state) {
-  ShowMarks(context.session, kMarksPerLine * message.bodyLineCount());
-  return AppendBlock(context, state, context.conference.asciiBulletinFile,
-                     AsciiBlock(message, state, context.conference) +
-                         ClosingCharacter(context.conference.trailerChar));
+  return WriteBulletinBlock(context, state, context.conference.asciiBulletinFile,
+                            kMarksPerLine * message.bodyLineCount(),
+                            AsciiBlock(message, state, context.conference));
 }
 
 int WriteAnsiBlock(BuildContext& context, BulletinMessage& message, RebuildState& state) {
-  ShowMarks(context.session, kMarksPerLine * message.bodyLineCount());
-  return AppendBlock(context, state, context.conference.ansiBulletinFile,
-                     AnsiBlock(message, state, context.conference) +
-                         ClosingCharacter(context.conference.trailerChar));
+  return WriteBulletinBlock(context, state, context.conference.ansiBulletinFile,
+                            kMarksPerLine * message.bodyLineCount(),
+                            AnsiBlock(message, state, context.conference));
 }
 
 }  // namespace inkpost::builder::newspaper

@@ -81,18 +81,16 @@ std::string AnsiBlock(const BulletinMessage& message, const RebuildState& state,
 
 int WriteAsciiBlock(BuildContext& context, BulletinMessage& message, RebuildState& state) {
   TrimHeadline(message);
-  ShowMarks(context.session, message.bodyLineCount());
-  return AppendBlock(context, state, context.conference.asciiBulletinFile,
-                     AsciiBlock(message, state, context.conference) +
-                         ClosingCharacter(context.conference.trailerChar));
+  return WriteBulletinBlock(context, state, context.conference.asciiBulletinFile,
+                            message.bodyLineCount(),
+                            AsciiBlock(message, state, context.conference));
 }
 
 int WriteAnsiBlock(BuildContext& context, BulletinMessage& message, RebuildState& state) {
   TrimHeadline(message);
-  ShowMarks(context.session, message.bodyLineCount());
-  const int rc = AppendBlock(context, state, context.conference.ansiBulletinFile,
-                             AnsiBlock(message, state, context.conference) +
-                                 ClosingCharacter(context.conference.trailerChar));
+  const int rc =
+      WriteBulletinBlock(context, state, context.conference.ansiBulletinFile,
+                         message.bodyLineCount(), AnsiBlock(message, state, context.conference));
   state.printerTopDone = true;
   return rc;
 }
