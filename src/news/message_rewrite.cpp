@@ -114,6 +114,26 @@ RewriteStatus RewriteWithCount(door::Session& s, std::int16_t currentConference,
   return status;
 }
 
+// Takes the conference's rewrite lock and reads the file as it is under it;
+// with a number, also finds that message (kMessageGone when it is not there).
+RewriteStatus BeginLocked(platform::Files& files, const MessagePaths& paths,
+                          std::unique_ptr<platform::Lock>& lock, MessageIndex& index) {
+  if (BeginRewrite(files, paths, lock)) return RewriteStatus::kLockFailed;
+  if (WalkMessageFile(files, paths.messageFile, index)) return RewriteStatus::kReadFailed;
+  return RewriteStatus::kDone;
+}
+
+RewriteStatus BeginLocked(platform::Files& files, const MessagePaths& paths,
+                          std::unique_ptr<platform::Lock>& lock, MessageIndex& index,
+                          std::int64_t headerOffset, std::int16_t number,
+                          const MessageEntry*& target) {
+  if (const RewriteStatus status = BeginLocked(files, paths, lock, index);
+      status != RewriteStatus::kDone)
+    return status;
+  target = FindMessage(index, headerOffset, number);
+  return target ? RewriteStatus::kDone : RewriteStatus::kMessageGone;
+}
+
 }  // namespace
 
 std::string_view RewriteFailureText(RewriteStatus status) {
@@ -128,9 +148,10 @@ RewriteStatus PrependMessage(door::Session& s, std::int16_t currentConference,
   platform::Files& files = s.machine.files();
   const MessagePaths paths = PathsOf(conference);
   std::unique_ptr<platform::Lock> lock;
-  if (BeginRewrite(files, paths, lock)) return RewriteStatus::kLockFailed;
   MessageIndex index;
-  if (WalkMessageFile(files, paths.messageFile, index)) return RewriteStatus::kReadFailed;
+  if (const RewriteStatus status = BeginLocked(files, paths, lock, index);
+      status != RewriteStatus::kDone)
+    return status;
 
   core::ConferenceRecord record;
   if (ReloadConference(files, currentConference, record)) return RewriteStatus::kRecordFailed;
@@ -152,11 +173,12 @@ RewriteStatus ReplaceMessage(door::Session& s, const core::ConferenceRecord& con
   platform::Files& files = s.machine.files();
   const MessagePaths paths = PathsOf(conference);
   std::unique_ptr<platform::Lock> lock;
-  if (BeginRewrite(files, paths, lock)) return RewriteStatus::kLockFailed;
   MessageIndex index;
-  if (WalkMessageFile(files, paths.messageFile, index)) return RewriteStatus::kReadFailed;
-  const MessageEntry* target = FindMessage(index, headerOffset, number);
-  if (!target) return RewriteStatus::kMessageGone;
+  const MessageEntry* target = nullptr;
+  if (const RewriteStatus status =
+          BeginLocked(files, paths, lock, index, headerOffset, number, target);
+      status != RewriteStatus::kDone)
+    return status;
   return FromBuild(BuildAndReplace(
       files, paths,
       {OldBytes(0, target->offset), NewBytes(StoredMessage(s, number, headline, lines)),
@@ -169,11 +191,12 @@ RewriteStatus RemoveMessage(door::Session& s, std::int16_t currentConference,
   platform::Files& files = s.machine.files();
   const MessagePaths paths = PathsOf(conference);
   std::unique_ptr<platform::Lock> lock;
-  if (BeginRewrite(files, paths, lock)) return RewriteStatus::kLockFailed;
   MessageIndex index;
-  if (WalkMessageFile(files, paths.messageFile, index)) return RewriteStatus::kReadFailed;
-  const MessageEntry* target = FindMessage(index, headerOffset, number);
-  if (!target) return RewriteStatus::kMessageGone;
+  const MessageEntry* target = nullptr;
+  if (const RewriteStatus status =
+          BeginLocked(files, paths, lock, index, headerOffset, number, target);
+      status != RewriteStatus::kDone)
+    return status;
   core::ConferenceRecord record;
   if (ReloadConference(files, currentConference, record)) return RewriteStatus::kRecordFailed;
   return RewriteWithCount(s, currentConference, record, index.messages.size() - 1, conference,
