@@ -1,5 +1,6 @@
-"""A caller on a pty: the built door on the pty's other side as its COM1,
-the caller's screen read back through an independent terminal emulator."""
+"""The caller's side of a call on a pty: the built door has the pty's other
+side as its COM1, and the caller's screen is read back through an
+independent terminal emulator."""
 import os
 import pty
 import select
@@ -10,23 +11,16 @@ import time
 import pyte
 
 
-class Caller:
-    def __init__(self, inkpost, board, args=(), env=None, faketime=None):
+class CallerLine:
+    """The caller's end of a pty, read through pyte."""
+
+    def __init__(self):
         self.master, slave = pty.openpty()
         self.slave_name = os.ttyname(slave)
         os.close(slave)
         self.screen = pyte.Screen(80, 25)
         self.stream = pyte.ByteStream(self.screen)
         self.raw = b""
-        environment = dict(os.environ)
-        environment.update({"INKPOST_COM1": self.slave_name, "INKPOST_CONSOLE": "none"})
-        environment.update(env or {})
-        command = [inkpost, *args]
-        if faketime:
-            command = ["faketime", faketime, *command]
-        self.process = subprocess.Popen(command, cwd=board, env=environment,
-                                        stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                        stderr=subprocess.PIPE)
 
     def pump(self, seconds):
         end = time.monotonic() + seconds
@@ -64,6 +58,9 @@ class Caller:
             self.pump(0.05)
         raise AssertionError("never received %r; got:\n%r" % (data, self.raw[start:]))
 
+    def send(self, text):
+        os.write(self.master, text.encode("latin-1"))
+
     def type(self, text, pause=0.05):
         for ch in text:
             os.write(self.master, ch.encode("latin-1"))
@@ -71,6 +68,22 @@ class Caller:
 
     def text(self):
         return "\n".join(line.rstrip() for line in self.screen.display)
+
+
+class Caller(CallerLine):
+    """A caller with the door started on the other side of the line."""
+
+    def __init__(self, inkpost, board, args=(), env=None, faketime=None):
+        super().__init__()
+        environment = dict(os.environ)
+        environment.update({"INKPOST_COM1": self.slave_name, "INKPOST_CONSOLE": "none"})
+        environment.update(env or {})
+        command = [inkpost, *args]
+        if faketime:
+            command = ["faketime", faketime, *command]
+        self.process = subprocess.Popen(command, cwd=board, env=environment,
+                                        stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                        stderr=subprocess.PIPE)
 
     def finish(self, seconds=10):
         try:

@@ -7,18 +7,14 @@ status 0 within a second or two, leaving nothing running.
 Usage: test_serial_pty.py INKPOST INKPOST-SETUP
 """
 import os
-import pty
-import select
 import shutil
 import subprocess
 import sys
 import tempfile
 import time
 
-import pyte
-
 sys.path.insert(0, os.path.dirname(__file__))
-from caller import make_board  # noqa: E402
+from caller import CallerLine, make_board  # noqa: E402
 
 UTF8 = dict(os.environ, LC_ALL="C.UTF-8")
 MENU_PROMPT = "Enter your selection =>"
@@ -71,45 +67,6 @@ class Sysop:
         subprocess.run(["tmux", "-S", self.socket, "kill-server"], capture_output=True)
 
 
-class Line:
-    """The caller's end of the pty, read through pyte."""
-
-    def __init__(self):
-        self.master, slave = pty.openpty()
-        self.slave_name = os.ttyname(slave)
-        os.close(slave)
-        self.screen = pyte.Screen(80, 25)
-        self.stream = pyte.ByteStream(self.screen)
-        self.raw = b""
-
-    def pump(self, seconds):
-        end = time.monotonic() + seconds
-        while (left := end - time.monotonic()) > 0:
-            ready, _, _ = select.select([self.master], [], [], left)
-            if not ready:
-                continue
-            try:
-                data = os.read(self.master, 65536)
-            except OSError:
-                return
-            self.raw += data
-            self.stream.feed(data)
-
-    def text(self):
-        return "\n".join(line.rstrip() for line in self.screen.display)
-
-    def wait_for(self, text, seconds=10):
-        end = time.monotonic() + seconds
-        while time.monotonic() < end:
-            if text in self.text():
-                return
-            self.pump(0.05)
-        raise AssertionError(f"caller never saw {text!r}; screen:\n{self.text()}")
-
-    def send(self, text):
-        os.write(self.master, text.encode("latin-1"))
-
-
 def alive(pid):
     try:
         os.kill(pid, 0)
@@ -146,7 +103,7 @@ def main(inkpost, setup):
     setup = os.path.abspath(setup)
     board = make_board(setup)
     workdir = tempfile.mkdtemp(prefix="inkpost-serial-")
-    line = Line()
+    line = CallerLine()
     sysop = Sysop(workdir, board, inkpost, line.slave_name)
     failures = 0
     try:
