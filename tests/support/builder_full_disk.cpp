@@ -40,11 +40,11 @@ int FullDiskFiles::Wrap(std::string_view name, int rc, std::unique_ptr<platform:
 
 int FullDiskFiles::Open(std::string_view name, platform::Access access, platform::Share share,
                         std::unique_ptr<platform::File>& out) {
-  return Wrap(name, inner_->Open(name, access, share, out), out);
+  return Wrap(name, inner().Open(name, access, share, out), out);
 }
 
 int FullDiskFiles::Create(std::string_view name, std::unique_ptr<platform::File>& out) {
-  return Wrap(name, inner_->Create(name, out), out);
+  return Wrap(name, inner().Create(name, out), out);
 }
 
 }  // namespace inkpost::testing

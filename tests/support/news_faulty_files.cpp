@@ -46,34 +46,34 @@ int FaultyFiles::Wrap(int rc, std::unique_ptr<platform::File>& out) {
 int FaultyFiles::Open(std::string_view name, platform::Access access, platform::Share share,
                       std::unique_ptr<platform::File>& out) {
   if (Step()) return kInjected;
-  return Wrap(inner_->Open(name, access, share, out), out);
+  return Wrap(inner().Open(name, access, share, out), out);
 }
 
 int FaultyFiles::Create(std::string_view name, std::unique_ptr<platform::File>& out) {
   if (Step()) return kInjected;
-  return Wrap(inner_->Create(name, out), out);
+  return Wrap(inner().Create(name, out), out);
 }
 
-int FaultyFiles::Delete(std::string_view name) { return Step() ? kInjected : inner_->Delete(name); }
+int FaultyFiles::Delete(std::string_view name) { return Step() ? kInjected : inner().Delete(name); }
 
 int FaultyFiles::Rename(std::string_view oldName, std::string_view newName) {
-  return Step() ? kInjected : inner_->Rename(oldName, newName);
+  return Step() ? kInjected : inner().Rename(oldName, newName);
 }
 
 int FaultyFiles::Replace(std::string_view oldName, std::string_view newName) {
-  return Step() ? kInjected : inner_->Replace(oldName, newName);
+  return Step() ? kInjected : inner().Replace(oldName, newName);
 }
 
 int FaultyFiles::GetStamp(std::string_view name, platform::FileStamp& out) {
-  return Step() ? kInjected : inner_->GetStamp(name, out);
+  return Step() ? kInjected : inner().GetStamp(name, out);
 }
 
 int FaultyFiles::SetStamp(std::string_view name, platform::FileStamp stamp) {
-  return Step() ? kInjected : inner_->SetStamp(name, stamp);
+  return Step() ? kInjected : inner().SetStamp(name, stamp);
 }
 
 int FaultyFiles::LockExclusive(std::string_view name, std::unique_ptr<platform::Lock>& out) {
-  return Step() ? kInjected : inner_->LockExclusive(name, out);
+  return Step() ? kInjected : inner().LockExclusive(name, out);
 }
 
 }  // namespace inkpost::testing

@@ -7,15 +7,17 @@
 #include <memory>
 
 #include "platform/files.h"
+#include "support/forwarding_files.h"
 
 namespace inkpost::testing {
 
 struct SimulatedCrash {};
 
-class FaultyFiles : public platform::Files {
+class FaultyFiles : public ForwardingFiles {
  public:
   enum class Mode { kFail, kCrash };
-  explicit FaultyFiles(std::unique_ptr<platform::Files> inner) : inner_(std::move(inner)) {}
+  explicit FaultyFiles(std::unique_ptr<platform::Files> inner)
+      : ForwardingFiles(std::move(inner)) {}
 
   // Step k (from 1) of what follows fails; 0 turns faults off. Resets the count.
   void FaultAt(int step, Mode mode) {
@@ -36,20 +38,11 @@ class FaultyFiles : public platform::Files {
   int Replace(std::string_view oldName, std::string_view newName) override;
   int GetStamp(std::string_view name, platform::FileStamp& out) override;
   int SetStamp(std::string_view name, platform::FileStamp stamp) override;
-  bool Exists(std::string_view name) override { return inner_->Exists(name); }
   int LockExclusive(std::string_view name, std::unique_ptr<platform::Lock>& out) override;
-  int CurrentDrive() override { return inner_->CurrentDrive(); }
-  int SelectDrive(int drive) override { return inner_->SelectDrive(drive); }
-  int CurrentDirectory(int drive, std::string& out) override {
-    return inner_->CurrentDirectory(drive, out);
-  }
-  int ChangeDirectory(std::string_view path) override { return inner_->ChangeDirectory(path); }
-  std::string CurrentHostDirectory() override { return inner_->CurrentHostDirectory(); }
 
  private:
   int Wrap(int rc, std::unique_ptr<platform::File>& out);
 
-  std::unique_ptr<platform::Files> inner_;
   int faultAt_ = 0;
   Mode mode_ = Mode::kFail;
   int steps_ = 0;

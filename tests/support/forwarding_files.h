@@ -1,0 +1,51 @@
+// Files that hands every call on to another Files: the base of the test
+// doubles that fail or count some calls and leave the rest alone.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/files.h"
+
+namespace inkpost::testing {
+
+class ForwardingFiles : public platform::Files {
+ public:
+  explicit ForwardingFiles(std::unique_ptr<platform::Files> inner) : inner_(std::move(inner)) {}
+
+  int Open(std::string_view name, platform::Access access, platform::Share share,
+           std::unique_ptr<platform::File>& out) override {
+    return inner_->Open(name, access, share, out);
+  }
+  int Create(std::string_view name, std::unique_ptr<platform::File>& out) override {
+    return inner_->Create(name, out);
+  }
+  int Delete(std::string_view name) override { return inner_->Delete(name); }
+  int Rename(std::string_view a, std::string_view b) override { return inner_->Rename(a, b); }
+  int Replace(std::string_view a, std::string_view b) override { return inner_->Replace(a, b); }
+  int GetStamp(std::string_view name, platform::FileStamp& out) override {
+    return inner_->GetStamp(name, out);
+  }
+  int SetStamp(std::string_view name, platform::FileStamp stamp) override {
+    return inner_->SetStamp(name, stamp);
+  }
+  bool Exists(std::string_view name) override { return inner_->Exists(name); }
+  int LockExclusive(std::string_view name, std::unique_ptr<platform::Lock>& out) override {
+    return inner_->LockExclusive(name, out);
+  }
+  int CurrentDrive() override { return inner_->CurrentDrive(); }
+  int SelectDrive(int drive) override { return inner_->SelectDrive(drive); }
+  int CurrentDirectory(int drive, std::string& out) override {
+    return inner_->CurrentDirectory(drive, out);
+  }
+  int ChangeDirectory(std::string_view path) override { return inner_->ChangeDirectory(path); }
+  std::string CurrentHostDirectory() override { return inner_->CurrentHostDirectory(); }
+
+ protected:
+  platform::Files& inner() { return *inner_; }
+
+ private:
+  std::unique_ptr<platform::Files> inner_;
+};
+
+}  // namespace inkpost::testing
