@@ -37,11 +37,10 @@ struct MenuCommand {
   void (*run)(Program&);
 };
 
-// D (display) and U (colours) are not built yet: their keys redraw the menu.
 constexpr MenuCommand kCommands[] = {
-    {'A', AddMessage},   {'E', EditMessages},      {'C', ChangeConference},
-    {'H', HelpScreen},   {'P', PageTheSysop},      {'Q', QuitToBbs},
-    {'R', RebuildFiles}, {'S', ChooseOutputStyle}, {'X', SwitchExpertMode},
+    {'A', AddMessage},        {'E', EditMessages},  {'C', ChangeConference}, {'D', DisplayBulletin},
+    {'H', HelpScreen},        {'P', PageTheSysop},  {'Q', QuitToBbs},        {'R', RebuildFiles},
+    {'S', ChooseOutputStyle}, {'U', UpdateColours}, {'X', SwitchExpertMode},
 };
 
 void RunEditor(Program& p, std::int16_t mode) {

@@ -15,6 +15,8 @@ void QuitToBbs(Program& p);
 void RebuildFiles(Program& p);
 void ChooseOutputStyle(Program& p);
 void SwitchExpertMode(Program& p);
+void DisplayBulletin(Program& p);  // display_command.cpp
+void UpdateColours(Program& p);    // colour_editor.cpp
 void AddMessage(Program& p);
 void EditMessages(Program& p);
 
