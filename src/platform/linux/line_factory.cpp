@@ -25,18 +25,18 @@ std::unique_ptr<LineEndpoint> OnDescriptors(int readFd, int writeFd) {
 
 }  // namespace
 
-std::unique_ptr<LineEndpoint> OpenLineEndpoint(const std::string& spec) {
-  if (spec == kStdio) return OnDescriptors(STDIN_FILENO, STDOUT_FILENO);
-  if (spec.starts_with(kDescriptorPrefix)) {
-    const char* first = spec.data() + kDescriptorPrefix.size();
-    const char* last = spec.data() + spec.size();
+std::unique_ptr<LineEndpoint> OpenLineEndpoint(const std::string& setting) {
+  if (setting == kStdio) return OnDescriptors(STDIN_FILENO, STDOUT_FILENO);
+  if (setting.starts_with(kDescriptorPrefix)) {
+    const char* first = setting.data() + kDescriptorPrefix.size();
+    const char* last = setting.data() + setting.size();
     int fd = -1;
     const auto [end, error] = std::from_chars(first, last, fd);
     if (error != std::errc() || end != last || first == last || fd < 0) return nullptr;
     return OnDescriptors(fd, fd);
   }
-  if (spec.empty()) return nullptr;
-  return TtyLine::Open(spec);
+  if (setting.empty()) return nullptr;
+  return TtyLine::Open(setting);
 }
 
 }  // namespace inkpost::platform

@@ -9,6 +9,6 @@
 namespace inkpost::platform {
 
 // Null when the endpoint cannot be opened (the port then counts as absent).
-std::unique_ptr<LineEndpoint> OpenLineEndpoint(const std::string& spec);
+std::unique_ptr<LineEndpoint> OpenLineEndpoint(const std::string& setting);
 
 }  // namespace inkpost::platform

@@ -145,9 +145,9 @@ TEST_F(PtyTest, ClosingTheLineSendsWhatIsStillQueued) {
 }
 
 TEST(LineFactoryTest, SpecsThatNameNoUsableLine) {
-  const char* specs[] = {
+  const char* settings[] = {
       "", "/nonexistent/ttyS9", "/dev/null", "fd:", "fd:x", "fd:3x", "fd:-1", "fd:987"};
-  for (const char* spec : specs) EXPECT_EQ(OpenLineEndpoint(spec), nullptr) << spec;
+  for (const char* setting : settings) EXPECT_EQ(OpenLineEndpoint(setting), nullptr) << setting;
 }
 
 TEST(LineFactoryTest, InheritedSocketCarriesBytesAndItsCloseIsCarrierLoss) {
