@@ -11,6 +11,7 @@
 #include "news/edit_news.h"
 #include "terminal/input.h"
 #include "terminal/output.h"
+#include "terminal/work_files.h"
 
 namespace inkpost::core {
 
@@ -100,8 +101,8 @@ void PageTheSysop(Program& p) {
 void QuitToBbs(Program& p) {
   door::Session& s = p.session;
   if (p.noChargeMode) door::TimeCredit(s, 0);
-  common::DeleteFile(s.machine.files(), "HEADLINE.TXT");
-  common::DeleteFile(s.machine.files(), "MSG.TXT");
+  common::DeleteFile(s.machine.files(), terminal::NodeWorkFile(s, "HEADLINE.TXT"));
+  common::DeleteFile(s.machine.files(), terminal::NodeWorkFile(s, "MSG.TXT"));
   terminal::ClearScreen(s);
   door::ReturnToBBS(s);
 }
