@@ -1,0 +1,309 @@
+#include "terminal/file_display.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "door/serial.h"
+#include "door/timekeeping.h"
+#include "platform/keyboard.h"
+#include "support/door_session_fixture.h"
+#include "support/forwarding_files.h"
+#include "terminal/output.h"
+
+namespace inkpost::terminal {
+namespace {
+
+using namespace std::string_literals;
+
+const std::string kMore = "MORE - [Y]es, [N]o, [C]ontinous, [R]edisplay " + [] {
+  std::string erase;
+  for (int i = 0; i < 45; ++i) erase += "\b \b";
+  return erase;
+}();
+const std::string kAnyKey = "Press [Any Key] To Continue " + [] {
+  std::string erase;
+  for (int i = 0; i < 28; ++i) erase += "\b \b";
+  return erase;
+}();
+const std::string kYellow = "\x1b[0;1;33m";
+
+// Numbered lines "1\r\n" to "n\r\n" from first to last.
+std::string Lines(int first, int last) {
+  std::string text;
+  for (int i = first; i <= last; ++i) text += std::to_string(i) + "\r\n";
+  return text;
+}
+
+// Files that records the size of every read and the sharing mode of every open.
+class RecordingFiles : public testing::ForwardingFiles {
+ public:
+  using ForwardingFiles::ForwardingFiles;
+
+  int Open(std::string_view name, platform::Access access, platform::Share share,
+           std::unique_ptr<platform::File>& out) override {
+    shares.push_back(share);
+    std::unique_ptr<platform::File> inner;
+    const int rc = ForwardingFiles::Open(name, access, share, inner);
+    if (rc == 0) out = std::make_unique<RecordingFile>(std::move(inner), reads);
+    return rc;
+  }
+
+  std::vector<std::size_t> reads;
+  std::vector<platform::Share> shares;
+
+ private:
+  class RecordingFile : public platform::File {
+   public:
+    RecordingFile(std::unique_ptr<platform::File> inner, std::vector<std::size_t>& reads)
+        : inner_(std::move(inner)), reads_(reads) {}
+    int Read(void* buffer, std::size_t size, std::size_t& got) override {
+      const int rc = inner_->Read(buffer, size, got);
+      reads_.push_back(got);
+      return rc;
+    }
+    int Write(const void* data, std::size_t size) override { return inner_->Write(data, size); }
+    int Seek(std::int64_t offset) override { return inner_->Seek(offset); }
+    int SeekEnd() override { return inner_->SeekEnd(); }
+    std::int64_t Size() override { return inner_->Size(); }
+    int Flush() override { return inner_->Flush(); }
+
+   private:
+    std::unique_ptr<platform::File> inner_;
+    std::vector<std::size_t>& reads_;
+  };
+};
+
+class FileDisplayTest : public testing::DoorSessionTest {
+ protected:
+  FileDisplayTest() {
+    s.door.doorBbsName = "Test BBS";
+    s.door.timeLimit = 60;
+    s.door.callStart = door::NowSeconds(s);
+    s.door.pageLength = 23;
+    ConnectCaller();
+  }
+
+  // Shows the file; gives what the caller received.
+  std::string Show(const std::string& contents) {
+    dir.Write("NEWS", contents);
+    ShowTextFile(s, "NEWS");
+    return sent();
+  }
+
+  // Replaces the machine's files with a recording wrapper around them.
+  RecordingFiles& Record() {
+    auto disk = std::make_unique<platform::DosFiles>();
+    disk->SetDriveRoot(2, dir.path());
+    disk->SetHostCurrentDirectory(dir.path());
+    disk->SelectDrive(2);
+    auto wrapper = std::make_unique<RecordingFiles>(std::move(disk));
+    RecordingFiles& recording = *wrapper;
+    machine.SetFiles(std::move(wrapper));
+    return recording;
+  }
+
+  void ExpectFlagsReset() {
+    EXPECT_FALSE(s.page.pauseEnabled);
+    EXPECT_FALSE(s.page.stopRequested);
+    EXPECT_FALSE(s.page.redisplayRequested);
+    EXPECT_EQ(s.page.promptKind, 0);
+    EXPECT_TRUE(machine.video().cursorVisible());
+  }
+};
+
+TEST_F(FileDisplayTest, GraphicsCallersGetTheGTwinWhenItExists) {
+  const struct {
+    bool graphics;
+    bool twin;
+    std::string expected;
+  } kCases[] = {
+      {true, true, "\r\n" + kYellow + "ansi\r\n\r\n"},
+      {true, false, "\r\n" + kYellow + "plain\r\n\r\n"},
+      {false, true, "\r\nplain\r\n\r\n"},
+  };
+  for (const auto& c : kCases) {
+    sent().clear();
+    s.door.graphicsMode = c.graphics;
+    dir.Write("NEWSG", "ansi\r\n");
+    if (!c.twin) std::remove(dir.File("NEWSG").c_str());
+    EXPECT_EQ(Show("plain\r\n"), c.expected) << c.graphics << c.twin;
+  }
+}
+
+TEST_F(FileDisplayTest, EmptyFileGivesTheTwoLineEndsAndAMissingOneNothing) {
+  EXPECT_EQ(Show(""), "\r\n\r\n");
+  ExpectFlagsReset();
+  sent().clear();
+  machine.video().ShowCursor(false);
+  const std::string before = Screen();
+  ShowTextFile(s, "ABSENT");
+  EXPECT_EQ(sent(), "");
+  EXPECT_EQ(Screen(), before);
+  EXPECT_FALSE(machine.video().cursorVisible());
+}
+
+TEST_F(FileDisplayTest, BraceSwitchesPagingOffAndIsSentAsByteZero) {
+  s.door.pageLength = 2;
+  EXPECT_EQ(Show("{" + Lines(1, 9)), "\r\n\0"s + Lines(1, 9) + "\r\n");
+  EXPECT_EQ(Row(1), "\0"s + "1");
+  ExpectFlagsReset();
+}
+
+TEST_F(FileDisplayTest, AtSignPromptsPressAnyKeyAndCtrlXDoesNotStop) {
+  s.door.pageLength = 2;
+  // Both answers wait from the start: Ctrl-X is not taken as a stop key.
+  CallerTypes("\x18\x18");
+  EXPECT_EQ(Show("@" + Lines(1, 5)),
+            "\r\n\0"s + Lines(1, 2) + kAnyKey + Lines(3, 4) + kAnyKey + Lines(5, 5) + "\r\n");
+  ExpectFlagsReset();
+}
+
+TEST_F(FileDisplayTest, StopKeysEndTheDisplayAfterThePiece) {
+  const struct {
+    std::string callerTypes;
+    std::uint16_t localKey;
+    std::string expected;
+  } kCases[] = {
+      {"\x18", 0, "\r\n1\r\n\r\n\r\n"},
+      {"\x0b", 0, "\r\n1\r\n\r\n\r\n"},
+      {"", platform::KeyWord(0x25, 11), "\r\n1\r\n\r\n\r\n"},
+      // The caller's byte counts over a local key waiting at the same time.
+      {"z", platform::KeyWord(0x2d, 24), "\r\n" + Lines(1, 3) + "\r\n"},
+      {"\x18", 'z', "\r\n1\r\n\r\n\r\n"},
+      // Any other key is taken and dropped.
+      {"z", 0, "\r\n" + Lines(1, 3) + "\r\n"},
+  };
+  for (const auto& c : kCases) {
+    sent().clear();
+    CallerTypes(c.callerTypes);
+    if (c.localKey != 0) machine.keyboard_.keys.push_back(c.localKey);
+    EXPECT_EQ(Show(Lines(1, 3)), c.expected) << c.callerTypes;
+    EXPECT_TRUE(machine.keyboard_.keys.empty());
+    EXPECT_EQ(door::SerialRxEmpty(s), 1);
+    ExpectFlagsReset();
+  }
+}
+
+TEST_F(FileDisplayTest, ScreenClearInTheFirstPieceClearsOnlyTheLocalWindow) {
+  LocalWrite(s, "old text\r\n");
+  EXPECT_EQ(Show("\x1b[2JTitle\r\nBody\r\n"), "\r\n\x1b[2JTitle\r\nBody\r\n\r\n");
+  EXPECT_EQ(Row(0), "\0\0\0\0Title"s);
+  EXPECT_EQ(Row(1), "Body");
+  EXPECT_EQ(Row(2), "");
+}
+
+TEST_F(FileDisplayTest, ScreenClearInALaterLineGoesToBothScreensUnchanged) {
+  EXPECT_EQ(Show("Head\r\n\x1b[2JBody\r\n"), "\r\nHead\r\n\x1b[2JBody\r\n\r\n");
+  EXPECT_EQ(Row(0), "Body");
+  EXPECT_EQ(Row(1), "");
+}
+
+TEST_F(FileDisplayTest, FileIsReadInBlocksOf1024Bytes) {
+  const struct {
+    std::size_t size;
+    std::vector<std::size_t> reads;
+  } kCases[] = {
+      {1024, {1024}},
+      {1025, {1024, 1}},
+      {2048, {1024, 1024}},
+  };
+  RecordingFiles& files = Record();
+  for (const auto& c : kCases) {
+    sent().clear();
+    files.reads.clear();
+    const std::string text(c.size, 'x');
+    EXPECT_EQ(Show(text), "\r\n" + text + "\r\n") << c.size;
+    EXPECT_EQ(files.reads, c.reads) << c.size;
+  }
+}
+
+TEST_F(FileDisplayTest, OnlyLineFeedsCountAsLinesAcrossBlockEnds) {
+  s.door.pageLength = 2;
+  const struct {
+    std::string file;
+    const char* what;
+  } kCases[] = {
+      // The line feed is byte 1023, the last of the first block.
+      {std::string(1022, 'a') + "\r\n" + std::string(974, 'b') + "\r\n", "line feed at 1023"},
+      // A line cut by the block end is one line, not two.
+      {std::string(1500, 'a') + "\r\n" + std::string(496, 'b') + "\r\n", "line across the end"},
+      // Line ends without line feeds never pause.
+      {std::string(1000, 'a') + "\r" + std::string(998, 'b') + "\r", "CR only"},
+  };
+  for (const auto& c : kCases) {
+    ASSERT_EQ(c.file.size(), 2000u);
+    sent().clear();
+    machine.TypeCaller("Y", 1);
+    const bool pauses = c.file.find('\n') != std::string::npos;
+    EXPECT_EQ(Show(c.file), "\r\n" + c.file + (pauses ? kMore : "") + "\r\n") << c.what;
+    machine.line_.incoming.clear();
+  }
+}
+
+TEST_F(FileDisplayTest, ByteAfterALineFeedAtTheBlockEndStartsTheNextLocalLine) {
+  Show(std::string(1022, 'a') + "\r\nb\r\n");
+  // 1022 bytes fill 12 rows of 80 and 62 columns of the thirteenth (rows 1 to 13
+  // after the first line end, which the window has scrolled away from).
+  EXPECT_EQ(Row(13), std::string(62, 'a'));
+  EXPECT_EQ(Row(14), "b");
+}
+
+TEST_F(FileDisplayTest, RedisplayShowsTheFileAgainFromItsFirstByte) {
+  // Thirty lines of 100 bytes: the prompt after line 25 comes in the last block.
+  std::string file;
+  for (int i = 1; i <= 30; ++i) {
+    std::string line = std::to_string(i);
+    line.resize(98, '.');
+    file += line + "\r\n";
+  }
+  ASSERT_EQ(file.size(), 3000u);
+  RecordingFiles& files = Record();
+  s.door.pageLength = 25;
+  machine.TypeCaller("R", 1);
+  machine.TypeCaller("Y", 2);
+  const std::string first25 = file.substr(0, 2500);
+  EXPECT_EQ(Show(file), "\r\n" + first25 + kMore + first25 + kMore + file.substr(2500) + "\r\n");
+  EXPECT_EQ(files.reads, (std::vector<std::size_t>{1024, 1024, 952, 1024, 1024, 952}));
+  ExpectFlagsReset();
+}
+
+TEST_F(FileDisplayTest, AnswerNEndsTheDisplayAfterThePiece) {
+  s.door.pageLength = 2;
+  machine.TypeCaller("N", 1);
+  EXPECT_EQ(Show(Lines(1, 5)), "\r\n" + Lines(1, 2) + kMore + "\r\n\r\n");
+  ExpectFlagsReset();
+}
+
+TEST_F(FileDisplayTest, ContinuousModeIsSwitchedOffAtTheStart) {
+  s.page.continuousMode = true;
+  s.door.pageLength = 2;
+  machine.TypeCaller("C", 1);
+  EXPECT_EQ(Show(Lines(1, 5)), "\r\n" + Lines(1, 2) + kMore + Lines(3, 5) + "\r\n");
+  EXPECT_TRUE(s.page.continuousMode);
+}
+
+TEST_F(FileDisplayTest, OpensSharedOnlyOnAMultiNodeBoard) {
+  RecordingFiles& files = Record();
+  dir.Write("NEWS", "x\r\n");
+  for (int node : {0, 3}) {
+    files.shares.clear();
+    s.door.nodeNumber = static_cast<std::int16_t>(node);
+    ShowTextFile(s, "NEWS");
+    ASSERT_FALSE(files.shares.empty());
+    EXPECT_EQ(files.shares.back(),
+              node == 0 ? platform::Share::kCompatibility : platform::Share::kDenyNone);
+  }
+}
+
+TEST_F(FileDisplayTest, LocalModeSendsNothingToTheLine) {
+  s.door.localMode = true;
+  EXPECT_EQ(Show("{Local\r\n"), "");
+  EXPECT_EQ(Row(1), "\0Local"s);
+}
+
+}  // namespace
+}  // namespace inkpost::terminal
