@@ -1,8 +1,90 @@
+// Main-menu command D: the conference's ANSI or plain bulletin is copied to
+// a display copy in the current directory, shown, and the copies deleted.
+//
+// Deliberate departure: a bulletin whose own file name is the name of a
+// display copy ("show.ans", or this node's "show3.ans") may be that very
+// file, when the conference directory is the current one. Copying it onto
+// itself would empty it and the deletion afterwards would remove it, so such
+// a bulletin is shown from its own place without a copy, and no display copy
+// of that name is deleted.
+#include <algorithm>
+#include <cctype>
+#include <string>
+#include <string_view>
+
+#include "common/file_ops.h"
+#include "common/text.h"
 #include "core/commands.h"
+#include "door/keys.h"
+#include "terminal/file_display.h"
+#include "terminal/input.h"
+#include "terminal/output.h"
+#include "terminal/work_files.h"
 
 namespace inkpost::core {
 
-// Not built yet: the key redraws the menu.
-void DisplayBulletin(Program&) {}
+namespace {
+
+constexpr std::string_view kAnsiCopy = "show.ans";
+constexpr std::string_view kAsciiCopy = "show.asc";
+constexpr int kAnsiKey = '1';
+constexpr int kAsciiKey = '2';
+
+// The name without its directory or drive.
+std::string_view BaseName(std::string_view path) {
+  const std::size_t cut = path.find_last_of("\\/:");
+  return cut == std::string_view::npos ? path : path.substr(cut + 1);
+}
+
+bool SameName(std::string_view a, std::string_view b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    return std::toupper(static_cast<unsigned char>(x)) ==
+           std::toupper(static_cast<unsigned char>(y));
+  });
+}
+
+// Whether a display copy's name is also the name of one of the bulletins.
+bool NamesABulletin(const ConferenceRecord& record, std::string_view copy) {
+  for (const std::string* field : {&record.ansiBulletinFile, &record.asciiBulletinFile}) {
+    if (SameName(BaseName(common::TrimTrailingBlanks(*field)), copy)) return true;
+  }
+  return false;
+}
+
+int WaitForKey(door::Session& s) {
+  int code = door::GetKey(s);
+  while (code == door::key::kNone) code = door::GetKey(s);
+  return code;
+}
+
+}  // namespace
+
+void DisplayBulletin(Program& p) {
+  door::Session& s = p.session;
+  platform::Files& files = s.machine.files();
+  terminal::NewLines(s, 1);
+  terminal::DoorPrint(s, "  {1}Ansi,  {2}Ascii => ", 0, 0);
+  const int code = WaitForKey(s);
+  if (code != kAnsiKey && code != kAsciiKey) return;
+  terminal::NewLines(s, 1);
+  terminal::DoorPrint(s, "Hold one moment for display...", 0, 1);
+
+  const bool ansi = code == kAnsiKey;
+  const std::string source = ConferenceFilePath(
+      p.conference, ansi ? p.conference.ansiBulletinFile : p.conference.asciiBulletinFile);
+  const std::string copy = terminal::NodeWorkFile(s, ansi ? kAnsiCopy : kAsciiCopy);
+  if (NamesABulletin(p.conference, copy)) {
+    terminal::ShowTextFile(s, source);
+  } else {
+    common::CopyFile(files, source, copy);
+    terminal::ShowTextFile(s, copy);
+  }
+  terminal::PressAnyKey(s);
+
+  for (std::string_view name : {kAnsiCopy, kAsciiCopy}) {
+    const std::string work = terminal::NodeWorkFile(s, name);
+    if (!NamesABulletin(p.conference, work)) common::DeleteFile(files, work);
+  }
+}
 
 }  // namespace inkpost::core
