@@ -2,6 +2,7 @@
 
 #include "door/command_line.h"
 #include "news/conference_reload.h"
+#include "news/message_list.h"
 #include "news/new_message_entry.h"
 #include "terminal/output.h"
 
@@ -16,20 +17,24 @@ struct EditorMode {
   void (*run)(door::Session&, NewsContext&);
 };
 
-// The list and the line editor (mode 1) are not built yet: that mode returns.
 constexpr EditorMode kModes[] = {
+    {kEditorList, ListMessages},
     {kEditorNewMessage, EnterNewMessage},
 };
 
 }  // namespace
 
-void EditNews(door::Session& s, NewsContext& context) {
-  terminal::ClearScreen(s);
+void RefreshForEditing(door::Session& s, NewsContext& context) {
   // A record that cannot be read leaves the copy in memory as it was.
   core::ConferenceRecord stored;
   if (ReloadConference(s.machine.files(), context.currentConference, stored) == 0)
     context.conference = stored;
   if (door::HasNoChargeSwitch(s.commandLine)) s.door.minutesLeft = kNoChargeMinutes;
+}
+
+void EditNews(door::Session& s, NewsContext& context) {
+  terminal::ClearScreen(s);
+  RefreshForEditing(s, context);
   for (const EditorMode& m : kModes) {
     if (m.mode == context.editorMode) {
       m.run(s, context);

@@ -23,5 +23,8 @@ struct NewsContext {
 };
 
 void EditNews(door::Session& s, NewsContext& context);
+// The entry steps after the screen is cleared: the record read again and
+// the no-charge minutes. The list runs them again after a message is killed.
+void RefreshForEditing(door::Session& s, NewsContext& context);
 
 }  // namespace inkpost::news

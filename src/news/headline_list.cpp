@@ -1,0 +1,51 @@
+#include "news/headline_list.h"
+
+#include <string_view>
+
+#include "news/display_file.h"
+#include "news/new_message_entry.h"
+#include "terminal/work_files.h"
+
+namespace inkpost::news {
+
+namespace {
+
+constexpr std::string_view kPagingMark = "@";
+constexpr std::string_view kColumnTitles =
+    " Index   Msg.    Msg Headline                          Created";
+constexpr int kRuleWidth = 70;
+constexpr std::string_view kLineEnd = "\r\n";
+constexpr char kVerticalLine = '\xB3';  // code page 437
+
+std::string HeadLines() {
+  return std::string(kPagingMark) + std::string(kLineEnd) + std::string(kColumnTitles) +
+         std::string(kLineEnd) + std::string(kRuleWidth, '-') + std::string(kLineEnd);
+}
+
+}  // namespace
+
+std::string ListLine(int index, const NewsHeader& header) {
+  // Index and number take the line-number form: three characters up to 99.
+  return LineNumberText(index) + "  " + kVerticalLine + "   #" +
+         LineNumberText(header.messageNumber) + "  => " + header.headline + "   " +
+         DateText(static_cast<std::uint16_t>(header.createdDate)) + " at " +
+         TwelveHourTime(TimeText(static_cast<std::uint16_t>(header.createdTime)));
+}
+
+bool ReadHeadlineList(door::Session& s, const core::ConferenceRecord& conference,
+                      HeadlineList& list) {
+  platform::Files& files = s.machine.files();
+  list = {};
+  MessageIndex index;
+  WalkMessageFile(files, core::ConferenceFilePath(conference, kMessageFileName), index);
+  std::string text = HeadLines();
+  for (const MessageEntry& message : index.messages) {
+    if (list.count() == kMaxListEntries) break;
+    HeadlineEntry entry{message, ListLine(list.count() + 1, message.header)};
+    text += entry.listLine + std::string(kLineEnd);
+    list.entries.push_back(std::move(entry));
+  }
+  return WriteDisplayFile(files, terminal::NodeWorkFile(s, kHeadlineFileName), text) == 0;
+}
+
+}  // namespace inkpost::news

@@ -1,0 +1,232 @@
+#include "news/line_editor.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "door/keys.h"
+#include "news/line_commands.h"
+#include "news/message_draft.h"
+#include "news/message_file.h"
+#include "news/message_rewrite.h"
+#include "news/message_show.h"
+#include "terminal/output.h"
+
+namespace inkpost::news {
+
+namespace {
+
+namespace key = door::key;
+
+constexpr std::string_view kPrompt = " {H}elp, C, D, E, I, K, R, S, T, Q => ";
+constexpr std::string_view kRereadWarning = " All changes will be lost ";
+constexpr std::string_view kQuitWarning = " Message not saved. All changes will be lost ";
+constexpr std::string_view kQuestion = " CONTINUE {N/y} ";
+constexpr std::string_view kSavingNotice = " Saving Message.. Please be patient.....";
+constexpr std::string_view kHelpTitle = "Inkpost Help";
+constexpr std::string_view kEndOfHelp = "PRESS {ENTER} TO CONTINUE";
+constexpr std::string_view kHelpLines[] = {
+    "{C} =>    CONTINUE => ADD NEW LINES TO MESSAGE",
+    "{D} =>    DEL LINE => REMOVE A LINE FROM THE MESSAGE",
+    "{E} =>   EDIT LINE => EDIT AN EXISTING LINE IN THE MESSAGE",
+    "{I} => INSERT LINE => INSERT A LINE INTO THE MESSAGE",
+    "{K} =>        KILL => REMOVE (kill) THE MESSAGE",
+    "{R} =>      REREAD => RE-READS THE MESSAGE. CHANGES ARE LOST",
+    "{S} =>        SAVE => SAVE THE MESSAGE CHANGES",
+    "{T} =>         TOP => REDISPLAY MESSAGE FROM THE TOP",
+    "{Q} =>        QUIT => QUIT EDITING THIS MESSAGE",
+};
+constexpr int kHelpRuleWidth = 65;
+constexpr int kFirstExtendedKey = 256;  // local keys without a character
+constexpr int kYes = 'Y';
+constexpr int kBell = 1;
+constexpr int kLineEnd = 1;
+
+enum class After { kPrompt, kLoad, kList, kKilled };
+
+struct Editor {
+  door::Session& s;
+  NewsContext& context;
+  MessageDraft draft;
+};
+
+void ShowStatus(Editor& e) {
+  if (e.context.showStatusLines) e.context.showStatusLines();
+}
+
+int WaitForKey(door::Session& s) {
+  for (;;) {
+    const int code = door::GetKey(s);
+    if (code != key::kNone && code != key::kStatusChanged) return code;
+  }
+}
+
+// The message at its offset with its number, else the first with its number.
+const MessageEntry* FindMessage(const MessageIndex& index, std::int64_t offset,
+                                std::int16_t number) {
+  const MessageEntry* byNumber = nullptr;
+  for (const MessageEntry& m : index.messages) {
+    if (m.header.messageNumber != number) continue;
+    if (m.offset == offset) return &m;
+    if (!byNumber) byNumber = &m;
+  }
+  return byNumber;
+}
+
+// The stored message into the draft, then shown; false when it is not there.
+bool Load(Editor& e) {
+  std::unique_ptr<platform::File> file;
+  if (e.s.machine.files().Open(core::ConferenceFilePath(e.context.conference, kMessageFileName),
+                               platform::Access::kRead, platform::Share::kDenyNone, file))
+    return false;
+  MessageIndex index;
+  if (WalkMessages(*file, index)) return false;
+  MessageDraft& d = e.draft;
+  const MessageEntry* m = FindMessage(index, d.headerOffset, d.messageNumber);
+  std::vector<std::string> lines;
+  if (!m || ReadMessageText(*file, m->offset, m->header.textLength, lines)) return false;
+  file.reset();
+  const bool last = m == &index.messages.back();
+  d.headerOffset = m->offset;
+  d.nextHeaderOffset = last ? 0 : m->nextOffset;
+  d.headline = m->header.headline;
+  d.createdDate = m->header.createdDate;
+  d.createdTime = m->header.createdTime;
+  d.lines = std::move(lines);
+  terminal::ClearScreen(e.s);
+  ShowMessage(e.s, d);
+  return true;
+}
+
+bool Ask(Editor& e, std::string_view warning) {
+  terminal::NewLines(e.s, 1);
+  ShowStatus(e);
+  terminal::DoorPrint(e.s, warning, kBell, kLineEnd);
+  e.s.machine.speaker().Beep();
+  terminal::DoorPrint(e.s, kQuestion, 0, 0);
+  return WaitForKey(e.s) == kYes;
+}
+
+void ReportFailure(door::Session& s, RewriteStatus status) {
+  terminal::NewLines(s, 1);
+  terminal::DoorPrint(s, RewriteFailureText(status), kBell, kLineEnd);
+}
+
+After Top(Editor& e) {
+  ShowMessage(e.s, e.draft);
+  return After::kPrompt;
+}
+
+After Help(Editor& e) {
+  door::Session& s = e.s;
+  terminal::NewLines(s, 3);
+  terminal::DoorPrint(s, kHelpTitle, 0, kLineEnd);
+  terminal::DoorPrint(s, std::string(kHelpRuleWidth, '-'), 0, kLineEnd);
+  terminal::NewLines(s, 1);
+  for (std::string_view line : kHelpLines) terminal::DoorPrint(s, line, 0, kLineEnd);
+  terminal::NewLines(s, 2);
+  terminal::DoorPrint(s, kEndOfHelp, 0, 0);
+  WaitForKey(s);
+  return Top(e);
+}
+
+After Continue(Editor& e) {
+  ContinueLines(e.s, e.draft);
+  return After::kPrompt;
+}
+
+After Delete(Editor& e) {
+  DeleteLine(e.s, e.draft);
+  return After::kPrompt;
+}
+
+After Edit(Editor& e) {
+  EditLine(e.s, e.draft);
+  return After::kPrompt;
+}
+
+After Insert(Editor& e) {
+  InsertLine(e.s, e.draft);
+  return After::kPrompt;
+}
+
+After Kill(Editor& e) {
+  const RewriteStatus status = RemoveMessage(e.s, e.context.currentConference, e.context.conference,
+                                             e.draft.headerOffset, e.draft.messageNumber);
+  if (status == RewriteStatus::kDone) return After::kKilled;
+  ReportFailure(e.s, status);
+  return After::kPrompt;
+}
+
+After Reread(Editor& e) {
+  if (e.draft.changedMark && !Ask(e, kRereadWarning)) return Top(e);
+  e.draft.changedMark = false;
+  return After::kLoad;
+}
+
+After Save(Editor& e) {
+  MessageDraft& d = e.draft;
+  const bool changed = d.changedMark;
+  d.changedMark = false;
+  terminal::NewLines(e.s, 2);
+  terminal::DoorPrint(e.s, kSavingNotice, 0, kLineEnd);
+  const RewriteStatus status = ReplaceMessage(e.s, e.context.conference, d.headerOffset,
+                                              d.messageNumber, d.headline, d.lines);
+  if (status == RewriteStatus::kDone) return After::kList;
+  d.changedMark = changed;
+  ReportFailure(e.s, status);
+  return After::kPrompt;
+}
+
+After Quit(Editor& e) {
+  if (e.draft.changedMark && !Ask(e, kQuitWarning)) return Top(e);
+  return After::kList;
+}
+
+struct Command {
+  int key;
+  After (*run)(Editor&);
+};
+
+constexpr Command kCommands[] = {
+    {'C', Continue}, {'D', Delete}, {'E', Edit}, {'H', Help}, {'I', Insert},
+    {'K', Kill},     {'R', Reread}, {'S', Save}, {'T', Top},  {'Q', Quit},
+};
+
+After Prompt(Editor& e) {
+  ShowStatus(e);
+  terminal::DoorPrint(e.s, kPrompt, 0, 0);
+  const int code = WaitForKey(e.s);
+  if (code > 0 && code < kFirstExtendedKey)
+    terminal::DoorPrint(e.s, std::string(1, static_cast<char>(code)), 0, 0);
+  for (const Command& c : kCommands)
+    if (c.key == code) return c.run(e);
+  // Any other key reads the stored message again, changes or not.
+  return After::kLoad;
+}
+
+}  // namespace
+
+EditorExit EditMessage(door::Session& s, NewsContext& context, const MessageEntry& picked) {
+  Editor e{s, context, {}};
+  e.draft.headerOffset = picked.offset;
+  e.draft.messageNumber = picked.header.messageNumber;
+  After next = After::kLoad;
+  for (;;) {
+    switch (next) {
+      case After::kLoad:
+        if (!Load(e)) return EditorExit::kList;
+        break;
+      case After::kList:
+        return EditorExit::kList;
+      case After::kKilled:
+        return EditorExit::kKilled;
+      case After::kPrompt:
+        break;
+    }
+    next = Prompt(e);
+  }
+}
+
+}  // namespace inkpost::news

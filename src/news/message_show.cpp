@@ -1,0 +1,49 @@
+#include "news/message_show.h"
+
+#include <string_view>
+
+#include "common/text.h"
+#include "news/display_file.h"
+#include "news/message_file.h"
+#include "news/new_message_entry.h"
+#include "terminal/file_display.h"
+#include "terminal/output.h"
+#include "terminal/work_files.h"
+
+namespace inkpost::news {
+
+namespace {
+
+constexpr std::string_view kLineEnd = "\r\n";
+constexpr std::string_view kAfterNumber = " => ";
+constexpr int kRuleWidth = 67;
+constexpr std::string_view kWhite = "\x1b[0;37m";
+
+}  // namespace
+
+std::string MessageTextFile(MessageDraft& draft) {
+  const std::string blankLine(kLineWidth, ' ');
+  std::string text = "Message #" + common::DecimalText(draft.messageNumber) + " created " +
+                     DateText(static_cast<std::uint16_t>(draft.createdDate)) + " @ " +
+                     TwelveHourTime(TimeText(static_cast<std::uint16_t>(draft.createdTime))) +
+                     std::string(kLineEnd);
+  text += "Headline: " + draft.headline + std::string(kLineEnd);
+  text += std::string(kRuleWidth, '-') + std::string(kLineEnd);
+  for (std::size_t k = 0; k < draft.lines.size(); ++k) {
+    std::string& line = draft.lines[k];
+    if (line != blankLine) line = common::TrimTrailingBlanks(line);
+    text += LineNumberText(static_cast<int>(k) + 1) + std::string(kAfterNumber) + line +
+            std::string(kLineEnd);
+  }
+  return text;
+}
+
+void ShowMessage(door::Session& s, MessageDraft& draft) {
+  terminal::AnsiPrint(s, kWhite);
+  const std::string name = terminal::NodeWorkFile(s, kMessageTextFileName);
+  const bool written = WriteDisplayFile(s.machine.files(), name, MessageTextFile(draft)) == 0;
+  terminal::ClearScreen(s);
+  if (written) terminal::ShowTextFile(s, name);
+}
+
+}  // namespace inkpost::news
