@@ -19,16 +19,14 @@ namespace {
 
 using namespace std::string_literals;
 
-const std::string kMore = "MORE - [Y]es, [N]o, [C]ontinous, [R]edisplay " + [] {
-  std::string erase;
-  for (int i = 0; i < 45; ++i) erase += "\b \b";
-  return erase;
-}();
-const std::string kAnyKey = "Press [Any Key] To Continue " + [] {
-  std::string erase;
-  for (int i = 0; i < 28; ++i) erase += "\b \b";
-  return erase;
-}();
+std::string Erase(int n) {
+  std::string text;
+  for (int i = 0; i < n; ++i) text += "\b \b";
+  return text;
+}
+
+const std::string kMore = "MORE - [Y]es, [N]o, [C]ontinous, [R]edisplay " + Erase(45);
+const std::string kAnyKey = "Press [Any Key] To Continue " + Erase(28);
 const std::string kYellow = "\x1b[0;1;33m";
 
 // Numbered lines "1\r\n" to "n\r\n" from first to last.
@@ -246,8 +244,7 @@ TEST_F(FileDisplayTest, OnlyLineFeedsCountAsLinesAcrossBlockEnds) {
 
 TEST_F(FileDisplayTest, ByteAfterALineFeedAtTheBlockEndStartsTheNextLocalLine) {
   Show(std::string(1022, 'a') + "\r\nb\r\n");
-  // 1022 bytes fill 12 rows of 80 and 62 columns of the thirteenth (rows 1 to 13
-  // after the first line end, which the window has scrolled away from).
+  // Below the line end of Start, rows 1 to 12 hold 960 of the 1022 bytes.
   EXPECT_EQ(Row(13), std::string(62, 'a'));
   EXPECT_EQ(Row(14), "b");
 }
