@@ -7,6 +7,7 @@ namespace inkpost::news {
 
 inline constexpr std::string_view kEntryBanner =
     "       | -------  ENTER A BLANK LINE {cr} TO END MESSAGE  ------- |";
+inline constexpr std::string_view kRulerIndent = "       ";  // the ruler stands over the text
 inline constexpr std::string_view kLineRuler =
     "|........1.........2.........3.........4.........5.........|";
 inline constexpr std::string_view kLinesFull = " Maximum lines exceeded ";

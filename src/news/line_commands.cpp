@@ -17,7 +17,6 @@ namespace inkpost::news {
 
 namespace {
 
-constexpr std::string_view kRulerIndent = "       ";
 constexpr std::string_view kDeletePrompt = "Enter line number to delete => ";
 constexpr std::string_view kEditPrompt = "Enter line number to edit or {H} for headline=> ";
 constexpr std::string_view kOldLine = "Old Line => ";

@@ -4,6 +4,7 @@
 
 #include "common/text.h"
 #include "news/display_file.h"
+#include "news/entry_texts.h"
 #include "news/message_file.h"
 #include "news/new_message_entry.h"
 #include "terminal/file_display.h"
@@ -15,7 +16,6 @@ namespace inkpost::news {
 namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
-constexpr std::string_view kAfterNumber = " => ";
 constexpr int kRuleWidth = 67;
 constexpr std::string_view kWhite = "\x1b[0;37m";
 
@@ -32,7 +32,7 @@ std::string MessageTextFile(MessageDraft& draft) {
   for (std::size_t k = 0; k < draft.lines.size(); ++k) {
     std::string& line = draft.lines[k];
     if (line != blankLine) line = common::TrimTrailingBlanks(line);
-    text += LineNumberText(static_cast<int>(k) + 1) + std::string(kAfterNumber) + line +
+    text += LineNumberText(static_cast<int>(k) + 1) + std::string(kAfterLineNumber) + line +
             std::string(kLineEnd);
   }
   return text;

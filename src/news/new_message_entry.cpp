@@ -5,6 +5,7 @@
 #include "common/text.h"
 #include "door/keys.h"
 #include "door/timekeeping.h"
+#include "news/entry_texts.h"
 #include "news/message_draft.h"
 #include "news/message_file.h"
 #include "news/message_rewrite.h"
@@ -15,18 +16,10 @@ namespace inkpost::news {
 
 namespace {
 
-constexpr std::string_view kBanner =
-    "       | -------  ENTER A BLANK LINE {cr} TO END MESSAGE  ------- |";
-constexpr std::string_view kRulerIndent = "       ";
-constexpr std::string_view kLineRuler =
-    "|........1.........2.........3.........4.........5.........|";
 constexpr std::string_view kEntryMenu = "{A}bort, {B}lank, {C}ontinue, {S}ave => ";
 constexpr std::string_view kHeadlinePrompt = "Type headline (25 chars) => ";
 constexpr std::string_view kSavingNotice = "Saving New message.. Please be patient.....";
-constexpr std::string_view kLinesFull = " Maximum lines exceeded ";
-constexpr std::string_view kAfterNumber = " => ";
 
-constexpr std::string_view kLineColour = "\x1b[0;1;35m";
 constexpr std::string_view kSaveCursor = "\x1b[s";
 constexpr std::string_view kBackOverMenu = "\x1b[41D";
 constexpr std::string_view kRestoreCursor = "\x1b[u";
@@ -59,7 +52,8 @@ void LineLoop(door::Session& s, MessageDraft& draft) {
     }
     terminal::AnsiPrint(s, kLineColour);
     terminal::AnsiPrint(s, kSaveCursor);
-    terminal::DoorPrint(s, LineNumberText(draft.lineTotal() + 1) + std::string(kAfterNumber), 0, 0);
+    terminal::DoorPrint(s, LineNumberText(draft.lineTotal() + 1) + std::string(kAfterLineNumber), 0,
+                        0);
     std::string text = TypeText(s, kLineWidth);
     if (text.empty()) return;
     draft.lines.push_back(std::move(text));
@@ -144,7 +138,7 @@ void EnterNewMessage(door::Session& s, NewsContext& context) {
   if (context.showStatusLines) context.showStatusLines();
   MessageDraft draft;
   terminal::NewLines(s, 1);
-  terminal::DoorPrint(s, kBanner, kBell, kLineEnd);
+  terminal::DoorPrint(s, kEntryBanner, kBell, kLineEnd);
   terminal::DoorPrint(s, std::string(kRulerIndent) + std::string(kLineRuler), 0, kLineEnd);
   for (;;) {
     LineLoop(s, draft);
