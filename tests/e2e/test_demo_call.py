@@ -1,4 +1,5 @@
-"""A whole call on a real pty: the menu, a new message, a rebuild, quit."""
+"""A whole call on a real pty: the menu, a new message, a rebuild, the
+bulletin shown, the message edited and saved, quit."""
 import os
 import shutil
 import sys
@@ -38,6 +39,34 @@ def main(inkpost, setup):
         at = caller.wait_for_bytes(b"     # 1 Building..>>>>>>   Built", at)
         at = caller.wait_for_bytes(b"     # 2 Building..", at)
         caller.wait_for_bytes(b" Enter your selection => ", at)
+
+        # The plain bulletin, shown through the display copy.
+        caller.type("d")
+        caller.wait_for("{1}Ansi,  {2}Ascii =>")
+        caller.type("2")
+        caller.wait_for("Press [Any Key] To Continue")
+        assert "Night owls meet on Friday" in caller.text(), caller.text()
+        caller.type(" ")
+        caller.wait_for("Enter your selection =>")
+        assert not os.path.exists(os.path.join(board, "show.asc"))
+
+        # The list, then the editor: change the line and save.
+        caller.type("e")
+        caller.wait_for("], {R}, {Q} =>")
+        assert "Owl meeting" in caller.text(), caller.text()
+        caller.type("1\r")
+        caller.wait_for("{H}elp, C, D, E, I, K, R, S, T, Q =>")
+        caller.type("e")
+        caller.wait_for("Enter line number to edit or {H} for headline=>")
+        caller.type("1\r")
+        caller.wait_for("New Line =>")
+        caller.type("Owls meet on Saturday now\r")
+        caller.wait_for("{H}elp, C, D, E, I, K, R, S, T, Q =>")
+        caller.type("s")
+        caller.wait_for("], {R}, {Q} =>")
+        caller.type("q\r")
+        caller.wait_for("Enter your selection =>")
+
         caller.type("q")
         caller.wait_for("Returning to Inkpost Demo BBS.")
         status = caller.finish()
@@ -56,6 +85,9 @@ def main(inkpost, setup):
             messages = f.read()
         assert len(messages) == 38 + 60, len(messages)
         assert messages[6:36] == b"Owl meeting".ljust(30), messages[6:36]
+        assert messages[38:] == b"Owls meet on Saturday now".ljust(60), messages[38:]
+        assert sorted(os.listdir(main_dir)) == [
+            "NEWS.ANS", "NEWS.ASC", "NOTICE.ANS", "NOTICE.ASC", "QUARV.LCK", "QUARV.WP"]
         print("1 passed, 0 failed")
     finally:
         shutil.rmtree(board, ignore_errors=True)
