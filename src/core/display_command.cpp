@@ -7,6 +7,10 @@
 // itself would empty it and the deletion afterwards would remove it, so such
 // a bulletin is shown from its own place without a copy, and no display copy
 // of that name is deleted.
+//
+// Deliberate departure: the copy is deleted before the bulletin is copied. A
+// call that ended during the display leaves its copy behind; when this
+// bulletin is missing, the copy fails and that other bulletin would be shown.
 #include <algorithm>
 #include <cctype>
 #include <string>
@@ -76,6 +80,7 @@ void DisplayBulletin(Program& p) {
   if (NamesABulletin(p.conference, copy)) {
     terminal::ShowTextFile(s, source);
   } else {
+    common::DeleteFile(files, copy);
     common::CopyFile(files, source, copy);
     terminal::ShowTextFile(s, copy);
   }

@@ -91,11 +91,18 @@ TEST_F(DisplayCommandTest, BulletinIsShownThroughACopyThatIsDeletedAfterwards) {
 }
 
 TEST_F(DisplayCommandTest, MissingBulletinShowsOnlyTheHoldLineAndThePrompt) {
-  WriteConference("MAIN", "NEWS.ANS", "NEWS.ASC");
-  Script("2");
-  ASSERT_EQ(Run(), 0);
-  EXPECT_EQ(FirstCommand(sent()), kChoice + kHold + kAnyKey);
-  EXPECT_FALSE(dir.Exists("show.asc"));
+  // A copy left by a call that ended during the display (idle, carrier lost)
+  // is another bulletin and must not be shown in place of the missing one.
+  for (bool leftOver : {false, true}) {
+    SCOPED_TRACE(leftOver);
+    machine.line_.sent.clear();
+    WriteConference("MAIN", "NEWS.ANS", "NEWS.ASC");
+    if (leftOver) dir.Write("show.asc", "Other news\r\n");
+    Script("2");
+    ASSERT_EQ(Run(), 0);
+    EXPECT_EQ(FirstCommand(sent()), kChoice + kHold + kAnyKey);
+    EXPECT_FALSE(dir.Exists("show.asc"));
+  }
 }
 
 // A conference in the current directory whose bulletin bears a copy's name
