@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "door/serial.h"
+#include "door/status_line.h"
 #include "door/timekeeping.h"
 #include "platform/keyboard.h"
 #include "support/door_session_fixture.h"
@@ -294,6 +295,16 @@ TEST_F(FileDisplayTest, OpensSharedOnlyOnAMultiNodeBoard) {
     EXPECT_EQ(files.shares.back(),
               node == 0 ? platform::Share::kCompatibility : platform::Share::kDenyNone);
   }
+}
+
+TEST_F(FileDisplayTest, EndRedrawsTheStatusLineInItsNormalForm) {
+  door::DrawStatusLine(s, 0);
+  const std::string normal = Row(23) + Row(24);
+  door::DrawStatusLine(s, 2);
+  ASSERT_NE(Row(23) + Row(24), normal);
+  Show("x\r\n");
+  EXPECT_EQ(Row(23) + Row(24), normal);
+  EXPECT_TRUE(s.door.statusNormal);
 }
 
 TEST_F(FileDisplayTest, LocalModeSendsNothingToTheLine) {
