@@ -93,5 +93,27 @@ TEST(ListLineTest, ThreeDigitIndexAndNegativeNumberWidenTheirColumns) {
             " 100  \xB3   # -5  => " + Headline30("Far") + "   03/15/94 at 10:00am");
 }
 
+// The answer is rounded to the nearest whole number, a half to the even one.
+struct PickCase {
+  std::string answer;
+  bool picked;
+};
+
+class PickAnswerTest : public NewsSessionTest, public ::testing::WithParamInterface<PickCase> {};
+
+TEST_P(PickAnswerTest, IndexIsTheRoundedAnswer) {
+  f.WriteMessageFile(HandMessage(0xBC4E, 0x5000, 4, "Only", HandLine("x")));
+  // Picked: Q leaves the editor and Enter asks again; else Q leaves the list.
+  Script({GetParam().answer + "\r", "Q", "\r", "Q\r"});
+  RunEditor();
+  EXPECT_EQ(f.dir.Exists("Msg.Txt"), GetParam().picked);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, PickAnswerTest,
+                         ::testing::Values(PickCase{".6", true}, PickCase{".5", false},
+                                           PickCase{"1.", true}, PickCase{" 1", true},
+                                           PickCase{"1x", true}, PickCase{"x1", false},
+                                           PickCase{"-1", false}));
+
 }  // namespace
 }  // namespace inkpost::news
