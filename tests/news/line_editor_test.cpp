@@ -211,5 +211,56 @@ TEST_F(LineEditorTest, SaveOfAMessageGoneFromTheFileKeepsTheChangesInHand) {
   EXPECT_EQ(f.MessageFile(), other);
 }
 
+struct MarkCase {
+  std::vector<std::string> keys;  // a command and its answers
+  int questions;                  // quit questions that follow
+};
+
+class ChangedMarkTest : public NewsSessionTest, public ::testing::WithParamInterface<MarkCase> {};
+
+TEST_P(ChangedMarkTest, ChangingCommandsSetItWhenChosenEvenWithoutAChange) {
+  const std::string file = Stored(3, "Mark", HandLine("one"));
+  f.WriteMessageFile(file);
+  std::vector<std::string> script = {"1\r"};
+  script.insert(script.end(), GetParam().keys.begin(), GetParam().keys.end());
+  // Without a question, "y" and Enter make one wrong answer at the list.
+  script.insert(script.end(), {"Q", "y", "\r", "Q\r"});
+  Script(script);
+  RunEditor();
+  EXPECT_EQ(Count(sent(), kQuitWarning), GetParam().questions);
+  EXPECT_EQ(f.MessageFile(), file);
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, ChangedMarkTest,
+                         ::testing::Values(MarkCase{{"C", "\r"}, 1}, MarkCase{{"D", "0\r"}, 1},
+                                           MarkCase{{"E", "0\r"}, 1},
+                                           MarkCase{{"E", "H\r", "\r"}, 1},
+                                           MarkCase{{"I", "99\r"}, 1}, MarkCase{{"T"}, 0},
+                                           MarkCase{{"H", "x"}, 0}, MarkCase{{"x"}, 0}));
+
+// Line numbers are checked before rounding: 0.6 is below 1.
+struct DeleteCase {
+  std::string answer;
+  std::string left;  // stored text after the save
+};
+
+class DeleteAnswerTest : public NewsSessionTest,
+                         public ::testing::WithParamInterface<DeleteCase> {};
+
+TEST_P(DeleteAnswerTest, ValueIsCheckedThenRounded) {
+  f.WriteMessageFile(Stored(3, "Num", HandLine("one") + HandLine("two")));
+  Script({"1\r", "D", GetParam().answer + "\r", "S", "Q\r"});
+  RunEditor();
+  EXPECT_EQ(f.MessageFile(), HandMessage(kMarch15, 0x5002, 3, "Num", GetParam().left));
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, DeleteAnswerTest,
+                         ::testing::Values(DeleteCase{".6", HandLine("one") + HandLine("two")},
+                                           DeleteCase{"0", HandLine("one") + HandLine("two")},
+                                           DeleteCase{"3", HandLine("one") + HandLine("two")},
+                                           DeleteCase{"1.", HandLine("two")},
+                                           DeleteCase{" 2", HandLine("one")},
+                                           DeleteCase{"2x", HandLine("one")}));
+
 }  // namespace
 }  // namespace inkpost::news
