@@ -96,6 +96,10 @@ long StreamLine::WriteSome(const std::uint8_t* data, std::size_t size) {
 
 std::size_t StreamLine::Transmit(const std::uint8_t* data, std::size_t size) {
   if (!connected_) return size;
+  if (size == 1 && queued_ < kQueueSize) {  // the UART hands bytes over one at a time
+    queue_[queued_++] = *data;
+    return 1;
+  }
   if (queued_ + size > kQueueSize) FlushTransmit();
   const std::size_t n = std::min(size, kQueueSize - queued_);
   std::memcpy(queue_.data() + queued_, data, n);
