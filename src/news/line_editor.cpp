@@ -62,18 +62,6 @@ int WaitForKey(door::Session& s) {
   }
 }
 
-// The message at its offset with its number, else the first with its number.
-const MessageEntry* FindMessage(const MessageIndex& index, std::int64_t offset,
-                                std::int16_t number) {
-  const MessageEntry* byNumber = nullptr;
-  for (const MessageEntry& m : index.messages) {
-    if (m.header.messageNumber != number) continue;
-    if (m.offset == offset) return &m;
-    if (!byNumber) byNumber = &m;
-  }
-  return byNumber;
-}
-
 // The stored message into the draft, then shown; false when it is not there.
 bool Load(Editor& e) {
   std::unique_ptr<platform::File> file;

@@ -75,4 +75,15 @@ int WalkMessageFile(platform::Files& files, std::string_view name, MessageIndex&
   return WalkMessages(*file, index);
 }
 
+const MessageEntry* FindMessage(const MessageIndex& index, std::int64_t offset,
+                                std::int16_t number) {
+  const MessageEntry* byNumber = nullptr;
+  for (const MessageEntry& m : index.messages) {
+    if (m.header.messageNumber != number) continue;
+    if (m.offset == offset) return &m;
+    if (!byNumber) byNumber = &m;
+  }
+  return byNumber;
+}
+
 }  // namespace inkpost::news

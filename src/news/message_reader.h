@@ -43,5 +43,10 @@ int ReadMessageText(platform::File& file, std::int64_t offset, std::int16_t text
 int WalkMessages(platform::File& file, MessageIndex& index);
 // Walks the named file; a missing file is an empty one.
 int WalkMessageFile(platform::Files& files, std::string_view name, MessageIndex& index);
+// A message found again after the file may have changed under another node:
+// the one at offset with this number, else the first with this number; null
+// when none has it.
+const MessageEntry* FindMessage(const MessageIndex& index, std::int64_t offset,
+                                std::int16_t number);
 
 }  // namespace inkpost::news

@@ -76,18 +76,6 @@ int ChooseNumber(std::int16_t next, const MessageIndex& index) {
   return taken ? highest + 1 : next;
 }
 
-// The message at offset with this number, else the first with this number.
-const MessageEntry* FindMessage(const MessageIndex& index, std::int64_t offset,
-                                std::int16_t number) {
-  const MessageEntry* byNumber = nullptr;
-  for (const MessageEntry& m : index.messages) {
-    if (m.header.messageNumber != number) continue;
-    if (m.offset == offset) return &m;
-    if (!byNumber) byNumber = &m;
-  }
-  return byNumber;
-}
-
 // Stores the record; conference receives what is now in the file.
 bool StoreRecord(door::Session& s, std::int16_t currentConference,
                  const core::ConferenceRecord& record, core::ConferenceRecord& conference) {
