@@ -8,7 +8,7 @@
 #include <string>
 
 #include "builder/rebuild.h"
-#include "core/conference_record.h"
+#include "records/conference_record.h"
 #include "door/session.h"
 #include "platform/fake_machine.h"
 #include "support/temp_dir.h"

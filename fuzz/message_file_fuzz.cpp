@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "news/message_file.h"
-#include "news/message_reader.h"
+#include "records/message_file.h"
+#include "records/message_reader.h"
 #include "support/news_memory_file.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <iostream>
 #include <map>
 
-#include "core/conference_record.h"
+#include "records/conference_record.h"
 #include "setup/config_editor.h"
 #include "setup/demo_board.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/conference_record.h"
+#include "records/conference_record.h"
 
 namespace inkpost::builder {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "builder/rebuild_state.h"
-#include "core/conference_record.h"
+#include "records/conference_record.h"
 
 namespace inkpost::builder {
 

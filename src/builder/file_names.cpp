@@ -4,8 +4,8 @@
 #include <cctype>
 
 #include "common/text.h"
-#include "news/message_file.h"
-#include "news/rewrite_work.h"
+#include "records/message_file.h"
+#include "records/rewrite_work.h"
 
 namespace inkpost::builder {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "news/message_file.h"
+#include "records/message_file.h"
 
 namespace inkpost::builder {
 

@@ -10,7 +10,7 @@
 #include "builder/rebuild_state.h"
 #include "common/file_ops.h"
 #include "common/text.h"
-#include "news/message_file.h"
+#include "records/message_file.h"
 #include "platform/files.h"
 #include "terminal/input.h"
 #include "terminal/output.h"

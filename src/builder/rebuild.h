@@ -18,7 +18,7 @@
 // - "quarv.cnf" without record 101 gives a blank BBS name.
 #pragma once
 
-#include "core/conference_record.h"
+#include "records/conference_record.h"
 #include "door/session.h"
 
 namespace inkpost::builder {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "core/conference_record.h"
+#include "records/conference_record.h"
 #include "door/session.h"
 
 namespace inkpost::builder {

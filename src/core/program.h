@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "core/conference_record.h"
+#include "records/conference_record.h"
 #include "door/session.h"
 
 namespace inkpost::core {

@@ -1,7 +1,7 @@
 #include "news/edit_news.h"
 
 #include "door/command_line.h"
-#include "news/conference_reload.h"
+#include "records/conference_reload.h"
 #include "news/message_list.h"
 #include "news/new_message_entry.h"
 #include "terminal/output.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "core/conference_record.h"
+#include "records/conference_record.h"
 #include "door/session.h"
 
 namespace inkpost::news {

@@ -18,9 +18,9 @@
 #include <string>
 #include <vector>
 
-#include "core/conference_record.h"
+#include "records/conference_record.h"
 #include "door/session.h"
-#include "news/message_reader.h"
+#include "records/message_reader.h"
 
 namespace inkpost::news {
 

@@ -6,7 +6,7 @@
 #include "common/text.h"
 #include "door/timekeeping.h"
 #include "news/entry_texts.h"
-#include "news/message_file.h"
+#include "records/message_file.h"
 #include "news/message_show.h"
 #include "news/new_message_entry.h"
 #include "news/typed_input.h"

@@ -8,8 +8,8 @@
 #include "door/keys.h"
 #include "news/line_commands.h"
 #include "news/message_draft.h"
-#include "news/message_file.h"
-#include "news/message_rewrite.h"
+#include "records/message_file.h"
+#include "records/message_rewrite.h"
 #include "news/message_show.h"
 #include "terminal/output.h"
 

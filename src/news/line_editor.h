@@ -17,7 +17,7 @@
 
 #include "door/session.h"
 #include "news/edit_news.h"
-#include "news/message_reader.h"
+#include "records/message_reader.h"
 
 namespace inkpost::news {
 

@@ -5,7 +5,7 @@
 #include "common/text.h"
 #include "news/display_file.h"
 #include "news/entry_texts.h"
-#include "news/message_file.h"
+#include "records/message_file.h"
 #include "news/new_message_entry.h"
 #include "terminal/file_display.h"
 #include "terminal/output.h"

@@ -7,8 +7,8 @@
 #include "door/timekeeping.h"
 #include "news/entry_texts.h"
 #include "news/message_draft.h"
-#include "news/message_file.h"
-#include "news/message_rewrite.h"
+#include "records/message_file.h"
+#include "records/message_rewrite.h"
 #include "terminal/input.h"
 #include "terminal/output.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/conference_record.h"
+#include "records/conference_record.h"
 
 namespace inkpost::setup {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/conference_record.h"
+#include "records/conference_record.h"
 #include "support/door_session_fixture.h"
 
 namespace inkpost::testing {

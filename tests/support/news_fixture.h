@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "core/conference_record.h"
+#include "records/conference_record.h"
 #include "door/session.h"
-#include "news/message_reader.h"
+#include "records/message_reader.h"
 #include "platform/dos_files.h"
 #include "platform/fake_machine.h"
 #include "support/news_faulty_files.h"

@@ -8,7 +8,7 @@
 #include <functional>
 #include <set>
 
-#include "news/message_rewrite.h"
+#include "records/message_rewrite.h"
 #include "support/news_fixture.h"
 
 namespace inkpost::news {

@@ -1,4 +1,4 @@
-#include "news/conference_reload.h"
+#include "records/conference_reload.h"
 
 #include <memory>
 

@@ -22,7 +22,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/conference_record.h"
+#include "records/conference_record.h"
 #include "door/session.h"
 
 namespace inkpost::news {

@@ -1,4 +1,4 @@
-#include "news/message_rewrite.h"
+#include "records/message_rewrite.h"
 
 #include <gtest/gtest.h>
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "core/conference_record.h"
+#include "records/conference_record.h"
 #include "platform/files.h"
 
 namespace inkpost::news {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "news/message_file.h"
+#include "records/message_file.h"
 #include "platform/files.h"
 
 namespace inkpost::news {

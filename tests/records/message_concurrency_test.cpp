@@ -5,7 +5,7 @@
 
 #include <set>
 
-#include "news/message_rewrite.h"
+#include "records/message_rewrite.h"
 #include "support/news_fixture.h"
 
 namespace inkpost::news {

@@ -3,7 +3,7 @@
 // record must never be stored over the real one, nor replace it in memory.
 #pragma once
 
-#include "core/conference_record.h"
+#include "records/conference_record.h"
 #include "platform/files.h"
 
 namespace inkpost::news {

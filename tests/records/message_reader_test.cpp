@@ -1,4 +1,4 @@
-#include "news/message_reader.h"
+#include "records/message_reader.h"
 
 #include <gtest/gtest.h>
 

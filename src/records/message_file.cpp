@@ -1,4 +1,4 @@
-#include "news/message_file.h"
+#include "records/message_file.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,13 +1,13 @@
-#include "news/message_rewrite.h"
+#include "records/message_rewrite.h"
 
 #include <algorithm>
 #include <limits>
 #include <memory>
 
-#include "news/conference_reload.h"
-#include "news/message_file.h"
-#include "news/message_reader.h"
-#include "news/rewrite_work.h"
+#include "records/conference_reload.h"
+#include "records/message_file.h"
+#include "records/message_reader.h"
+#include "records/rewrite_work.h"
 
 namespace inkpost::news {
 

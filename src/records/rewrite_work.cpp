@@ -1,10 +1,10 @@
-#include "news/rewrite_work.h"
+#include "records/rewrite_work.h"
 
 #include <algorithm>
 #include <limits>
 
 #include "common/file_ops.h"
-#include "news/message_file.h"
+#include "records/message_file.h"
 
 namespace inkpost::news {
 

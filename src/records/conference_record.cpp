@@ -1,4 +1,4 @@
-#include "core/conference_record.h"
+#include "records/conference_record.h"
 
 #include <cstring>
 #include <memory>
