@@ -8,9 +8,9 @@
 #include <string>
 
 #include "builder/rebuild.h"
-#include "records/conference_record.h"
 #include "door/session.h"
 #include "platform/fake_machine.h"
+#include "records/conference_record.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -44,8 +44,8 @@ std::string MessageFile(int count) {
   return file;
 }
 
-inkpost::core::ConferenceRecord Conference(std::int16_t outputStyle) {
-  inkpost::core::ConferenceRecord c;
+inkpost::records::ConferenceRecord Conference(std::int16_t outputStyle) {
+  inkpost::records::ConferenceRecord c;
   c.conferenceName = Pad("Bench News", 25);
   c.conferenceDir = Pad("C:\\NEWS", 44);
   c.ansiBulletinFile = Pad("NEWS.ANS", 12);

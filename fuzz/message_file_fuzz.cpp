@@ -22,16 +22,17 @@ void Require(bool condition) {
 
 void CheckText(platform::File& file, std::int64_t offset, std::int16_t textLength) {
   std::vector<std::string> lines;
-  Require(news::ReadMessageText(file, offset, textLength, lines) == 0);
-  Require(lines.size() <= static_cast<std::size_t>(news::kMaxLines));
-  for (const auto& line : lines) Require(line.size() == static_cast<std::size_t>(news::kLineWidth));
+  Require(records::ReadMessageText(file, offset, textLength, lines) == 0);
+  Require(lines.size() <= static_cast<std::size_t>(records::kMaxLines));
+  for (const auto& line : lines)
+    Require(line.size() == static_cast<std::size_t>(records::kLineWidth));
 }
 
-void CheckStamp(const news::NewsHeader& h) {
-  Require(news::DateText(static_cast<std::uint16_t>(h.createdDate)).size() == kDateTextSize);
-  const std::string time = news::TimeText(static_cast<std::uint16_t>(h.createdTime));
+void CheckStamp(const records::NewsHeader& h) {
+  Require(records::DateText(static_cast<std::uint16_t>(h.createdDate)).size() == kDateTextSize);
+  const std::string time = records::TimeText(static_cast<std::uint16_t>(h.createdTime));
   Require(time.size() == kDateTextSize);
-  Require(news::TwelveHourTime(time).size() == kTwelveHourSize);
+  Require(records::TwelveHourTime(time).size() == kTwelveHourSize);
 }
 
 }  // namespace
@@ -39,24 +40,24 @@ void CheckStamp(const news::NewsHeader& h) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string bytes(reinterpret_cast<const char*>(data), size);
   testing::MemoryFile file(bytes);
-  news::MessageIndex index;
-  Require(news::WalkMessages(file, index) == 0);
+  records::MessageIndex index;
+  Require(records::WalkMessages(file, index) == 0);
   std::int64_t expected = 0;
-  for (const news::MessageEntry& m : index.messages) {
+  for (const records::MessageEntry& m : index.messages) {
     Require(m.offset == expected && m.header.textLength >= 0 && m.nextOffset <= index.fileLength);
-    Require(m.header.headline.size() == static_cast<std::size_t>(news::kHeadlineWidth));
+    Require(m.header.headline.size() == static_cast<std::size_t>(records::kHeadlineWidth));
     CheckText(file, m.offset, m.header.textLength);
     CheckStamp(m.header);
     expected = m.nextOffset;
   }
   if (index.damagedAt >= 0) {
     Require(index.damagedAt == expected);
-    news::NewsHeader h;
+    records::NewsHeader h;
     std::int64_t next = 0;
-    if (news::ReadNewsHeader(file, index.damagedAt, h, next) == 0)
+    if (records::ReadNewsHeader(file, index.damagedAt, h, next) == 0)
       CheckText(file, index.damagedAt, h.textLength);
   }
-  news::DecodeMessageText(bytes);
-  news::TwelveHourTime(bytes);
+  records::DecodeMessageText(bytes);
+  records::TwelveHourTime(bytes);
   return 0;
 }

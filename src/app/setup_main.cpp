@@ -32,13 +32,13 @@ int main(int argc, char** argv) {
   auto* show = app.add_subcommand("show", "show conference records and the BBS name");
   std::vector<int> shown;
   show->add_option("conference", shown, "conference numbers (default: those set up)")
-      ->check(CLI::Range(0, core::kConferenceCount - 1));
+      ->check(CLI::Range(0, records::kConferenceCount - 1));
 
   auto* set = app.add_subcommand("set", "set fields of one conference; others stay as they are");
   int conference = 0;
   set->add_option("conference", conference, "conference number 0-99")
       ->required()
-      ->check(CLI::Range(0, core::kConferenceCount - 1));
+      ->check(CLI::Range(0, records::kConferenceCount - 1));
   std::map<std::string, std::string> values;
   for (const auto& f : setup::ConferenceFields())
     set->add_option(std::string("--") + f.option, values[f.option], f.help);
@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
   if (*show) {
     if (auto err = setup::ShowBoard(file, std::cout); !err.empty()) return Report(err);
     if (shown.empty()) {
-      for (int n = 0; n < core::kConferenceCount; ++n) {
+      for (int n = 0; n < records::kConferenceCount; ++n) {
         std::string bytes;
         if (!setup::ReadRecord(file, n + 1, bytes).empty()) break;
         if (bytes.find_first_not_of(' ', 0) < 25) shown.push_back(n);

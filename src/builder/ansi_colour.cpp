@@ -35,7 +35,7 @@ std::string AttributeToAnsi(std::int16_t attribute) {
   return "\x1b[0;" + codes;
 }
 
-std::string TextLineColour(const core::ConferenceRecord& conference, int lineNumber) {
+std::string TextLineColour(const records::ConferenceRecord& conference, int lineNumber) {
   return AttributeToAnsi(lineNumber % 2 == 1 ? conference.colorLine2 : conference.colorLine1);
 }
 

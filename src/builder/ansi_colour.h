@@ -17,6 +17,6 @@ inline constexpr std::string_view kBrightYellowOnBlack = "\x1b[1;33;40m";
 std::string AttributeToAnsi(std::int16_t attribute);
 
 // Line 1 of a block in colorLine2, line 2 in colorLine1, and so on.
-std::string TextLineColour(const core::ConferenceRecord& conference, int lineNumber);
+std::string TextLineColour(const records::ConferenceRecord& conference, int lineNumber);
 
 }  // namespace inkpost::builder

@@ -38,7 +38,7 @@ std::string Placed(std::string line, int column, std::string_view text) {
 }  // namespace
 
 Banner FillBanner(const BulletinMessage& message, const RebuildState& state,
-                  const core::ConferenceRecord& conference) {
+                  const records::ConferenceRecord& conference) {
   const std::string side = Template(' ', kSide, ' ', kSide);
   const std::string cross = Template(kCross, kCrossLeft, ' ', kCrossRight);
   const std::string headline = common::TrimTrailingBlanks(message.headline);
@@ -58,7 +58,7 @@ Banner FillBanner(const BulletinMessage& message, const RebuildState& state,
 }
 
 std::string AsciiBlock(const BulletinMessage& message, const RebuildState& state,
-                       const core::ConferenceRecord& conference) {
+                       const records::ConferenceRecord& conference) {
   const Banner b = FillBanner(message, state, conference);
   std::string block;
   AddLine(block, " ");
@@ -69,7 +69,7 @@ std::string AsciiBlock(const BulletinMessage& message, const RebuildState& state
 }
 
 std::string AnsiBlock(const BulletinMessage& message, const RebuildState& state,
-                      const core::ConferenceRecord& conference) {
+                      const records::ConferenceRecord& conference) {
   const Banner b = FillBanner(message, state, conference);
   const std::string reset(resetSequence);
   const std::string border = AttributeToAnsi(conference.colorBorder);

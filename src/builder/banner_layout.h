@@ -24,12 +24,12 @@ struct Banner {
   std::string n[8];  // n[1] to n[7]; n[0] unused
 };
 Banner FillBanner(const BulletinMessage& message, const RebuildState& state,
-                  const core::ConferenceRecord& conference);
+                  const records::ConferenceRecord& conference);
 
 std::string AsciiBlock(const BulletinMessage& message, const RebuildState& state,
-                       const core::ConferenceRecord& conference);
+                       const records::ConferenceRecord& conference);
 std::string AnsiBlock(const BulletinMessage& message, const RebuildState& state,
-                      const core::ConferenceRecord& conference);
+                      const records::ConferenceRecord& conference);
 
 int WriteAsciiBlock(BuildContext& context, BulletinMessage& message, RebuildState& state);
 int WriteAnsiBlock(BuildContext& context, BulletinMessage& message, RebuildState& state);

@@ -53,7 +53,7 @@ bool FirstBlock(RebuildState& state, const std::string& path) {
 int AppendBlock(BuildContext& context, RebuildState& state, const std::string& nameField,
                 std::string_view bytes) {
   platform::Files& files = context.session.machine.files();
-  const std::string path = core::ConferenceFilePath(context.conference, nameField);
+  const std::string path = records::ConferenceFilePath(context.conference, nameField);
   std::unique_ptr<File> file;
   int rc = FirstBlock(state, path)
                ? files.Create(path, file)

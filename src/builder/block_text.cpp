@@ -37,11 +37,12 @@ std::string ClosingCharacter(std::int16_t trailerChar) {
   return std::string(1, static_cast<char>(trailerChar));
 }
 
-std::string SysopText(const core::ConferenceRecord& conference) {
+std::string SysopText(const records::ConferenceRecord& conference) {
   return common::TrimTrailingBlanks(conference.sysopName);
 }
 
-std::string SentByField(const BulletinMessage& message, const core::ConferenceRecord& conference) {
+std::string SentByField(const BulletinMessage& message,
+                        const records::ConferenceRecord& conference) {
   return common::FixedField("    Sent by " + SysopText(conference) + " on " + message.dateText +
                                 " at " + message.timeText,
                             kFieldWidth);

@@ -30,9 +30,10 @@ void AddLine(std::string& block, std::string_view text);
 // value that is no byte code.
 std::string ClosingCharacter(std::int16_t trailerChar);
 
-std::string SysopText(const core::ConferenceRecord& conference);  // trailing blanks removed
+std::string SysopText(const records::ConferenceRecord& conference);  // trailing blanks removed
 // "    Sent by " sysop " on " date " at " time, filled or cut to 60 characters.
-std::string SentByField(const BulletinMessage& message, const core::ConferenceRecord& conference);
+std::string SentByField(const BulletinMessage& message,
+                        const records::ConferenceRecord& conference);
 // The headline without its trailing blanks, kept in the message for the
 // blocks that follow.
 const std::string& TrimHeadline(BulletinMessage& message);

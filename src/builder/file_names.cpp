@@ -27,8 +27,8 @@ bool ValidPart(std::string_view part, std::size_t maxLength) {
   return true;
 }
 
-constexpr std::string_view kMessageStoreNames[] = {news::kMessageFileName, news::kOldCopyName,
-                                                   news::kNewContentName, news::kLockName};
+constexpr std::string_view kMessageStoreNames[] = {records::kMessageFileName, records::kOldCopyName,
+                                                   records::kNewContentName, records::kLockName};
 
 bool SameName(std::string_view a, std::string_view b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {

@@ -31,31 +31,32 @@ int ReadAt(platform::File& file, std::int64_t offset, std::size_t size, std::str
 ReadOutcome ReadNextMessage(platform::File& file, std::int64_t fileSize, RebuildState& state,
                             BulletinMessage& message, int& error) {
   const std::int64_t offset = state.position - 1;
-  if (fileSize - offset < news::kHeaderSize) return ReadOutcome::kEnd;
+  if (fileSize - offset < records::kHeaderSize) return ReadOutcome::kEnd;
   ++state.messageCounter;
   std::string header;
-  if ((error = ReadAt(file, offset, news::kHeaderSize, header))) return ReadOutcome::kFailed;
-  if (header.size() < static_cast<std::size_t>(news::kHeaderSize)) return ReadOutcome::kEnd;
-  const news::NewsHeader h =
-      news::DecodeNewsHeader(reinterpret_cast<const std::uint8_t*>(header.data()));
+  if ((error = ReadAt(file, offset, records::kHeaderSize, header))) return ReadOutcome::kFailed;
+  if (header.size() < static_cast<std::size_t>(records::kHeaderSize)) return ReadOutcome::kEnd;
+  const records::NewsHeader h =
+      records::DecodeNewsHeader(reinterpret_cast<const std::uint8_t*>(header.data()));
 
   const auto date = static_cast<std::uint16_t>(h.createdDate);
-  message.dateText = news::DateText(date);
+  message.dateText = records::DateText(date);
   message.timeText =
-      news::TwelveHourTime(news::TimeText(static_cast<std::uint16_t>(h.createdTime)));
+      records::TwelveHourTime(records::TimeText(static_cast<std::uint16_t>(h.createdTime)));
   message.messageNumber = h.messageNumber;
-  message.year = news::PackedYear(date);
+  message.year = records::PackedYear(date);
   message.headline = h.headline;
   std::replace(message.headline.begin(), message.headline.end(),
-               static_cast<char>(news::blankLineByte), kBlank);
+               static_cast<char>(records::blankLineByte), kBlank);
 
-  const std::int64_t textOffset = offset + news::kHeaderSize;
+  const std::int64_t textOffset = offset + records::kHeaderSize;
   std::string text;
   if (h.textLength > 0) {
-    const auto wanted = static_cast<std::size_t>(std::min<int>(h.textLength, news::kMaxTextRead));
+    const auto wanted =
+        static_cast<std::size_t>(std::min<int>(h.textLength, records::kMaxTextRead));
     if ((error = ReadAt(file, textOffset, wanted, text))) return ReadOutcome::kFailed;
   }
-  message.lines = news::DecodeMessageText(text);
+  message.lines = records::DecodeMessageText(text);
   if (message.lines.size() > static_cast<std::size_t>(kMaxBodyLines))
     message.lines.resize(kMaxBodyLines);
 

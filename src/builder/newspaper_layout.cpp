@@ -77,7 +77,7 @@ std::string LongDate(const BulletinMessage& message) {
 }
 
 Page FillPage(const BulletinMessage& message, const RebuildState& state,
-              const core::ConferenceRecord& conference) {
+              const records::ConferenceRecord& conference) {
   Page p;
   const std::string horizontal = Repeat(kInsideWidth, kHorizontal);
   p.t[1] = Frame(kTopLeft, horizontal, kTopRight);
@@ -110,7 +110,7 @@ Page FillPage(const BulletinMessage& message, const RebuildState& state,
 }
 
 std::string AsciiBlock(const BulletinMessage& message, const RebuildState& state,
-                       const core::ConferenceRecord& conference) {
+                       const records::ConferenceRecord& conference) {
   const Page p = FillPage(message, state, conference);
   std::string block;
   for (int i = 1; i <= 9; ++i) AddLine(block, p.t[i]);
@@ -122,7 +122,7 @@ std::string AsciiBlock(const BulletinMessage& message, const RebuildState& state
 }
 
 std::string AnsiBlock(const BulletinMessage& message, const RebuildState& state,
-                      const core::ConferenceRecord& conference) {
+                      const records::ConferenceRecord& conference) {
   const Page p = FillPage(message, state, conference);
   const std::string border = WithReset(conference.colorBorder);
   const std::string header = WithReset(conference.colorHeader);

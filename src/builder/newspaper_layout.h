@@ -31,12 +31,12 @@ struct Page {
   std::vector<std::string> textLines;
 };
 Page FillPage(const BulletinMessage& message, const RebuildState& state,
-              const core::ConferenceRecord& conference);
+              const records::ConferenceRecord& conference);
 
 std::string AsciiBlock(const BulletinMessage& message, const RebuildState& state,
-                       const core::ConferenceRecord& conference);
+                       const records::ConferenceRecord& conference);
 std::string AnsiBlock(const BulletinMessage& message, const RebuildState& state,
-                      const core::ConferenceRecord& conference);
+                      const records::ConferenceRecord& conference);
 
 // Each pass shows two ">" per text line.
 int WriteAsciiBlock(BuildContext& context, BulletinMessage& message, RebuildState& state);

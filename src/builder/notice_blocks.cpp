@@ -12,13 +12,13 @@ namespace {
 constexpr int kNarrowRule = 39;
 constexpr int kHalfLine = 30;
 
-bool Narrow(const core::ConferenceRecord& conference) {
+bool Narrow(const records::ConferenceRecord& conference) {
   return conference.noticeWidth == kNarrowNoticeWidth;
 }
 
 // Lines 3 to the last: the same in both files.
 std::string NoticeBody(const BulletinMessage& message, const RebuildState& state,
-                       const core::ConferenceRecord& conference) {
+                       const records::ConferenceRecord& conference) {
   std::string block;
   AddLine(block, state.bbsName);
   AddLine(block, "From: " + SysopText(conference));
@@ -40,12 +40,12 @@ std::string NoticeBody(const BulletinMessage& message, const RebuildState& state
 
 }  // namespace
 
-bool NoticeFilesWanted(const core::ConferenceRecord& conference) {
+bool NoticeFilesWanted(const records::ConferenceRecord& conference) {
   return conference.noticeWidth != 0;
 }
 
 std::string PlainNoticeBlock(const BulletinMessage& message, const RebuildState& state,
-                             const core::ConferenceRecord& conference) {
+                             const records::ConferenceRecord& conference) {
   std::string block;
   AddLine(block, Rule(Narrow(conference) ? kNarrowRule : kFieldWidth));
   AddLine(block, "NEWS FLASH");
@@ -53,7 +53,7 @@ std::string PlainNoticeBlock(const BulletinMessage& message, const RebuildState&
 }
 
 std::string AnsiNoticeBlock(const BulletinMessage& message, const RebuildState& state,
-                            const core::ConferenceRecord& conference) {
+                            const records::ConferenceRecord& conference) {
   std::string block;
   AddLine(block, std::string(resetSequence) + std::string(kBrightYellowOnBlack) +
                      Rule(Narrow(conference) ? kNarrowRule : kFieldWidth));
@@ -62,7 +62,7 @@ std::string AnsiNoticeBlock(const BulletinMessage& message, const RebuildState& 
 }
 
 int WriteNoticeBlocks(BuildContext& context, BulletinMessage& message, RebuildState& state) {
-  const core::ConferenceRecord& c = context.conference;
+  const records::ConferenceRecord& c = context.conference;
   if (!NoticeFilesWanted(c)) return 0;
   const std::string closing = ClosingCharacter(c.trailerChar);
   if (!common::IsBlank(c.asciiNoticeFile)) {

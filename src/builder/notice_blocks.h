@@ -17,14 +17,14 @@ namespace inkpost::builder {
 constexpr int kNarrowNoticeWidth = 40;
 
 // noticeWidth 0: no notice file is written.
-bool NoticeFilesWanted(const core::ConferenceRecord& conference);
+bool NoticeFilesWanted(const records::ConferenceRecord& conference);
 
 std::string PlainNoticeBlock(const BulletinMessage& message, const RebuildState& state,
-                             const core::ConferenceRecord& conference);
+                             const records::ConferenceRecord& conference);
 // Everything up to the closing character, which the caller puts in before
 // the reset line.
 std::string AnsiNoticeBlock(const BulletinMessage& message, const RebuildState& state,
-                            const core::ConferenceRecord& conference);
+                            const records::ConferenceRecord& conference);
 
 // The plain notice file first, then the ANSI one; each only when named.
 int WriteNoticeBlocks(BuildContext& context, BulletinMessage& message, RebuildState& state);

@@ -11,7 +11,7 @@ constexpr std::string_view kHeadlineIndent = "         ";  // the headline start
 }  // namespace
 
 std::string AsciiBlock(const BulletinMessage& message, const RebuildState& state,
-                       const core::ConferenceRecord& conference) {
+                       const records::ConferenceRecord& conference) {
   std::string block;
   AddLine(block, Rule(kFieldWidth));
   AddLine(block, "NEWS FLASH from " + state.bbsName);
@@ -25,7 +25,7 @@ std::string AsciiBlock(const BulletinMessage& message, const RebuildState& state
 }
 
 std::string AnsiBlock(const BulletinMessage& message, const RebuildState& state,
-                      const core::ConferenceRecord& conference) {
+                      const records::ConferenceRecord& conference) {
   std::string block;
   AddLine(block,
           std::string(resetSequence) + std::string(kBrightYellowOnBlack) + Rule(kFieldWidth));

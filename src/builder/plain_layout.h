@@ -12,9 +12,9 @@ namespace inkpost::builder::plain {
 
 // The block's lines, without the closing character.
 std::string AsciiBlock(const BulletinMessage& message, const RebuildState& state,
-                       const core::ConferenceRecord& conference);
+                       const records::ConferenceRecord& conference);
 std::string AnsiBlock(const BulletinMessage& message, const RebuildState& state,
-                      const core::ConferenceRecord& conference);
+                      const records::ConferenceRecord& conference);
 
 int WriteAsciiBlock(BuildContext& context, BulletinMessage& message, RebuildState& state);
 int WriteAnsiBlock(BuildContext& context, BulletinMessage& message, RebuildState& state);

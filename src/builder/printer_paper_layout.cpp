@@ -22,7 +22,7 @@ std::string Blank() { return Repeat(kFieldWidth, ' '); }
 
 class AnsiLines {
  public:
-  explicit AnsiLines(const core::ConferenceRecord& conference)
+  explicit AnsiLines(const records::ConferenceRecord& conference)
       : border_(AttributeToAnsi(conference.colorBorder)) {}
   void Add(std::string& block, const std::string& colour, const std::string& field) const {
     AddLine(block, border_ + std::string(kAnsiLeftMargin) + std::string(kMarginGap) + colour +
@@ -49,7 +49,7 @@ std::string HeadlineField(const std::string& trimmedHeadline) {
 }
 
 std::string AsciiBlock(const BulletinMessage& message, const RebuildState& state,
-                       const core::ConferenceRecord& conference) {
+                       const records::ConferenceRecord& conference) {
   std::string block;
   if (!state.printerTopDone) AddAscii(block, Rule(kFieldWidth));
   AddAscii(block, F1(state));
@@ -63,7 +63,7 @@ std::string AsciiBlock(const BulletinMessage& message, const RebuildState& state
 }
 
 std::string AnsiBlock(const BulletinMessage& message, const RebuildState& state,
-                      const core::ConferenceRecord& conference) {
+                      const records::ConferenceRecord& conference) {
   const AnsiLines lines(conference);
   const std::string headline = AttributeToAnsi(conference.colorHeadline);
   std::string block;

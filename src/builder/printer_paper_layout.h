@@ -21,9 +21,9 @@ namespace inkpost::builder::printer_paper {
 std::string HeadlineField(const std::string& trimmedHeadline);
 
 std::string AsciiBlock(const BulletinMessage& message, const RebuildState& state,
-                       const core::ConferenceRecord& conference);
+                       const records::ConferenceRecord& conference);
 std::string AnsiBlock(const BulletinMessage& message, const RebuildState& state,
-                      const core::ConferenceRecord& conference);
+                      const records::ConferenceRecord& conference);
 
 int WriteAsciiBlock(BuildContext& context, BulletinMessage& message, RebuildState& state);
 // Sets printerTopDone.

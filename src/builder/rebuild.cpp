@@ -10,8 +10,8 @@
 #include "builder/rebuild_state.h"
 #include "common/file_ops.h"
 #include "common/text.h"
-#include "records/message_file.h"
 #include "platform/files.h"
+#include "records/message_file.h"
 #include "terminal/input.h"
 #include "terminal/output.h"
 
@@ -25,14 +25,14 @@ constexpr int kBbsNameWidth = 30;
 
 // The name fields that step one deletes and the blocks write, in that order.
 struct NameField {
-  const std::string core::ConferenceRecord::*member;
+  const std::string records::ConferenceRecord::*member;
   bool bulletin;
 };
 constexpr NameField kNameFields[] = {
-    {&core::ConferenceRecord::asciiBulletinFile, true},
-    {&core::ConferenceRecord::ansiBulletinFile, true},
-    {&core::ConferenceRecord::asciiNoticeFile, false},
-    {&core::ConferenceRecord::ansiNoticeFile, false},
+    {&records::ConferenceRecord::asciiBulletinFile, true},
+    {&records::ConferenceRecord::ansiBulletinFile, true},
+    {&records::ConferenceRecord::asciiNoticeFile, false},
+    {&records::ConferenceRecord::ansiNoticeFile, false},
 };
 
 std::string ErrorText(int code) { return " (DOS error" + common::DecimalText(code) + ")"; }
@@ -44,7 +44,7 @@ void Report(door::Session& s, const std::string& text) {
 }
 
 // Why the first name field that cannot be used cannot; empty when all can.
-std::string UnusableName(const core::ConferenceRecord& c) {
+std::string UnusableName(const records::ConferenceRecord& c) {
   const bool layout = LayoutFor(c.outputStyle) != nullptr;
   for (const NameField& f : kNameFields) {
     const std::string& name = c.*f.member;
@@ -57,10 +57,10 @@ std::string UnusableName(const core::ConferenceRecord& c) {
   return {};
 }
 
-void DeleteOldFiles(platform::Files& files, const core::ConferenceRecord& c) {
+void DeleteOldFiles(platform::Files& files, const records::ConferenceRecord& c) {
   for (const NameField& f : kNameFields) {
     const std::string& name = c.*f.member;
-    if (!common::IsBlank(name)) common::DeleteFile(files, core::ConferenceFilePath(c, name));
+    if (!common::IsBlank(name)) common::DeleteFile(files, records::ConferenceFilePath(c, name));
   }
 }
 
@@ -87,7 +87,7 @@ bool WriteBlocks(BuildContext& context, const Layout* layout, BulletinMessage& m
 
 }  // namespace
 
-void RebuildBulletins(door::Session& s, const core::ConferenceRecord& conference) {
+void RebuildBulletins(door::Session& s, const records::ConferenceRecord& conference) {
   platform::Files& files = s.machine.files();
   if (const std::string why = UnusableName(conference); !why.empty()) {
     Report(s, "Nothing rebuilt: " + why);
@@ -97,9 +97,10 @@ void RebuildBulletins(door::Session& s, const core::ConferenceRecord& conference
 
   BuildContext context{s, conference};
   RebuildState state;
-  state.bbsName = common::FixedField(core::ReadBoardRecord(files).bbsName, kBbsNameWidth);
+  state.bbsName = common::FixedField(records::ReadBoardRecord(files).bbsName, kBbsNameWidth);
   const Layout* layout = LayoutFor(conference.outputStyle);
-  const std::string messagePath = core::ConferenceFilePath(conference, news::kMessageFileName);
+  const std::string messagePath =
+      records::ConferenceFilePath(conference, records::kMessageFileName);
 
   terminal::AnsiPrint(s, kProgressColour);
   std::unique_ptr<platform::File> file;

@@ -18,12 +18,12 @@
 // - "quarv.cnf" without record 101 gives a blank BBS name.
 #pragma once
 
-#include "records/conference_record.h"
 #include "door/session.h"
+#include "records/conference_record.h"
 
 namespace inkpost::builder {
 
 // The in-memory conference record is only read.
-void RebuildBulletins(door::Session& s, const core::ConferenceRecord& conference);
+void RebuildBulletins(door::Session& s, const records::ConferenceRecord& conference);
 
 }  // namespace inkpost::builder

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "records/conference_record.h"
 #include "door/session.h"
+#include "records/conference_record.h"
 
 namespace inkpost::builder {
 
@@ -42,7 +42,7 @@ struct RebuildState {
 
 struct BuildContext {
   door::Session& session;
-  const core::ConferenceRecord& conference;
+  const records::ConferenceRecord& conference;
 };
 
 // 0 when the block was appended; otherwise a DOS error code, with

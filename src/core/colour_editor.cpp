@@ -39,16 +39,16 @@ constexpr std::string_view kAreaPrompt =
 struct ColourArea {
   int key;
   std::string_view name;
-  std::int16_t ConferenceRecord::*field;
+  std::int16_t records::ConferenceRecord::*field;
 };
 
 constexpr ColourArea kAreas[] = {
-    {'1', "BBS NAME", &ConferenceRecord::colorBbsName},
-    {'2', "HEADER", &ConferenceRecord::colorHeader},
-    {'3', "HEADLINE", &ConferenceRecord::colorHeadline},
-    {'4', "BORDER  ", &ConferenceRecord::colorBorder},
-    {'5', "LINE 1  ", &ConferenceRecord::colorLine1},
-    {'6', "LINE 2  ", &ConferenceRecord::colorLine2},
+    {'1', "BBS NAME", &records::ConferenceRecord::colorBbsName},
+    {'2', "HEADER", &records::ConferenceRecord::colorHeader},
+    {'3', "HEADLINE", &records::ConferenceRecord::colorHeadline},
+    {'4', "BORDER  ", &records::ConferenceRecord::colorBorder},
+    {'5', "LINE 1  ", &records::ConferenceRecord::colorLine1},
+    {'6', "LINE 2  ", &records::ConferenceRecord::colorLine2},
 };
 
 constexpr std::string_view kBackgroundNames[] = {
@@ -116,7 +116,7 @@ std::int16_t BuildAttribute(int background, int foreground, bool blink) {
                                    ((f & kBlinkMark) << kBlinkShift) | (f & kNibble));
 }
 
-void ChooseColour(door::Session& s, ConferenceRecord& record, const ColourArea& area) {
+void ChooseColour(door::Session& s, records::ConferenceRecord& record, const ColourArea& area) {
   double background = 0;
   do {
     terminal::NewLines(s, 1);
@@ -157,7 +157,7 @@ void EditColours(Program& p) {
 
 void UpdateColours(Program& p) {
   EditColours(p);
-  StoreConference(p.session.machine.files(), p.currentConference, p.conference);
+  records::StoreConference(p.session.machine.files(), p.currentConference, p.conference);
 }
 
 }  // namespace inkpost::core

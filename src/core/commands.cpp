@@ -72,7 +72,7 @@ void ChangeConference(Program& p) {
   std::string field(2, ' ');
   terminal::InputLine(s, field);
   const long long n = common::ReadInteger(field);
-  if (n < 0 || n >= kConferenceCount) return;
+  if (n < 0 || n >= records::kConferenceCount) return;
   p.currentConference = static_cast<std::int16_t>(n);
   ConferenceLoad(p);
 }
@@ -123,7 +123,7 @@ void ChooseOutputStyle(Program& p) {
   const long long v = common::ReadInteger(field);
   if (v < 1 || v > 4) return;
   p.conference.outputStyle = static_cast<std::int16_t>(v);
-  StoreConference(s.machine.files(), p.currentConference, p.conference);
+  records::StoreConference(s.machine.files(), p.currentConference, p.conference);
 }
 
 void SwitchExpertMode(Program& p) { p.expertMode = !p.expertMode; }

@@ -48,7 +48,7 @@ bool SameName(std::string_view a, std::string_view b) {
 }
 
 // Whether a display copy's name is also the name of one of the bulletins.
-bool NamesABulletin(const ConferenceRecord& record, std::string_view copy) {
+bool NamesABulletin(const records::ConferenceRecord& record, std::string_view copy) {
   for (const std::string* field : {&record.ansiBulletinFile, &record.asciiBulletinFile}) {
     if (SameName(BaseName(common::TrimTrailingBlanks(*field)), copy)) return true;
   }
@@ -74,7 +74,7 @@ void DisplayBulletin(Program& p) {
   terminal::DoorPrint(s, "Hold one moment for display...", 0, 1);
 
   const bool ansi = code == kAnsiKey;
-  const std::string source = ConferenceFilePath(
+  const std::string source = records::ConferenceFilePath(
       p.conference, ansi ? p.conference.ansiBulletinFile : p.conference.asciiBulletinFile);
   const std::string copy = terminal::NodeWorkFile(s, ansi ? kAnsiCopy : kAsciiCopy);
   if (NamesABulletin(p.conference, copy)) {

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "records/conference_record.h"
 #include "door/session.h"
+#include "records/conference_record.h"
 
 namespace inkpost::core {
 
@@ -15,7 +15,7 @@ struct Program {
 
   door::Session& session;
   std::int16_t currentConference = 0;
-  ConferenceRecord conference;
+  records::ConferenceRecord conference;
   bool expertMode = false;
   bool noChargeMode = false;
   std::int16_t editorMode = 0;

@@ -29,7 +29,7 @@ void ConferenceLoad(Program& p) {
   door::Session& s = p.session;
   for (;;) {
     if (p.noChargeMode) door::TimeCredit(s, 1);
-    p.conference = LoadConference(s.machine.files(), p.currentConference);
+    p.conference = records::LoadConference(s.machine.files(), p.currentConference);
     if (!common::IsBlank(p.conference.conferenceName)) return;
     s.machine.speaker().Beep();
     terminal::NewLines(s, 2);

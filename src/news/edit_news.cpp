@@ -1,9 +1,9 @@
 #include "news/edit_news.h"
 
 #include "door/command_line.h"
-#include "records/conference_reload.h"
 #include "news/message_list.h"
 #include "news/new_message_entry.h"
+#include "records/conference_reload.h"
 #include "terminal/output.h"
 
 namespace inkpost::news {
@@ -26,8 +26,8 @@ constexpr EditorMode kModes[] = {
 
 void RefreshForEditing(door::Session& s, NewsContext& context) {
   // A record that cannot be read leaves the copy in memory as it was.
-  core::ConferenceRecord stored;
-  if (ReloadConference(s.machine.files(), context.currentConference, stored) == 0)
+  records::ConferenceRecord stored;
+  if (records::ReloadConference(s.machine.files(), context.currentConference, stored) == 0)
     context.conference = stored;
   if (door::HasNoChargeSwitch(s.commandLine)) s.door.minutesLeft = kNoChargeMinutes;
 }

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <functional>
 
-#include "records/conference_record.h"
 #include "door/session.h"
+#include "records/conference_record.h"
 
 namespace inkpost::news {
 
@@ -16,7 +16,7 @@ constexpr std::int16_t kEditorNewMessage = 2;
 // What the main menu lends the editor for one run.
 struct NewsContext {
   std::int16_t currentConference;
-  core::ConferenceRecord& conference;  // re-read here; the rewrites keep it current
+  records::ConferenceRecord& conference;  // re-read here; the rewrites keep it current
   std::int16_t editorMode;
   bool expertMode;
   std::function<void()> showStatusLines;

@@ -24,22 +24,23 @@ std::string HeadLines() {
 
 }  // namespace
 
-std::string ListLine(int index, const NewsHeader& header) {
+std::string ListLine(int index, const records::NewsHeader& header) {
   // Index and number take the line-number form: three characters up to 99.
   return LineNumberText(index) + "  " + kVerticalLine + "   #" +
          LineNumberText(header.messageNumber) + "  => " + header.headline + "   " +
-         DateText(static_cast<std::uint16_t>(header.createdDate)) + " at " +
-         TwelveHourTime(TimeText(static_cast<std::uint16_t>(header.createdTime)));
+         records::DateText(static_cast<std::uint16_t>(header.createdDate)) + " at " +
+         records::TwelveHourTime(records::TimeText(static_cast<std::uint16_t>(header.createdTime)));
 }
 
-bool ReadHeadlineList(door::Session& s, const core::ConferenceRecord& conference,
+bool ReadHeadlineList(door::Session& s, const records::ConferenceRecord& conference,
                       HeadlineList& list) {
   platform::Files& files = s.machine.files();
   list = {};
-  MessageIndex index;
-  WalkMessageFile(files, core::ConferenceFilePath(conference, kMessageFileName), index);
+  records::MessageIndex index;
+  records::WalkMessageFile(
+      files, records::ConferenceFilePath(conference, records::kMessageFileName), index);
   std::string text = HeadLines();
-  for (const MessageEntry& message : index.messages) {
+  for (const records::MessageEntry& message : index.messages) {
     if (list.count() == kMaxListEntries) break;
     HeadlineEntry entry{message, ListLine(list.count() + 1, message.header)};
     text += entry.listLine + std::string(kLineEnd);

@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "records/conference_record.h"
 #include "door/session.h"
+#include "records/conference_record.h"
 #include "records/message_reader.h"
 
 namespace inkpost::news {
@@ -28,7 +28,7 @@ constexpr int kMaxListEntries = 100;
 inline constexpr const char* kHeadlineFileName = "headline.txt";
 
 struct HeadlineEntry {
-  MessageEntry message;  // its header, its offset and the next one's
+  records::MessageEntry message;  // its header, its offset and the next one's
   std::string listLine;
 };
 
@@ -39,11 +39,11 @@ struct HeadlineList {
 
 // The list line of the message with this index: 70 characters up to index
 // and number 99.
-std::string ListLine(int index, const NewsHeader& header);
+std::string ListLine(int index, const records::NewsHeader& header);
 
 // Reads the conference's message file into the list and writes this node's
 // "headline.txt"; false when the file could not be written.
-bool ReadHeadlineList(door::Session& s, const core::ConferenceRecord& conference,
+bool ReadHeadlineList(door::Session& s, const records::ConferenceRecord& conference,
                       HeadlineList& list);
 
 }  // namespace inkpost::news

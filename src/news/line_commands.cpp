@@ -6,10 +6,10 @@
 #include "common/text.h"
 #include "door/timekeeping.h"
 #include "news/entry_texts.h"
-#include "records/message_file.h"
 #include "news/message_show.h"
 #include "news/new_message_entry.h"
 #include "news/typed_input.h"
+#include "records/message_file.h"
 #include "terminal/input.h"
 #include "terminal/output.h"
 
@@ -44,7 +44,7 @@ void EditHeadline(door::Session& s, MessageDraft& draft) {
   terminal::NewLines(s, 1);
   terminal::DoorPrint(s, std::string(kOldHeadline) + draft.headline, 0, kLineEnd);
   terminal::DoorPrint(s, kNewHeadline, 0, 0);
-  std::string text = TypedText(s, kHeadlineWidth);
+  std::string text = TypedText(s, records::kHeadlineWidth);
   if (text.empty()) return;
   draft.headline = std::move(text);
   ShowMessage(s, draft);
@@ -59,19 +59,19 @@ void ContinueLines(door::Session& s, MessageDraft& draft) {
   s.machine.speaker().Beep();
   terminal::DoorPrint(s, std::string(kRulerIndent) + std::string(kLineRuler), 0, kLineEnd);
   for (;;) {
-    if (draft.lineTotal() >= kMaxLines) {
+    if (draft.lineTotal() >= records::kMaxLines) {
       RefuseFull(s, draft);
       return;
     }
     terminal::AnsiPrint(s, kLineColour);
     terminal::DoorPrint(s, LineNumberText(draft.lineTotal() + 1) + std::string(kAfterLineNumber), 0,
                         0);
-    const std::string text = TypedText(s, kLineWidth);
+    const std::string text = TypedText(s, records::kLineWidth);
     if (text.empty()) {
       ShowMessage(s, draft);
       return;
     }
-    draft.lines.push_back(common::FixedField(text, kLineWidth));
+    draft.lines.push_back(common::FixedField(text, records::kLineWidth));
   }
 }
 
@@ -102,9 +102,9 @@ void EditLine(door::Session& s, MessageDraft& draft) {
   terminal::DoorPrint(s, std::string(kLabelWidth, ' ') + std::string(kLineRuler), 0, kLineEnd);
   terminal::DoorPrint(s, std::string(kOldLine) + line, 0, kLineEnd);
   terminal::DoorPrint(s, kNewLine, 0, 0);
-  const std::string text = TypedText(s, kLineWidth);
+  const std::string text = TypedText(s, records::kLineWidth);
   if (text.empty()) return;
-  line = common::FixedField(text, kLineWidth);
+  line = common::FixedField(text, records::kLineWidth);
   ShowMessage(s, draft);
 }
 
@@ -114,12 +114,12 @@ void InsertLine(door::Session& s, MessageDraft& draft) {
   terminal::DoorPrint(s, kInsertPrompt, 0, 0);
   const auto n = NumberAnswer(s, kLastInsertPlace);
   if (!n) return;
-  if (draft.lineTotal() >= kMaxLines) {
+  if (draft.lineTotal() >= records::kMaxLines) {
     RefuseFull(s, draft);
     return;
   }
   if (*n <= draft.lineTotal() + 1)
-    draft.lines.insert(draft.lines.begin() + (*n - 1), std::string(kLineWidth, ' '));
+    draft.lines.insert(draft.lines.begin() + (*n - 1), std::string(records::kLineWidth, ' '));
   else
     draft.lines.emplace_back();
   ShowMessage(s, draft);

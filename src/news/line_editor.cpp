@@ -8,9 +8,9 @@
 #include "door/keys.h"
 #include "news/line_commands.h"
 #include "news/message_draft.h"
+#include "news/message_show.h"
 #include "records/message_file.h"
 #include "records/message_rewrite.h"
-#include "news/message_show.h"
 #include "terminal/output.h"
 
 namespace inkpost::news {
@@ -65,15 +65,16 @@ int WaitForKey(door::Session& s) {
 // The stored message into the draft, then shown; false when it is not there.
 bool Load(Editor& e) {
   std::unique_ptr<platform::File> file;
-  if (e.s.machine.files().Open(core::ConferenceFilePath(e.context.conference, kMessageFileName),
-                               platform::Access::kRead, platform::Share::kDenyNone, file))
+  if (e.s.machine.files().Open(
+          records::ConferenceFilePath(e.context.conference, records::kMessageFileName),
+          platform::Access::kRead, platform::Share::kDenyNone, file))
     return false;
-  MessageIndex index;
-  if (WalkMessages(*file, index)) return false;
+  records::MessageIndex index;
+  if (records::WalkMessages(*file, index)) return false;
   MessageDraft& d = e.draft;
-  const MessageEntry* m = FindMessage(index, d.headerOffset, d.messageNumber);
+  const records::MessageEntry* m = records::FindMessage(index, d.headerOffset, d.messageNumber);
   std::vector<std::string> lines;
-  if (!m || ReadMessageText(*file, m->offset, m->header.textLength, lines)) return false;
+  if (!m || records::ReadMessageText(*file, m->offset, m->header.textLength, lines)) return false;
   file.reset();
   const bool last = m == &index.messages.back();
   d.headerOffset = m->offset;
@@ -96,9 +97,9 @@ bool Ask(Editor& e, std::string_view warning) {
   return WaitForKey(e.s) == kYes;
 }
 
-void ReportFailure(door::Session& s, RewriteStatus status) {
+void ReportFailure(door::Session& s, records::RewriteStatus status) {
   terminal::NewLines(s, 1);
-  terminal::DoorPrint(s, RewriteFailureText(status), kBell, kLineEnd);
+  terminal::DoorPrint(s, records::RewriteFailureText(status), kBell, kLineEnd);
 }
 
 After Top(Editor& e) {
@@ -140,9 +141,10 @@ After Insert(Editor& e) {
 }
 
 After Kill(Editor& e) {
-  const RewriteStatus status = RemoveMessage(e.s, e.context.currentConference, e.context.conference,
-                                             e.draft.headerOffset, e.draft.messageNumber);
-  if (status == RewriteStatus::kDone) return After::kKilled;
+  const records::RewriteStatus status =
+      records::RemoveMessage(e.s, e.context.currentConference, e.context.conference,
+                             e.draft.headerOffset, e.draft.messageNumber);
+  if (status == records::RewriteStatus::kDone) return After::kKilled;
   ReportFailure(e.s, status);
   return After::kPrompt;
 }
@@ -159,9 +161,9 @@ After Save(Editor& e) {
   d.changedMark = false;
   terminal::NewLines(e.s, 2);
   terminal::DoorPrint(e.s, kSavingNotice, 0, kLineEnd);
-  const RewriteStatus status = ReplaceMessage(e.s, e.context.conference, d.headerOffset,
-                                              d.messageNumber, d.headline, d.lines);
-  if (status == RewriteStatus::kDone) return After::kList;
+  const records::RewriteStatus status = records::ReplaceMessage(
+      e.s, e.context.conference, d.headerOffset, d.messageNumber, d.headline, d.lines);
+  if (status == records::RewriteStatus::kDone) return After::kList;
   d.changedMark = changed;
   ReportFailure(e.s, status);
   return After::kPrompt;
@@ -196,7 +198,8 @@ After Prompt(Editor& e) {
 
 }  // namespace
 
-EditorExit EditMessage(door::Session& s, NewsContext& context, const MessageEntry& picked) {
+EditorExit EditMessage(door::Session& s, NewsContext& context,
+                       const records::MessageEntry& picked) {
   Editor e{s, context, {}};
   e.draft.headerOffset = picked.offset;
   e.draft.messageNumber = picked.header.messageNumber;

@@ -26,6 +26,6 @@ enum class EditorExit {
   kKilled,  // the message is gone: the entry steps run again, then the list
 };
 
-EditorExit EditMessage(door::Session& s, NewsContext& context, const MessageEntry& picked);
+EditorExit EditMessage(door::Session& s, NewsContext& context, const records::MessageEntry& picked);
 
 }  // namespace inkpost::news

@@ -5,8 +5,8 @@
 #include "common/text.h"
 #include "news/display_file.h"
 #include "news/entry_texts.h"
-#include "records/message_file.h"
 #include "news/new_message_entry.h"
+#include "records/message_file.h"
 #include "terminal/file_display.h"
 #include "terminal/output.h"
 #include "terminal/work_files.h"
@@ -22,11 +22,12 @@ constexpr std::string_view kWhite = "\x1b[0;37m";
 }  // namespace
 
 std::string MessageTextFile(MessageDraft& draft) {
-  const std::string blankLine(kLineWidth, ' ');
-  std::string text = "Message #" + common::DecimalText(draft.messageNumber) + " created " +
-                     DateText(static_cast<std::uint16_t>(draft.createdDate)) + " @ " +
-                     TwelveHourTime(TimeText(static_cast<std::uint16_t>(draft.createdTime))) +
-                     std::string(kLineEnd);
+  const std::string blankLine(records::kLineWidth, ' ');
+  std::string text =
+      "Message #" + common::DecimalText(draft.messageNumber) + " created " +
+      records::DateText(static_cast<std::uint16_t>(draft.createdDate)) + " @ " +
+      records::TwelveHourTime(records::TimeText(static_cast<std::uint16_t>(draft.createdTime))) +
+      std::string(kLineEnd);
   text += "Headline: " + draft.headline + std::string(kLineEnd);
   text += std::string(kRuleWidth, '-') + std::string(kLineEnd);
   for (std::size_t k = 0; k < draft.lines.size(); ++k) {

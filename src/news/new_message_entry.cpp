@@ -44,7 +44,7 @@ std::string TypeText(door::Session& s, int width) {
 // Reads lines until an empty one, or until the message is full.
 void LineLoop(door::Session& s, MessageDraft& draft) {
   for (;;) {
-    if (draft.lineTotal() >= kMaxLines) {
+    if (draft.lineTotal() >= records::kMaxLines) {
       terminal::DoorPrint(s, kLinesFull, kBell, 0);
       s.machine.speaker().Beep();
       door::WaitSeconds(s, kFullPauseSeconds);
@@ -54,7 +54,7 @@ void LineLoop(door::Session& s, MessageDraft& draft) {
     terminal::AnsiPrint(s, kSaveCursor);
     terminal::DoorPrint(s, LineNumberText(draft.lineTotal() + 1) + std::string(kAfterLineNumber), 0,
                         0);
-    std::string text = TypeText(s, kLineWidth);
+    std::string text = TypeText(s, records::kLineWidth);
     if (text.empty()) return;
     draft.lines.push_back(std::move(text));
   }
@@ -64,7 +64,7 @@ void LineLoop(door::Session& s, MessageDraft& draft) {
 // empty line's number.
 void ClearMenu(door::Session& s) {
   terminal::AnsiPrint(s, kBackOverMenu);
-  terminal::DoorPrint(s, std::string(kLineWidth, ' '), 0, 0);
+  terminal::DoorPrint(s, std::string(records::kLineWidth, ' '), 0, 0);
   terminal::AnsiPrint(s, kRestoreCursor);
 }
 
@@ -72,9 +72,9 @@ Next Abort(door::Session&, MessageDraft&) { return Next::kAbort; }
 
 Next Blank(door::Session& s, MessageDraft& draft) {
   ClearMenu(s);
-  if (draft.lineTotal() >= kMaxLines) return Next::kLines;  // the line loop refuses it
+  if (draft.lineTotal() >= records::kMaxLines) return Next::kLines;  // the line loop refuses it
   terminal::NewLines(s, 1);
-  draft.lines.emplace_back(kLineWidth, ' ');
+  draft.lines.emplace_back(records::kLineWidth, ' ');
   return Next::kLines;
 }
 
@@ -118,12 +118,12 @@ void Save(door::Session& s, NewsContext& context, const MessageDraft& draft) {
   terminal::NewLines(s, 1);
   terminal::DoorPrint(s, kSavingNotice, 0, 0);
   std::int16_t number = 0;
-  const RewriteStatus status = PrependMessage(s, context.currentConference, context.conference,
-                                              draft.headline, draft.lines, number);
-  if (status == RewriteStatus::kDone) return;
+  const records::RewriteStatus status = records::PrependMessage(
+      s, context.currentConference, context.conference, draft.headline, draft.lines, number);
+  if (status == records::RewriteStatus::kDone) return;
   // The main menu clears the screen next: give the user time to read why.
   terminal::NewLines(s, 1);
-  terminal::DoorPrint(s, RewriteFailureText(status), kBell, kLineEnd);
+  terminal::DoorPrint(s, records::RewriteFailureText(status), kBell, kLineEnd);
   door::WaitSeconds(s, kFailurePauseSeconds);
 }
 

@@ -6,7 +6,7 @@
 #include "common/bytes.h"
 #include "common/text.h"
 
-namespace inkpost::core {
+namespace inkpost::records {
 
 namespace {
 
@@ -119,4 +119,4 @@ std::string ConferenceFilePath(const ConferenceRecord& record, const std::string
   return common::TrimTrailingBlanks(record.conferenceDir) + "\\" + common::TrimTrailingBlanks(name);
 }
 
-}  // namespace inkpost::core
+}  // namespace inkpost::records

@@ -8,7 +8,7 @@
 
 #include "platform/files.h"
 
-namespace inkpost::core {
+namespace inkpost::records {
 
 constexpr int kRecordSize = 161;
 constexpr int kConferenceCount = 100;
@@ -59,4 +59,4 @@ std::string ConferenceFilePath(const ConferenceRecord& record, const std::string
 inline constexpr const char* kConfigReadName = "quarv.cnf";
 inline constexpr const char* kConfigWriteName = "QUARV.CNF";
 
-}  // namespace inkpost::core
+}  // namespace inkpost::records

@@ -2,20 +2,19 @@
 
 #include <memory>
 
-namespace inkpost::news {
+namespace inkpost::records {
 
 using platform::Access;
 using platform::File;
 using platform::Files;
 using platform::Share;
 
-int ReloadConference(Files& files, int conference, core::ConferenceRecord& record) {
-  if (conference < 0 || conference >= core::kConferenceCount)
-    return platform::dos_error::kAccessDenied;
+int ReloadConference(Files& files, int conference, ConferenceRecord& record) {
+  if (conference < 0 || conference >= kConferenceCount) return platform::dos_error::kAccessDenied;
   std::unique_ptr<File> file;
-  if (int rc = files.Open(core::kConfigReadName, Access::kRead, Share::kDenyNone, file)) return rc;
-  if (int rc = file->Seek(static_cast<std::int64_t>(conference) * core::kRecordSize)) return rc;
-  std::uint8_t bytes[core::kRecordSize];
+  if (int rc = files.Open(kConfigReadName, Access::kRead, Share::kDenyNone, file)) return rc;
+  if (int rc = file->Seek(static_cast<std::int64_t>(conference) * kRecordSize)) return rc;
+  std::uint8_t bytes[kRecordSize];
   std::size_t total = 0;
   while (total < sizeof bytes) {
     std::size_t got = 0;
@@ -23,8 +22,8 @@ int ReloadConference(Files& files, int conference, core::ConferenceRecord& recor
     if (got == 0) return platform::dos_error::kGeneralFailure;  // no whole record there
     total += got;
   }
-  record = core::DecodeConferenceRecord(bytes);
+  record = DecodeConferenceRecord(bytes);
   return 0;
 }
 
-}  // namespace inkpost::news
+}  // namespace inkpost::records

@@ -3,12 +3,12 @@
 // record must never be stored over the real one, nor replace it in memory.
 #pragma once
 
-#include "records/conference_record.h"
 #include "platform/files.h"
+#include "records/conference_record.h"
 
-namespace inkpost::news {
+namespace inkpost::records {
 
 // Record conference + 1 of QUARV.CNF; 0, or an error when it is not there whole.
-int ReloadConference(platform::Files& files, int conference, core::ConferenceRecord& record);
+int ReloadConference(platform::Files& files, int conference, ConferenceRecord& record);
 
-}  // namespace inkpost::news
+}  // namespace inkpost::records

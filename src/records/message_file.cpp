@@ -6,7 +6,7 @@
 #include "common/bytes.h"
 #include "common/text.h"
 
-namespace inkpost::news {
+namespace inkpost::records {
 
 namespace {
 
@@ -150,4 +150,4 @@ std::vector<std::string> DecodeMessageText(std::string_view stored) {
   return lines;
 }
 
-}  // namespace inkpost::news
+}  // namespace inkpost::records

@@ -21,7 +21,7 @@
 
 #include "platform/devices.h"
 
-namespace inkpost::news {
+namespace inkpost::records {
 
 constexpr int kHeaderSize = 38;
 constexpr int kLineWidth = 60;
@@ -55,4 +55,4 @@ std::string EncodeMessageText(const std::vector<std::string>& lines);
 // Lines of 60 characters from stored text (at most kMaxTextRead bytes of it used).
 std::vector<std::string> DecodeMessageText(std::string_view stored);
 
-}  // namespace inkpost::news
+}  // namespace inkpost::records

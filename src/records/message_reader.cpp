@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <memory>
 
-namespace inkpost::news {
+namespace inkpost::records {
 
 namespace {
 
@@ -86,4 +86,4 @@ const MessageEntry* FindMessage(const MessageIndex& index, std::int64_t offset,
   return byNumber;
 }
 
-}  // namespace inkpost::news
+}  // namespace inkpost::records

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "records/message_file.h"
 #include "platform/files.h"
+#include "records/message_file.h"
 
-namespace inkpost::news {
+namespace inkpost::records {
 
 // Results of the readers besides the DOS error codes of the file.
 constexpr int kPastEnd = -1;
@@ -49,4 +49,4 @@ int WalkMessageFile(platform::Files& files, std::string_view name, MessageIndex&
 const MessageEntry* FindMessage(const MessageIndex& index, std::int64_t offset,
                                 std::int16_t number);
 
-}  // namespace inkpost::news
+}  // namespace inkpost::records

@@ -9,7 +9,7 @@
 #include "records/message_reader.h"
 #include "records/rewrite_work.h"
 
-namespace inkpost::news {
+namespace inkpost::records {
 
 namespace {
 
@@ -77,9 +77,9 @@ int ChooseNumber(std::int16_t next, const MessageIndex& index) {
 }
 
 // Stores the record; conference receives what is now in the file.
-bool StoreRecord(door::Session& s, std::int16_t currentConference,
-                 const core::ConferenceRecord& record, core::ConferenceRecord& conference) {
-  if (core::StoreConference(s.machine.files(), currentConference, record)) return false;
+bool StoreRecord(door::Session& s, std::int16_t currentConference, const ConferenceRecord& record,
+                 ConferenceRecord& conference) {
+  if (StoreConference(s.machine.files(), currentConference, record)) return false;
   conference = record;
   return true;
 }
@@ -87,8 +87,8 @@ bool StoreRecord(door::Session& s, std::int16_t currentConference,
 // Stores the record with the count the file will have, builds the file, and
 // takes the count back when anything failed (a store can fail after writing).
 RewriteStatus RewriteWithCount(door::Session& s, std::int16_t currentConference,
-                               core::ConferenceRecord record, std::size_t messagesAfter,
-                               core::ConferenceRecord& conference, const MessagePaths& paths,
+                               ConferenceRecord record, std::size_t messagesAfter,
+                               ConferenceRecord& conference, const MessagePaths& paths,
                                const std::vector<Piece>& pieces) {
   const std::int16_t countBefore = record.messageCount;
   record.messageCount = CountOf(messagesAfter);
@@ -131,7 +131,7 @@ std::string_view RewriteFailureText(RewriteStatus status) {
 }
 
 RewriteStatus PrependMessage(door::Session& s, std::int16_t currentConference,
-                             core::ConferenceRecord& conference, std::string_view headline,
+                             ConferenceRecord& conference, std::string_view headline,
                              const std::vector<std::string>& lines, std::int16_t& number) {
   platform::Files& files = s.machine.files();
   const MessagePaths paths = PathsOf(conference);
@@ -141,7 +141,7 @@ RewriteStatus PrependMessage(door::Session& s, std::int16_t currentConference,
       status != RewriteStatus::kDone)
     return status;
 
-  core::ConferenceRecord record;
+  ConferenceRecord record;
   if (ReloadConference(files, currentConference, record)) return RewriteStatus::kRecordFailed;
   const int given = ChooseNumber(record.nextMessageNumber, index);
   if (given > kLastNumber) return RewriteStatus::kNumbersUsedUp;
@@ -155,7 +155,7 @@ RewriteStatus PrependMessage(door::Session& s, std::int16_t currentConference,
   return status;
 }
 
-RewriteStatus ReplaceMessage(door::Session& s, const core::ConferenceRecord& conference,
+RewriteStatus ReplaceMessage(door::Session& s, const ConferenceRecord& conference,
                              std::int64_t headerOffset, std::int16_t number,
                              std::string_view headline, const std::vector<std::string>& lines) {
   platform::Files& files = s.machine.files();
@@ -174,7 +174,7 @@ RewriteStatus ReplaceMessage(door::Session& s, const core::ConferenceRecord& con
 }
 
 RewriteStatus RemoveMessage(door::Session& s, std::int16_t currentConference,
-                            core::ConferenceRecord& conference, std::int64_t headerOffset,
+                            ConferenceRecord& conference, std::int64_t headerOffset,
                             std::int16_t number) {
   platform::Files& files = s.machine.files();
   const MessagePaths paths = PathsOf(conference);
@@ -185,11 +185,11 @@ RewriteStatus RemoveMessage(door::Session& s, std::int16_t currentConference,
           BeginLocked(files, paths, lock, index, headerOffset, number, target);
       status != RewriteStatus::kDone)
     return status;
-  core::ConferenceRecord record;
+  ConferenceRecord record;
   if (ReloadConference(files, currentConference, record)) return RewriteStatus::kRecordFailed;
   return RewriteWithCount(s, currentConference, record, index.messages.size() - 1, conference,
                           paths,
                           {OldBytes(0, target->offset), OldBytes(target->nextOffset, kToEnd)});
 }
 
-}  // namespace inkpost::news
+}  // namespace inkpost::records

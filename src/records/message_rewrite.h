@@ -22,10 +22,10 @@
 #include <string_view>
 #include <vector>
 
-#include "records/conference_record.h"
 #include "door/session.h"
+#include "records/conference_record.h"
 
-namespace inkpost::news {
+namespace inkpost::records {
 
 enum class RewriteStatus {
   kDone,
@@ -45,19 +45,19 @@ std::string_view RewriteFailureText(RewriteStatus status);
 // record (re-read, nextMessageNumber raised, messageCount); conference
 // receives the stored record. number is the message's number.
 RewriteStatus PrependMessage(door::Session& s, std::int16_t currentConference,
-                             core::ConferenceRecord& conference, std::string_view headline,
+                             ConferenceRecord& conference, std::string_view headline,
                              const std::vector<std::string>& lines, std::int16_t& number);
 
 // Puts the edited message in the place of the one with this number at this
 // offset, with the date and time of now. The record is not touched.
-RewriteStatus ReplaceMessage(door::Session& s, const core::ConferenceRecord& conference,
+RewriteStatus ReplaceMessage(door::Session& s, const ConferenceRecord& conference,
                              std::int64_t headerOffset, std::int16_t number,
                              std::string_view headline, const std::vector<std::string>& lines);
 
 // Removes the message with this number at this offset and updates
 // messageCount; nextMessageNumber stays, so the number is not given again.
 RewriteStatus RemoveMessage(door::Session& s, std::int16_t currentConference,
-                            core::ConferenceRecord& conference, std::int64_t headerOffset,
+                            ConferenceRecord& conference, std::int64_t headerOffset,
                             std::int16_t number);
 
-}  // namespace inkpost::news
+}  // namespace inkpost::records

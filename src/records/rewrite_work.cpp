@@ -6,7 +6,7 @@
 #include "common/file_ops.h"
 #include "records/message_file.h"
 
-namespace inkpost::news {
+namespace inkpost::records {
 
 namespace {
 
@@ -66,11 +66,11 @@ BuildResult WritePieces(Files& files, const MessagePaths& paths, const std::vect
 
 }  // namespace
 
-MessagePaths PathsOf(const core::ConferenceRecord& conference) {
-  return {core::ConferenceFilePath(conference, kMessageFileName),
-          core::ConferenceFilePath(conference, kOldCopyName),
-          core::ConferenceFilePath(conference, kNewContentName),
-          core::ConferenceFilePath(conference, kLockName)};
+MessagePaths PathsOf(const ConferenceRecord& conference) {
+  return {ConferenceFilePath(conference, kMessageFileName),
+          ConferenceFilePath(conference, kOldCopyName),
+          ConferenceFilePath(conference, kNewContentName),
+          ConferenceFilePath(conference, kLockName)};
 }
 
 int BeginRewrite(Files& files, const MessagePaths& paths, std::unique_ptr<platform::Lock>& lock) {
@@ -103,4 +103,4 @@ BuildResult BuildAndReplace(Files& files, const MessagePaths& paths,
   return BuildResult::kDone;
 }
 
-}  // namespace inkpost::news
+}  // namespace inkpost::records

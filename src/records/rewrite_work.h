@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "records/conference_record.h"
 #include "platform/files.h"
+#include "records/conference_record.h"
 
-namespace inkpost::news {
+namespace inkpost::records {
 
 inline constexpr const char* kOldCopyName = "TEST.WP";
 inline constexpr const char* kNewContentName = "TEST1.WP";
@@ -30,7 +30,7 @@ struct MessagePaths {
   std::string lockFile;
 };
 
-MessagePaths PathsOf(const core::ConferenceRecord& conference);
+MessagePaths PathsOf(const ConferenceRecord& conference);
 
 // Takes the conference's rewrite lock, then tidies what a rewrite cut short
 // left behind. A QUARV.WP that is missing or empty while TEST.WP holds bytes
@@ -59,4 +59,4 @@ enum class BuildResult { kDone, kReadFailed, kWriteFailed, kReplaceFailed };
 BuildResult BuildAndReplace(platform::Files& files, const MessagePaths& paths,
                             const std::vector<Piece>& pieces);
 
-}  // namespace inkpost::news
+}  // namespace inkpost::records

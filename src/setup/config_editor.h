@@ -15,9 +15,9 @@ namespace inkpost::setup {
 struct FieldSpec {
   const char* option;  // command-line name, without "--"
   const char* help;
-  std::string core::ConferenceRecord::*text = nullptr;
+  std::string records::ConferenceRecord::*text = nullptr;
   int width = 0;
-  std::int16_t core::ConferenceRecord::*number = nullptr;
+  std::int16_t records::ConferenceRecord::*number = nullptr;
   long minimum = 0;
   long maximum = 0;
 };
@@ -32,7 +32,8 @@ struct FieldChange {
 
 // Errors are returned as text; an empty text means success.
 std::string CreateConfigFile(const std::string& path, bool overwrite);
-std::string ApplyChanges(core::ConferenceRecord& record, const std::vector<FieldChange>& changes);
+std::string ApplyChanges(records::ConferenceRecord& record,
+                         const std::vector<FieldChange>& changes);
 std::string ReadRecord(const std::string& path, int recordNumber, std::string& bytes);
 std::string WriteRecord(const std::string& path, int recordNumber, const std::string& bytes);
 std::string SetConference(const std::string& path, int conference,

@@ -25,7 +25,7 @@ TEST(AttributeToAnsi, PcColoursToSequences) {
 }
 
 TEST(AttributeToAnsi, TextLinesStartWithColorLine2) {
-  core::ConferenceRecord c;
+  records::ConferenceRecord c;
   c.colorLine1 = 0x02;
   c.colorLine2 = 0x04;
   EXPECT_EQ(TextLineColour(c, 1), "\x1b[0;31;40m");

@@ -127,7 +127,7 @@ TEST_F(RebuildTest, LeavesTheRecordAndTheMessageFileAlone) {
   WriteMessages(messages);
   const std::string messageFile = Output("QUARV.WP");
   const std::string cnf = dir.Read("quarv.cnf");
-  const core::ConferenceRecord before = conference;
+  const records::ConferenceRecord before = conference;
   Rebuild();
   EXPECT_EQ(conference, before);
   EXPECT_EQ(Output("QUARV.WP"), messageFile);
@@ -235,20 +235,20 @@ TEST_F(RebuildTest, UnusableFileNameStopsBeforeAnythingIsDeleted) {
   // Deleting these would lose the messages or break another node's rewrite.
   const std::string reserved = "is a file of the news messages";
   const struct {
-    std::string core::ConferenceRecord::*field;
+    std::string records::ConferenceRecord::*field;
     std::string name;
     const std::string& reason;
   } kCases[] = {
-      {&core::ConferenceRecord::asciiBulletinFile, "NEWS?.ASC", invalid},
-      {&core::ConferenceRecord::ansiBulletinFile, "..\\QUARV.CNF", invalid},
-      {&core::ConferenceRecord::asciiNoticeFile, "MY NEWS.TXT", invalid},
-      {&core::ConferenceRecord::ansiNoticeFile, "TOOLONGNAM.A", invalid},
-      {&core::ConferenceRecord::ansiBulletinFile, "", invalid},
-      {&core::ConferenceRecord::asciiBulletinFile, "QUARV.WP", reserved},
-      {&core::ConferenceRecord::ansiNoticeFile, "quarv.wp", reserved},
-      {&core::ConferenceRecord::asciiNoticeFile, "Test.WP", reserved},
-      {&core::ConferenceRecord::ansiBulletinFile, "TEST1.WP", reserved},
-      {&core::ConferenceRecord::asciiNoticeFile, "QUARV.LCK", reserved},
+      {&records::ConferenceRecord::asciiBulletinFile, "NEWS?.ASC", invalid},
+      {&records::ConferenceRecord::ansiBulletinFile, "..\\QUARV.CNF", invalid},
+      {&records::ConferenceRecord::asciiNoticeFile, "MY NEWS.TXT", invalid},
+      {&records::ConferenceRecord::ansiNoticeFile, "TOOLONGNAM.A", invalid},
+      {&records::ConferenceRecord::ansiBulletinFile, "", invalid},
+      {&records::ConferenceRecord::asciiBulletinFile, "QUARV.WP", reserved},
+      {&records::ConferenceRecord::ansiNoticeFile, "quarv.wp", reserved},
+      {&records::ConferenceRecord::asciiNoticeFile, "Test.WP", reserved},
+      {&records::ConferenceRecord::ansiBulletinFile, "TEST1.WP", reserved},
+      {&records::ConferenceRecord::asciiNoticeFile, "QUARV.LCK", reserved},
   };
   WriteMessages(ThreeMessages());
   const std::string messageFile = Output("QUARV.WP");
@@ -256,7 +256,7 @@ TEST_F(RebuildTest, UnusableFileNameStopsBeforeAnythingIsDeleted) {
   for (const auto& c : kCases) {
     OldOutputFiles();
     dir.Write("NEWS/TEST.WP", "a working file");
-    core::ConferenceRecord bad = conference;
+    records::ConferenceRecord bad = conference;
     bad.*c.field = Pad(c.name, 12);
     machine.PressKeys("x");
     sent().clear();

@@ -84,7 +84,7 @@ TEST_F(MessageListTest, TwelveMessagesPickTheLastAfterAnswersOutOfRange) {
 }
 
 TEST(ListLineTest, ThreeDigitIndexAndNegativeNumberWidenTheirColumns) {
-  NewsHeader header;
+  records::NewsHeader header;
   header.createdDate = static_cast<std::int16_t>(0xBC4E);
   header.createdTime = 0x5000;
   header.headline = Headline30("Far");

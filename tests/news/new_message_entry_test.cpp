@@ -125,7 +125,7 @@ TEST_F(NewMessageEntryTest, RefusesLinesAfterTheHundredth) {
                            "Saving New message.. Please be patient.....";
   ASSERT_GE(sent().size(), tail.size());
   EXPECT_EQ(sent().substr(sent().size() - tail.size()), tail);
-  const MessageIndex index = f.Walk();
+  const records::MessageIndex index = f.Walk();
   ASSERT_EQ(index.messages.size(), 1u);
   EXPECT_EQ(index.messages[0].header.textLength, 6000);
   EXPECT_EQ(f.MessageFile().substr(38), text);

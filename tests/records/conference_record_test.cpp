@@ -7,7 +7,7 @@
 #include "platform/dos_files.h"
 #include "support/temp_dir.h"
 
-namespace inkpost::core {
+namespace inkpost::records {
 namespace {
 
 // A record laid out byte by byte from the field table.
@@ -122,4 +122,4 @@ TEST_F(ConfigFileTest, MissingFileAndRecordsPastTheEndReadBlank) {
 }
 
 }  // namespace
-}  // namespace inkpost::core
+}  // namespace inkpost::records

@@ -8,14 +8,14 @@
 #include "records/message_rewrite.h"
 #include "support/news_fixture.h"
 
-namespace inkpost::news {
+namespace inkpost::records {
 namespace {
 
 using testing::NewsFixture;
 
 constexpr int kEach = 200;
 
-[[noreturn]] void AddMessages(const std::string& root, core::ConferenceRecord conference,
+[[noreturn]] void AddMessages(const std::string& root, records::ConferenceRecord conference,
                               char node) {
   platform::FakeMachine machine(root);
   door::Session session(machine);
@@ -62,4 +62,4 @@ TEST(MessageConcurrencyTest, TwoProcessesAddingAtOnceLoseNothing) {
 }
 
 }  // namespace
-}  // namespace inkpost::news
+}  // namespace inkpost::records

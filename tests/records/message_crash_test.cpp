@@ -11,7 +11,7 @@
 #include "records/message_rewrite.h"
 #include "support/news_fixture.h"
 
-namespace inkpost::news {
+namespace inkpost::records {
 namespace {
 
 using testing::FaultyFiles;
@@ -102,7 +102,7 @@ TEST(MessageCrashTest, EveryFileStepCutShortLeavesTheOldOrTheNewFile) {
 // The child adds messages and edits the oldest one without end, reporting
 // each number once its message is stored; the parent kills it at varying
 // moments and checks the file after each kill.
-[[noreturn]] void AddAndEditForever(const std::string& root, core::ConferenceRecord conference,
+[[noreturn]] void AddAndEditForever(const std::string& root, records::ConferenceRecord conference,
                                     int reportFd) {
   platform::FakeMachine machine(root);
   door::Session session(machine);
@@ -113,7 +113,8 @@ TEST(MessageCrashTest, EveryFileStepCutShortLeavesTheOldOrTheNewFile) {
       _exit(1);
     if (write(reportFd, &number, sizeof number) != sizeof number) _exit(1);
     MessageIndex index;
-    if (WalkMessageFile(machine.files(), core::ConferenceFilePath(conference, "QUARV.WP"), index))
+    if (WalkMessageFile(machine.files(), records::ConferenceFilePath(conference, "QUARV.WP"),
+                        index))
       _exit(1);
     const MessageEntry& oldest = index.messages.back();
     if (ReplaceMessage(session, conference, oldest.offset, oldest.header.messageNumber, "Edited",
@@ -162,4 +163,4 @@ TEST(MessageCrashTest, KilledProcessNeverLosesOrRepeatsAMessage) {
 }
 
 }  // namespace
-}  // namespace inkpost::news
+}  // namespace inkpost::records

@@ -7,7 +7,7 @@
 
 #include "support/news_fixture.h"
 
-namespace inkpost::news {
+namespace inkpost::records {
 namespace {
 
 using testing::HandLine;
@@ -135,4 +135,4 @@ TEST(DateTimeTextTest, TwelveHourTime) {
 }
 
 }  // namespace
-}  // namespace inkpost::news
+}  // namespace inkpost::records

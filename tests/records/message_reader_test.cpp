@@ -6,7 +6,7 @@
 
 #include "support/news_fixture.h"
 
-namespace inkpost::news {
+namespace inkpost::records {
 namespace {
 
 using testing::HandLine;
@@ -105,4 +105,4 @@ TEST(MessageReaderTest, MissingFileHoldsNoMessage) {
 }
 
 }  // namespace
-}  // namespace inkpost::news
+}  // namespace inkpost::records

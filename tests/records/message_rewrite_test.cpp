@@ -4,7 +4,7 @@
 
 #include "support/news_fixture.h"
 
-namespace inkpost::news {
+namespace inkpost::records {
 namespace {
 
 using testing::HandLine;
@@ -151,7 +151,7 @@ TEST(RemoveMessageTest, LeavesExactlyTheOthersInOrder) {
         << c.what;
     EXPECT_TRUE(f.MessageFileExists()) << c.what;
     EXPECT_EQ(f.MessageFile(), c.after) << c.what;
-    const core::ConferenceRecord record = f.StoredRecord();
+    const records::ConferenceRecord record = f.StoredRecord();
     EXPECT_EQ(record.messageCount, static_cast<int>(f.Walk().messages.size())) << c.what;
     EXPECT_EQ(record.nextMessageNumber, 4) << c.what;
   }
@@ -199,4 +199,4 @@ TEST(RewriteTest, StaleWorkingFilesBesideAWholeMessageFileAreDeleted) {
 }
 
 }  // namespace
-}  // namespace inkpost::news
+}  // namespace inkpost::records

@@ -51,7 +51,7 @@ class BuilderTest : public DoorSessionTest {
   bool OutputExists(const std::string& name) const;
   void Rebuild();
 
-  core::ConferenceRecord conference;
+  records::ConferenceRecord conference;
 };
 
 }  // namespace inkpost::testing

@@ -42,17 +42,17 @@ NewsFixture::NewsFixture(std::int16_t nextMessageNumber, std::int16_t messageCou
   plainFiles_.SetDriveRoot(kDriveC, dir.path());
   plainFiles_.SetHostCurrentDirectory(dir.path());
   plainFiles_.SelectDrive(kDriveC);
-  std::uint8_t blank[core::kRecordSize];
+  std::uint8_t blank[records::kRecordSize];
   std::fill(std::begin(blank), std::end(blank), ' ');
-  conference = core::DecodeConferenceRecord(blank);
+  conference = records::DecodeConferenceRecord(blank);
   conference.conferenceName = "Local News";
   conference.conferenceDir = std::string("C:\\") + kHostDir;
   conference.nextMessageNumber = nextMessageNumber;
   conference.messageCount = messageCount;
   std::string cnf;
   for (int n = 0; n <= kConference; ++n) {
-    std::uint8_t bytes[core::kRecordSize];
-    core::EncodeConferenceRecord(conference, bytes);
+    std::uint8_t bytes[records::kRecordSize];
+    records::EncodeConferenceRecord(conference, bytes);
     cnf.append(reinterpret_cast<const char*>(bytes), sizeof bytes);
   }
   dir.Write("QUARV.CNF", cnf);
@@ -66,13 +66,13 @@ void NewsFixture::WriteMessageFile(const std::string& bytes) const {
   dir.Write(kMessagePath, bytes);
 }
 
-core::ConferenceRecord NewsFixture::StoredRecord() {
-  return core::LoadConference(plainFiles_, kConference);
+records::ConferenceRecord NewsFixture::StoredRecord() {
+  return records::LoadConference(plainFiles_, kConference);
 }
 
-news::MessageIndex NewsFixture::Walk() {
-  news::MessageIndex index;
-  news::WalkMessageFile(plainFiles_, core::ConferenceFilePath(conference, "QUARV.WP"), index);
+records::MessageIndex NewsFixture::Walk() {
+  records::MessageIndex index;
+  records::WalkMessageFile(plainFiles_, records::ConferenceFilePath(conference, "QUARV.WP"), index);
   return index;
 }
 

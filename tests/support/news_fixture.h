@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "records/conference_record.h"
 #include "door/session.h"
-#include "records/message_reader.h"
 #include "platform/dos_files.h"
 #include "platform/fake_machine.h"
+#include "records/conference_record.h"
+#include "records/message_reader.h"
 #include "support/news_faulty_files.h"
 #include "support/temp_dir.h"
 
@@ -35,16 +35,16 @@ class NewsFixture {
   void WriteMessageFile(const std::string& bytes) const;
   bool MessageFileExists() const { return dir.Exists(kMessagePath); }
   // The conference's record as stored in QUARV.CNF.
-  core::ConferenceRecord StoredRecord();
+  records::ConferenceRecord StoredRecord();
   // The whole messages of QUARV.WP, read through files of its own.
-  news::MessageIndex Walk();
+  records::MessageIndex Walk();
   // Puts a fault-injecting wrapper around the machine's files.
   FaultyFiles& InstallFaultyFiles();
 
   TempDir dir;
   platform::FakeMachine machine;
   door::Session session;
-  core::ConferenceRecord conference;
+  records::ConferenceRecord conference;
 
  private:
   platform::DosFiles plainFiles_;
