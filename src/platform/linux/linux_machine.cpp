@@ -85,11 +85,18 @@ LineEndpoint* LinuxMachine::line(int portIndex) {
 }
 
 void LinuxMachine::Flush() {
-  if (terminal_) {
-    const std::string bytes = renderer_.Update(video_);
-    if (!bytes.empty() && !terminal_->Write(bytes)) DropTerminal();
-  }
+  FlushTerminal();
   ports_.FlushLines();
+}
+
+void LinuxMachine::FlushTerminal() {
+  if (!terminal_) return;
+  if (!terminal_->Pump()) return DropTerminal();
+  // A terminal behind gets no frame now; once it catches up it is given the
+  // screen as it is then, skipping what came and went meanwhile.
+  if (terminal_->Behind()) return;
+  const std::string bytes = renderer_.Update(video_);
+  if (!bytes.empty() && !terminal_->Write(bytes)) DropTerminal();
 }
 
 void LinuxMachine::Idle(int milliseconds) {
@@ -116,7 +123,11 @@ void LinuxMachine::Wait(int milliseconds, bool input) {
     if (signals_.fd() >= 0) watch(signals_.fd(), kNotALine);
     const std::size_t terminalSlot = watched.size();
     const bool watchTerminal = input && terminal_;
-    if (watchTerminal) watch(terminal_->fd(), kNotALine);
+    const bool terminalBehind = terminal_ && terminal_->Behind();
+    if (watchTerminal || terminalBehind) {
+      watch(terminal_->fd(), kNotALine);
+      watched.back().events = (watchTerminal ? POLLIN : 0) | (terminalBehind ? POLLOUT : 0);
+    }
     for (int i = 0; input && i < PlatformSettings::kSerialPorts; ++i) {
       // A hung-up line stays readable for ever; the door learns of it through the UART.
       if (lines_[i] && !lineHungUp_[i] && lines_[i]->PollDescriptor() >= 0) {
@@ -140,7 +151,10 @@ void LinuxMachine::Wait(int milliseconds, bool input) {
       woken = true;
       if (watched[slot].revents & kGone) lineHungUp_[line] = true;
     }
-    if (watchTerminal && watched[terminalSlot].revents != 0) woken |= ReadKeys();
+    const short terminalEvents =
+        (watchTerminal || terminalBehind) ? watched[terminalSlot].revents : 0;
+    if (watchTerminal && (terminalEvents & ~POLLOUT) != 0) woken |= ReadKeys();
+    if (terminalBehind && terminalEvents != 0) FlushTerminal();
     HandleSignals();
     if (input) woken |= ExpireKeys();
     if (woken || MonotonicMilliseconds() >= deadline) return;
@@ -185,7 +199,8 @@ void LinuxMachine::DropTerminal() {
 }
 
 void LinuxMachine::RingBell() {
-  if (terminal_ && !terminal_->Write(kBell)) DropTerminal();
+  // A terminal that is behind misses the bell rather than queueing tunes.
+  if (terminal_ && !terminal_->Behind() && !terminal_->Write(kBell)) DropTerminal();
 }
 
 void LinuxMachine::EndOnSignal() {

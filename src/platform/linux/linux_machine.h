@@ -60,6 +60,7 @@ class LinuxMachine : public Machine {
   // Waits for at most the given time; with input, returns early when a key or a caller byte came.
   void Wait(int milliseconds, bool input);
   void HandleSignals();
+  void FlushTerminal();
   // Each gives whether a key came.
   bool ReadKeys();
   bool ExpireKeys();

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,6 +14,17 @@ namespace {
 constexpr char kEnterSequence[] = "\x1b[?1049h";
 constexpr char kLeaveSequence[] = "\x1b[0m\x1b[?25h\x1b[?1049l";
 constexpr std::size_t kReadChunk = 256;
+// How long leaving raw mode waits for a terminal that is behind: the door
+// ends, or starts a shell, even when nobody reads the terminal.
+constexpr int kLeaveDrainMs = 500;
+
+long long NowMs() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  constexpr long long kMsPerSecond = 1000;
+  constexpr long kNsPerMs = 1000000;
+  return now.tv_sec * kMsPerSecond + now.tv_nsec / kNsPerMs;
+}
 
 }  // namespace
 
@@ -25,13 +37,20 @@ std::unique_ptr<RawTerminal> RawTerminal::Open(const std::string& path) {
     close(fd);
     return nullptr;
   }
-  std::unique_ptr<RawTerminal> terminal(new RawTerminal(fd, saved));
+  // Writes go through a description of their own, so O_NONBLOCK reaches no shell.
+  const int out = open(path.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (out < 0) {
+    close(fd);
+    return nullptr;
+  }
+  std::unique_ptr<RawTerminal> terminal(new RawTerminal(fd, out, saved));
   terminal->EnterRaw();
   return terminal;
 }
 
 RawTerminal::~RawTerminal() {
   Suspend();
+  close(out_);
   close(fd_);
 }
 
@@ -50,8 +69,12 @@ void RawTerminal::EnterRaw() {
 void RawTerminal::Suspend() {
   if (suspended_) return;
   // Settings first: once the main screen is back, what is typed is for the shell.
-  tcsetattr(fd_, TCSADRAIN, &saved_);
+  // A terminal still behind would hold TCSADRAIN for as long as nobody reads it.
+  tcsetattr(fd_, Drain(kLeaveDrainMs) ? TCSADRAIN : TCSANOW, &saved_);
   Write(kLeaveSequence);
+  Drain(kLeaveDrainMs);
+  // What did not go now is for the raw screen: the shell's screen does not get it.
+  pending_.clear();
   suspended_ = true;
 }
 
@@ -60,11 +83,36 @@ void RawTerminal::Resume() {
 }
 
 bool RawTerminal::Write(std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = write(fd_, bytes.data(), bytes.size());
+  pending_.append(bytes);
+  return Pump();
+}
+
+bool RawTerminal::Pump() {
+  std::size_t written = 0;
+  bool alive = true;
+  while (written < pending_.size()) {
+    const ssize_t n = write(out_, pending_.data() + written, pending_.size() - written);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+    if (n <= 0) {
+      alive = false;
+      break;
+    }
+    written += static_cast<std::size_t>(n);
+  }
+  pending_.erase(0, written);
+  return alive;
+}
+
+bool RawTerminal::Drain(int milliseconds) {
+  const long long deadline = NowMs() + milliseconds;
+  while (Behind()) {
+    const long long left = deadline - NowMs();
+    if (left <= 0) return false;
+    pollfd ready{out_, POLLOUT, 0};
+    const int n = poll(&ready, 1, static_cast<int>(left));
+    if (n < 0 && errno != EINTR) return false;
+    if (n > 0 && ((ready.revents & (POLLERR | POLLHUP | POLLNVAL)) || !Pump())) return false;
   }
   return true;
 }

@@ -3,6 +3,10 @@
 // the alternate screen. The terminal's own settings come back when the
 // object goes, while a shell runs, and (through TerminalGuard) when the
 // program dies.
+//
+// Output never holds the door up: what the terminal does not take at once
+// waits in a queue, written as it drains, so a terminal nobody reads costs
+// the caller nothing.
 #pragma once
 
 #include <termios.h>
@@ -29,8 +33,15 @@ class RawTerminal {
   // What leaving raw mode writes: colours reset, cursor shown, main screen.
   static std::string_view LeaveSequence();
 
-  // Writes all of it (retrying partial writes); false when the terminal is gone.
+  // Queues the bytes and writes what the terminal takes now, without
+  // waiting; false when the terminal is gone.
   bool Write(std::string_view bytes);
+  // Writes more of the queue, without waiting; false when the terminal is gone.
+  bool Pump();
+  // Output is still queued: the terminal is behind.
+  bool Behind() const { return !pending_.empty(); }
+  // Waits at most the given time for the queue to go out; gives whether it went.
+  bool Drain(int milliseconds);
   // Appends what is ready without waiting. False when the terminal hung up.
   bool Read(std::string& out);
   TerminalSize Size() const;
@@ -40,10 +51,12 @@ class RawTerminal {
   void Resume();
 
  private:
-  RawTerminal(int fd, const termios& saved) : fd_(fd), saved_(saved) {}
+  RawTerminal(int fd, int out, const termios& saved) : fd_(fd), out_(out), saved_(saved) {}
   void EnterRaw();
 
   int fd_;
+  int out_;  // the same terminal, opened again to write without blocking
+  std::string pending_;
   termios saved_;
   bool suspended_ = false;
 };

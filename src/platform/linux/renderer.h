@@ -41,7 +41,9 @@ std::string RenderFrame(const std::optional<Frame>& shown, const Frame& next, Te
 
 class Renderer {
  public:
-  // The bytes to write at a flush point; empty when nothing changed.
+  // The bytes to write at a flush point; empty when nothing changed. Frames
+  // not asked for are never sent: asked again after a while, it goes from
+  // the last frame given straight to the screen as it is now.
   std::string Update(const Video& video);
   // The terminal's content is unknown (resized, used by a shell): paint all next time.
   void Invalidate() { shown_.reset(); }

@@ -65,6 +65,31 @@ TEST(RawTerminalTest, ReadReportsAHangUp) {
   EXPECT_FALSE(terminal->Read(typed));
 }
 
+// Nobody reads the terminal: writes queue instead of waiting, and all of it
+// goes, in order, once it is read.
+TEST(RawTerminalTest, WritesQueueForATerminalNobodyReads) {
+  PtyPair pty;
+  ASSERT_TRUE(pty.ok());
+  auto terminal = RawTerminal::Open(pty.slavePath());
+  ASSERT_NE(terminal, nullptr);
+  ASSERT_TRUE(pty.WaitFor(kAlternateScreen));
+  pty.Forget();
+  alarm(10);  // a write that waits fails the test instead of hanging it
+  std::string sent;
+  for (int i = 0; i < 20000; ++i) sent += "line " + std::to_string(i) + "\r\n";
+  ASSERT_TRUE(terminal->Write(sent));
+  EXPECT_TRUE(terminal->Behind());
+  EXPECT_FALSE(terminal->Drain(50));
+  alarm(0);
+
+  while (pty.received().size() < sent.size()) {
+    ASSERT_TRUE(terminal->Pump());
+    ASSERT_TRUE(pty.WaitFor(sent.substr(0, pty.received().size() + 1)));
+  }
+  EXPECT_EQ(pty.received(), sent);
+  EXPECT_FALSE(terminal->Behind());
+}
+
 TEST(RawTerminalTest, NoTerminalAtAPathThatIsNone) {
   EXPECT_EQ(RawTerminal::Open("/dev/null"), nullptr);
   EXPECT_EQ(RawTerminal::Open("/nonexistent/tty"), nullptr);
