@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "door/keys.h"
+#include "news/call_store.h"
 #include "news/line_commands.h"
 #include "news/message_draft.h"
 #include "news/message_show.h"
@@ -142,7 +143,7 @@ After Insert(Editor& e) {
 
 After Kill(Editor& e) {
   const records::RewriteStatus status =
-      records::RemoveMessage(e.s, e.context.currentConference, e.context.conference,
+      records::RemoveMessage(CallStore(e.s), e.context.currentConference, e.context.conference,
                              e.draft.headerOffset, e.draft.messageNumber);
   if (status == records::RewriteStatus::kDone) return After::kKilled;
   ReportFailure(e.s, status);
@@ -162,7 +163,7 @@ After Save(Editor& e) {
   terminal::NewLines(e.s, 2);
   terminal::DoorPrint(e.s, kSavingNotice, 0, kLineEnd);
   const records::RewriteStatus status = records::ReplaceMessage(
-      e.s, e.context.conference, d.headerOffset, d.messageNumber, d.headline, d.lines);
+      CallStore(e.s), e.context.conference, d.headerOffset, d.messageNumber, d.headline, d.lines);
   if (status == records::RewriteStatus::kDone) return After::kList;
   d.changedMark = changed;
   ReportFailure(e.s, status);

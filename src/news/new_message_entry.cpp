@@ -5,6 +5,7 @@
 #include "common/text.h"
 #include "door/keys.h"
 #include "door/timekeeping.h"
+#include "news/call_store.h"
 #include "news/entry_texts.h"
 #include "news/message_draft.h"
 #include "records/message_file.h"
@@ -118,8 +119,9 @@ void Save(door::Session& s, NewsContext& context, const MessageDraft& draft) {
   terminal::NewLines(s, 1);
   terminal::DoorPrint(s, kSavingNotice, 0, 0);
   std::int16_t number = 0;
-  const records::RewriteStatus status = records::PrependMessage(
-      s, context.currentConference, context.conference, draft.headline, draft.lines, number);
+  const records::RewriteStatus status =
+      records::PrependMessage(CallStore(s), context.currentConference, context.conference,
+                              draft.headline, draft.lines, number);
   if (status == records::RewriteStatus::kDone) return;
   // The main menu clears the screen next: give the user time to read why.
   terminal::NewLines(s, 1);

@@ -50,11 +50,11 @@ std::int16_t CountOf(std::size_t messages) {
 }
 
 // Header and stored text of a message stamped with the time of now.
-std::string StoredMessage(door::Session& s, std::int16_t number, std::string_view headline,
+std::string StoredMessage(const MessageStore& store, std::int16_t number, std::string_view headline,
                           const std::vector<std::string>& lines) {
   const std::size_t kept = std::min<std::size_t>(lines.size(), kMaxLines);
   const std::string text = EncodeMessageText({lines.begin(), lines.begin() + kept});
-  const platform::DateTime now = s.machine.clock().Now();
+  const platform::DateTime now = store.clock.Now();
   NewsHeader header;
   header.createdDate = static_cast<std::int16_t>(PackedDate(now));
   header.createdTime = static_cast<std::int16_t>(PackedTime(now));
@@ -77,27 +77,27 @@ int ChooseNumber(std::int16_t next, const MessageIndex& index) {
 }
 
 // Stores the record; conference receives what is now in the file.
-bool StoreRecord(door::Session& s, std::int16_t currentConference, const ConferenceRecord& record,
-                 ConferenceRecord& conference) {
-  if (StoreConference(s.machine.files(), currentConference, record)) return false;
+bool StoreRecord(const MessageStore& store, std::int16_t currentConference,
+                 const ConferenceRecord& record, ConferenceRecord& conference) {
+  if (StoreConference(store.files, currentConference, record)) return false;
   conference = record;
   return true;
 }
 
 // Stores the record with the count the file will have, builds the file, and
 // takes the count back when anything failed (a store can fail after writing).
-RewriteStatus RewriteWithCount(door::Session& s, std::int16_t currentConference,
+RewriteStatus RewriteWithCount(const MessageStore& store, std::int16_t currentConference,
                                ConferenceRecord record, std::size_t messagesAfter,
                                ConferenceRecord& conference, const MessagePaths& paths,
                                const std::vector<Piece>& pieces) {
   const std::int16_t countBefore = record.messageCount;
   record.messageCount = CountOf(messagesAfter);
-  const RewriteStatus status = StoreRecord(s, currentConference, record, conference)
-                                   ? FromBuild(BuildAndReplace(s.machine.files(), paths, pieces))
+  const RewriteStatus status = StoreRecord(store, currentConference, record, conference)
+                                   ? FromBuild(BuildAndReplace(store.files, paths, pieces))
                                    : RewriteStatus::kRecordFailed;
   if (status != RewriteStatus::kDone) {
     record.messageCount = countBefore;
-    StoreRecord(s, currentConference, record, conference);
+    StoreRecord(store, currentConference, record, conference);
   }
   return status;
 }
@@ -130,10 +130,10 @@ std::string_view RewriteFailureText(RewriteStatus status) {
   return "";
 }
 
-RewriteStatus PrependMessage(door::Session& s, std::int16_t currentConference,
+RewriteStatus PrependMessage(const MessageStore& store, std::int16_t currentConference,
                              ConferenceRecord& conference, std::string_view headline,
                              const std::vector<std::string>& lines, std::int16_t& number) {
-  platform::Files& files = s.machine.files();
+  platform::Files& files = store.files;
   const MessagePaths paths = PathsOf(conference);
   std::unique_ptr<platform::Lock> lock;
   MessageIndex index;
@@ -147,18 +147,18 @@ RewriteStatus PrependMessage(door::Session& s, std::int16_t currentConference,
   if (given > kLastNumber) return RewriteStatus::kNumbersUsedUp;
   record.nextMessageNumber = static_cast<std::int16_t>(given + 1);
   const auto message = static_cast<std::int16_t>(given);
-  const std::vector<Piece> pieces = {NewBytes(StoredMessage(s, message, headline, lines)),
+  const std::vector<Piece> pieces = {NewBytes(StoredMessage(store, message, headline, lines)),
                                      OldBytes(0, kToEnd)};
   const RewriteStatus status = RewriteWithCount(
-      s, currentConference, record, index.messages.size() + 1, conference, paths, pieces);
+      store, currentConference, record, index.messages.size() + 1, conference, paths, pieces);
   if (status == RewriteStatus::kDone) number = message;
   return status;
 }
 
-RewriteStatus ReplaceMessage(door::Session& s, const ConferenceRecord& conference,
+RewriteStatus ReplaceMessage(const MessageStore& store, const ConferenceRecord& conference,
                              std::int64_t headerOffset, std::int16_t number,
                              std::string_view headline, const std::vector<std::string>& lines) {
-  platform::Files& files = s.machine.files();
+  platform::Files& files = store.files;
   const MessagePaths paths = PathsOf(conference);
   std::unique_ptr<platform::Lock> lock;
   MessageIndex index;
@@ -169,14 +169,14 @@ RewriteStatus ReplaceMessage(door::Session& s, const ConferenceRecord& conferenc
     return status;
   return FromBuild(BuildAndReplace(
       files, paths,
-      {OldBytes(0, target->offset), NewBytes(StoredMessage(s, number, headline, lines)),
+      {OldBytes(0, target->offset), NewBytes(StoredMessage(store, number, headline, lines)),
        OldBytes(target->nextOffset, kToEnd)}));
 }
 
-RewriteStatus RemoveMessage(door::Session& s, std::int16_t currentConference,
+RewriteStatus RemoveMessage(const MessageStore& store, std::int16_t currentConference,
                             ConferenceRecord& conference, std::int64_t headerOffset,
                             std::int16_t number) {
-  platform::Files& files = s.machine.files();
+  platform::Files& files = store.files;
   const MessagePaths paths = PathsOf(conference);
   std::unique_ptr<platform::Lock> lock;
   MessageIndex index;
@@ -187,7 +187,7 @@ RewriteStatus RemoveMessage(door::Session& s, std::int16_t currentConference,
     return status;
   ConferenceRecord record;
   if (ReloadConference(files, currentConference, record)) return RewriteStatus::kRecordFailed;
-  return RewriteWithCount(s, currentConference, record, index.messages.size() - 1, conference,
+  return RewriteWithCount(store, currentConference, record, index.messages.size() - 1, conference,
                           paths,
                           {OldBytes(0, target->offset), OldBytes(target->nextOffset, kToEnd)});
 }

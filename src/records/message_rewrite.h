@@ -22,8 +22,8 @@
 #include <string_view>
 #include <vector>
 
-#include "door/session.h"
 #include "records/conference_record.h"
+#include "records/message_store.h"
 
 namespace inkpost::records {
 
@@ -44,19 +44,19 @@ std::string_view RewriteFailureText(RewriteStatus status);
 // Stores the message in front of all others and updates the conference's
 // record (re-read, nextMessageNumber raised, messageCount); conference
 // receives the stored record. number is the message's number.
-RewriteStatus PrependMessage(door::Session& s, std::int16_t currentConference,
+RewriteStatus PrependMessage(const MessageStore& store, std::int16_t currentConference,
                              ConferenceRecord& conference, std::string_view headline,
                              const std::vector<std::string>& lines, std::int16_t& number);
 
 // Puts the edited message in the place of the one with this number at this
 // offset, with the date and time of now. The record is not touched.
-RewriteStatus ReplaceMessage(door::Session& s, const ConferenceRecord& conference,
+RewriteStatus ReplaceMessage(const MessageStore& store, const ConferenceRecord& conference,
                              std::int64_t headerOffset, std::int16_t number,
                              std::string_view headline, const std::vector<std::string>& lines);
 
 // Removes the message with this number at this offset and updates
 // messageCount; nextMessageNumber stays, so the number is not given again.
-RewriteStatus RemoveMessage(door::Session& s, std::int16_t currentConference,
+RewriteStatus RemoveMessage(const MessageStore& store, std::int16_t currentConference,
                             ConferenceRecord& conference, std::int64_t headerOffset,
                             std::int16_t number);
 

@@ -6,23 +6,23 @@
 #include <set>
 
 #include "records/message_rewrite.h"
-#include "support/news_fixture.h"
+#include "support/conference_fixture.h"
 
 namespace inkpost::records {
 namespace {
 
-using testing::NewsFixture;
+using testing::ConferenceFixture;
 
 constexpr int kEach = 200;
 
 [[noreturn]] void AddMessages(const std::string& root, records::ConferenceRecord conference,
                               char node) {
   platform::FakeMachine machine(root);
-  door::Session session(machine);
+  const MessageStore store{machine.files(), machine.clock()};
   for (int i = 0; i < kEach; ++i) {
     std::int16_t number = 0;
     const std::string headline = std::string(1, node) + " " + std::to_string(i);
-    if (PrependMessage(session, NewsFixture::kConference, conference, headline, {headline},
+    if (PrependMessage(store, ConferenceFixture::kConference, conference, headline, {headline},
                        number) != RewriteStatus::kDone)
       _exit(1);
   }
@@ -30,7 +30,7 @@ constexpr int kEach = 200;
 }
 
 TEST(MessageConcurrencyTest, TwoProcessesAddingAtOnceLoseNothing) {
-  NewsFixture f(1, 0);
+  ConferenceFixture f(1, 0);
   pid_t children[2];
   const char nodes[2] = {'A', 'B'};
   for (int i = 0; i < 2; ++i) {

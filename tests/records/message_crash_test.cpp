@@ -9,18 +9,18 @@
 #include <set>
 
 #include "records/message_rewrite.h"
-#include "support/news_fixture.h"
+#include "support/conference_fixture.h"
 
 namespace inkpost::records {
 namespace {
 
+using testing::ConferenceFixture;
 using testing::FaultyFiles;
 using testing::HandLine;
 using testing::HandMessage;
-using testing::NewsFixture;
 using testing::SimulatedCrash;
 
-constexpr std::int16_t kConf = NewsFixture::kConference;
+constexpr std::int16_t kConf = ConferenceFixture::kConference;
 const std::string kM3 = HandMessage(0xBC40, 0x4000, 3, "Third", HandLine("three"));
 const std::string kM2 = HandMessage(0xBC40, 0x3000, 2, "Second", HandLine("two") + "\xFF");
 const std::string kM1 = HandMessage(0xBC40, 0x2000, 1, "First", "");
@@ -28,25 +28,28 @@ const std::string kOld = kM3 + kM2 + kM1;
 
 struct Rewrite {
   const char* name;
-  std::function<RewriteStatus(NewsFixture&)> run;
+  std::function<RewriteStatus(ConferenceFixture&)> run;
   std::string newFile;  // QUARV.WP once the rewrite is done
 };
 
 const Rewrite kRewrites[] = {
     {"prepend",
-     [](NewsFixture& f) {
+     [](ConferenceFixture& f) {
        std::int16_t n = 0;
-       return PrependMessage(f.session, kConf, f.conference, "Crash", {"x"}, n);
+       return PrependMessage(f.store(), kConf, f.conference, "Crash", {"x"}, n);
      },
      HandMessage(0xBC4E, 0x5000, 4, "Crash", HandLine("x")) + kOld},
     {"replace",
-     [](NewsFixture& f) { return ReplaceMessage(f.session, f.conference, 98, 2, "Edited", {}); },
+     [](ConferenceFixture& f) {
+       return ReplaceMessage(f.store(), f.conference, 98, 2, "Edited", {});
+     },
      kM3 + HandMessage(0xBC4E, 0x5000, 2, "Edited", "") + kM1},
-    {"remove", [](NewsFixture& f) { return RemoveMessage(f.session, kConf, f.conference, 98, 2); },
+    {"remove",
+     [](ConferenceFixture& f) { return RemoveMessage(f.store(), kConf, f.conference, 98, 2); },
      kM3 + kM1},
 };
 
-std::multiset<int> NumbersIn(NewsFixture& f) {
+std::multiset<int> NumbersIn(ConferenceFixture& f) {
   std::multiset<int> numbers;
   for (const auto& m : f.Walk().messages) numbers.insert(m.header.messageNumber);
   return numbers;
@@ -60,7 +63,7 @@ TEST(MessageCrashTest, EveryFileStepCutShortLeavesTheOldOrTheNewFile) {
         SCOPED_TRACE(std::string(rewrite.name) +
                      (mode == FaultyFiles::Mode::kFail ? " fail" : " crash") + " at step " +
                      std::to_string(step));
-        NewsFixture f(4, 3);
+        ConferenceFixture f(4, 3);
         f.WriteMessageFile(kOld);
         FaultyFiles& files = f.InstallFaultyFiles();
         files.FaultAt(step, mode);
@@ -87,7 +90,7 @@ TEST(MessageCrashTest, EveryFileStepCutShortLeavesTheOldOrTheNewFile) {
 
         // The next rewrite starts from whatever was left and loses nothing of it.
         std::int16_t number = 0;
-        ASSERT_EQ(PrependMessage(f.session, kConf, f.conference, "Next", {}, number),
+        ASSERT_EQ(PrependMessage(f.store(), kConf, f.conference, "Next", {}, number),
                   RewriteStatus::kDone);
         const std::string next = f.MessageFile();
         EXPECT_EQ(next.substr(38), after);
@@ -105,10 +108,10 @@ TEST(MessageCrashTest, EveryFileStepCutShortLeavesTheOldOrTheNewFile) {
 [[noreturn]] void AddAndEditForever(const std::string& root, records::ConferenceRecord conference,
                                     int reportFd) {
   platform::FakeMachine machine(root);
-  door::Session session(machine);
+  const MessageStore store{machine.files(), machine.clock()};
   for (;;) {
     std::int16_t number = 0;
-    if (PrependMessage(session, kConf, conference, "Killed", {"line"}, number) !=
+    if (PrependMessage(store, kConf, conference, "Killed", {"line"}, number) !=
         RewriteStatus::kDone)
       _exit(1);
     if (write(reportFd, &number, sizeof number) != sizeof number) _exit(1);
@@ -117,14 +120,14 @@ TEST(MessageCrashTest, EveryFileStepCutShortLeavesTheOldOrTheNewFile) {
                         index))
       _exit(1);
     const MessageEntry& oldest = index.messages.back();
-    if (ReplaceMessage(session, conference, oldest.offset, oldest.header.messageNumber, "Edited",
+    if (ReplaceMessage(store, conference, oldest.offset, oldest.header.messageNumber, "Edited",
                        {"again"}) != RewriteStatus::kDone)
       _exit(1);
   }
 }
 
 TEST(MessageCrashTest, KilledProcessNeverLosesOrRepeatsAMessage) {
-  NewsFixture f(1, 0);
+  ConferenceFixture f(1, 0);
   std::set<int> mustStay;
   constexpr int kRounds = 30;
   for (int round = 0; round < kRounds; ++round) {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "support/news_fixture.h"
+#include "support/conference_fixture.h"
 
 namespace inkpost::records {
 namespace {

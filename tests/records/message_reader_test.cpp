@@ -4,14 +4,14 @@
 
 #include <memory>
 
-#include "support/news_fixture.h"
+#include "support/conference_fixture.h"
 
 namespace inkpost::records {
 namespace {
 
+using testing::ConferenceFixture;
 using testing::HandLine;
 using testing::HandMessage;
-using testing::NewsFixture;
 
 std::vector<std::int16_t> Numbers(const MessageIndex& index) {
   std::vector<std::int16_t> numbers;
@@ -19,7 +19,7 @@ std::vector<std::int16_t> Numbers(const MessageIndex& index) {
   return numbers;
 }
 
-std::vector<std::string> TextOf(NewsFixture& f, const MessageEntry& m) {
+std::vector<std::string> TextOf(ConferenceFixture& f, const MessageEntry& m) {
   std::unique_ptr<platform::File> file;
   EXPECT_EQ(f.machine.files().Open("C:\\CONF3\\quarv.wp", platform::Access::kRead,
                                    platform::Share::kDenyNone, file),
@@ -30,7 +30,7 @@ std::vector<std::string> TextOf(NewsFixture& f, const MessageEntry& m) {
 }
 
 TEST(MessageReaderTest, WalksMessagesByTheirLengths) {
-  NewsFixture f;
+  ConferenceFixture f;
   std::string longText;  // 100 full lines: 6000 bytes, more than is read
   for (int i = 0; i < 100; ++i) longText += HandLine("row " + std::to_string(i));
   const std::string first = HandMessage(0xBC4E, 0x5000, 9, "Long one", longText);
@@ -73,7 +73,7 @@ TEST(MessageReaderTest, DamagedTailEndsTheWalkAfterTheWholeMessages) {
       {"a negative length", negative + HandLine("zz"), 98},
   };
   for (const auto& c : cases) {
-    NewsFixture f;
+    ConferenceFixture f;
     f.WriteMessageFile(whole + c.tail);
     const MessageIndex index = f.Walk();
     EXPECT_EQ(Numbers(index), std::vector<std::int16_t>{5}) << c.what;
@@ -82,7 +82,7 @@ TEST(MessageReaderTest, DamagedTailEndsTheWalkAfterTheWholeMessages) {
 }
 
 TEST(MessageReaderTest, FilesOver32767BytesAreWalkedToTheEnd) {
-  NewsFixture f;
+  ConferenceFixture f;
   std::string bytes;
   const std::string text(6000, 'w');
   for (int n = 20; n > 14; --n)
@@ -97,7 +97,7 @@ TEST(MessageReaderTest, FilesOver32767BytesAreWalkedToTheEnd) {
 }
 
 TEST(MessageReaderTest, MissingFileHoldsNoMessage) {
-  NewsFixture f;
+  ConferenceFixture f;
   MessageIndex index;
   EXPECT_EQ(WalkMessageFile(f.machine.files(), "C:\\CONF3\\QUARV.WP", index), 0);
   EXPECT_TRUE(index.messages.empty());

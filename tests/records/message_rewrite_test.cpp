@@ -2,16 +2,16 @@
 
 #include <gtest/gtest.h>
 
-#include "support/news_fixture.h"
+#include "support/conference_fixture.h"
 
 namespace inkpost::records {
 namespace {
 
+using testing::ConferenceFixture;
 using testing::HandLine;
 using testing::HandMessage;
-using testing::NewsFixture;
 
-constexpr std::int16_t kConf = NewsFixture::kConference;
+constexpr std::int16_t kConf = ConferenceFixture::kConference;
 constexpr std::uint16_t kMarch15 = 0xBC4E;  // 03/15/94, the fixture's clock
 constexpr std::uint16_t kTen = 0x5000;      // 10:00:00
 
@@ -22,13 +22,13 @@ const std::string kM1 = HandMessage(0xBC40, 0x2000, 1, "First", "");
 constexpr std::int64_t kOffsetM2 = 98;
 constexpr std::int64_t kOffsetM1 = 98 + 99;
 
-RewriteStatus Add(NewsFixture& f, const std::string& headline,
+RewriteStatus Add(ConferenceFixture& f, const std::string& headline,
                   const std::vector<std::string>& lines, std::int16_t& number) {
-  return PrependMessage(f.session, kConf, f.conference, headline, lines, number);
+  return PrependMessage(f.store(), kConf, f.conference, headline, lines, number);
 }
 
 TEST(PrependMessageTest, AddToMissingFileCreatesItWithTheMessageAtOffsetZero) {
-  NewsFixture f(5, 0);
+  ConferenceFixture f(5, 0);
   std::int16_t number = 0;
   ASSERT_EQ(Add(f, "First news", {"Hello", std::string(60, ' ')}, number), RewriteStatus::kDone);
   EXPECT_EQ(number, 5);
@@ -42,7 +42,7 @@ TEST(PrependMessageTest, AddToMissingFileCreatesItWithTheMessageAtOffsetZero) {
 }
 
 TEST(PrependMessageTest, SecondMessageGoesInFrontOfTheFirstUnchanged) {
-  NewsFixture f(1, 0);
+  ConferenceFixture f(1, 0);
   std::int16_t number = 0;
   ASSERT_EQ(Add(f, "One", {"first"}, number), RewriteStatus::kDone);
   const std::string first = f.MessageFile();
@@ -53,7 +53,7 @@ TEST(PrependMessageTest, SecondMessageGoesInFrontOfTheFirstUnchanged) {
 }
 
 TEST(PrependMessageTest, MessageCountFollowsTheFile) {
-  NewsFixture f(4, 2);  // an older program stopped counting at 2
+  ConferenceFixture f(4, 2);  // an older program stopped counting at 2
   f.WriteMessageFile(kM3 + kM2 + kM1);
   std::int16_t number = 0;
   ASSERT_EQ(Add(f, "Four", {"x"}, number), RewriteStatus::kDone);
@@ -62,18 +62,18 @@ TEST(PrependMessageTest, MessageCountFollowsTheFile) {
 }
 
 TEST(PrependMessageTest, NumbersAreNeverGivenTwice) {
-  NewsFixture f(1, 0);
+  ConferenceFixture f(1, 0);
   std::int16_t a = 0, b = 0, c = 0;
   ASSERT_EQ(Add(f, "A", {}, a), RewriteStatus::kDone);
   ASSERT_EQ(Add(f, "B", {}, b), RewriteStatus::kDone);
-  ASSERT_EQ(RemoveMessage(f.session, kConf, f.conference, 0, b), RewriteStatus::kDone);
+  ASSERT_EQ(RemoveMessage(f.store(), kConf, f.conference, 0, b), RewriteStatus::kDone);
   ASSERT_EQ(Add(f, "C", {}, c), RewriteStatus::kDone);
   EXPECT_EQ((std::vector<int>{a, b, c}), (std::vector<int>{1, 2, 3}));
   EXPECT_EQ(f.StoredRecord().messageCount, 2);
 }
 
 TEST(PrependMessageTest, RecordWrittenBackStaleDoesNotRepeatANumber) {
-  NewsFixture f(2, 3);  // says 2, but 3, 2 and 1 are in the file
+  ConferenceFixture f(2, 3);  // says 2, but 3, 2 and 1 are in the file
   f.WriteMessageFile(kM3 + kM2 + kM1);
   std::int16_t number = 0;
   ASSERT_EQ(Add(f, "Late", {}, number), RewriteStatus::kDone);
@@ -82,7 +82,7 @@ TEST(PrependMessageTest, RecordWrittenBackStaleDoesNotRepeatANumber) {
 }
 
 TEST(PrependMessageTest, LastNumberIsNotGiven) {
-  NewsFixture f(32767, 0);
+  ConferenceFixture f(32767, 0);
   std::int16_t number = 0;
   EXPECT_EQ(Add(f, "Overflow", {}, number), RewriteStatus::kNumbersUsedUp);
   EXPECT_FALSE(f.MessageFileExists());
@@ -90,7 +90,7 @@ TEST(PrependMessageTest, LastNumberIsNotGiven) {
 }
 
 TEST(PrependMessageTest, MissingConferenceDirectoryChangesNothing) {
-  NewsFixture f(7, 0);
+  ConferenceFixture f(7, 0);
   f.conference.conferenceDir = "C:\\NOWHERE";
   const std::string cnf = f.dir.Read("QUARV.CNF");
   std::int16_t number = 0;
@@ -101,11 +101,11 @@ TEST(PrependMessageTest, MissingConferenceDirectoryChangesNothing) {
 }
 
 TEST(ReplaceMessageTest, MiddleMessageIsReplacedInPlaceWithNewStamp) {
-  NewsFixture f(4, 3);
+  ConferenceFixture f(4, 3);
   f.WriteMessageFile(kM3 + kM2 + kM1);
   const std::string cnf = f.dir.Read("QUARV.CNF");
   f.machine.clock_.Set({1994, 4, 1, 8, 30, 0});
-  ASSERT_EQ(ReplaceMessage(f.session, f.conference, kOffsetM2, 2, "Changed", {"new text"}),
+  ASSERT_EQ(ReplaceMessage(f.store(), f.conference, kOffsetM2, 2, "Changed", {"new text"}),
             RewriteStatus::kDone);
   EXPECT_EQ(f.MessageFile(),
             kM3 + HandMessage(48224, 17344, 2, "Changed", HandLine("new text")) + kM1);
@@ -113,19 +113,19 @@ TEST(ReplaceMessageTest, MiddleMessageIsReplacedInPlaceWithNewStamp) {
 }
 
 TEST(ReplaceMessageTest, FindsTheMessageByNumberWhenTheFileChangedSinceTheList) {
-  NewsFixture f(4, 3);
+  ConferenceFixture f(4, 3);
   f.WriteMessageFile(kM3 + kM2 + kM1);
   // The list was read before another node added message 3: 2 was at offset 0.
-  ASSERT_EQ(ReplaceMessage(f.session, f.conference, 0, 2, "Edited", {}), RewriteStatus::kDone);
+  ASSERT_EQ(ReplaceMessage(f.store(), f.conference, 0, 2, "Edited", {}), RewriteStatus::kDone);
   EXPECT_EQ(f.MessageFile(), kM3 + HandMessage(kMarch15, kTen, 2, "Edited", "") + kM1);
 }
 
 TEST(ReplaceMessageTest, GoneMessageLeavesTheFileAlone) {
-  NewsFixture f(4, 3);
+  ConferenceFixture f(4, 3);
   f.WriteMessageFile(kM3 + kM1);
-  EXPECT_EQ(ReplaceMessage(f.session, f.conference, kOffsetM2, 2, "Edited", {}),
+  EXPECT_EQ(ReplaceMessage(f.store(), f.conference, kOffsetM2, 2, "Edited", {}),
             RewriteStatus::kMessageGone);
-  EXPECT_EQ(RemoveMessage(f.session, kConf, f.conference, kOffsetM2, 2),
+  EXPECT_EQ(RemoveMessage(f.store(), kConf, f.conference, kOffsetM2, 2),
             RewriteStatus::kMessageGone);
   EXPECT_EQ(f.MessageFile(), kM3 + kM1);
 }
@@ -144,9 +144,9 @@ TEST(RemoveMessageTest, LeavesExactlyTheOthersInOrder) {
       {"only", kM2, 0, 2, ""},
   };
   for (const auto& c : cases) {
-    NewsFixture f(4, 3);
+    ConferenceFixture f(4, 3);
     f.WriteMessageFile(c.before);
-    ASSERT_EQ(RemoveMessage(f.session, kConf, f.conference, c.offset, c.number),
+    ASSERT_EQ(RemoveMessage(f.store(), kConf, f.conference, c.offset, c.number),
               RewriteStatus::kDone)
         << c.what;
     EXPECT_TRUE(f.MessageFileExists()) << c.what;
@@ -158,16 +158,16 @@ TEST(RemoveMessageTest, LeavesExactlyTheOthersInOrder) {
 }
 
 TEST(RewriteTest, DamagedTailIsCarriedThroughEveryRewrite) {
-  NewsFixture f(4, 1);
+  ConferenceFixture f(4, 1);
   const std::string tail = HandMessage(1, 1, 9, "Cut", HandLine("lost?")).substr(0, 70);
   f.WriteMessageFile(kM1 + tail);
   std::int16_t number = 0;
   ASSERT_EQ(Add(f, "New", {}, number), RewriteStatus::kDone);
   const std::string added = HandMessage(kMarch15, kTen, 4, "New", "");
   EXPECT_EQ(f.MessageFile(), added + kM1 + tail);
-  ASSERT_EQ(ReplaceMessage(f.session, f.conference, 38, 1, "First", {}), RewriteStatus::kDone);
+  ASSERT_EQ(ReplaceMessage(f.store(), f.conference, 38, 1, "First", {}), RewriteStatus::kDone);
   EXPECT_EQ(f.MessageFile(), added + HandMessage(kMarch15, kTen, 1, "First", "") + tail);
-  ASSERT_EQ(RemoveMessage(f.session, kConf, f.conference, 38, 1), RewriteStatus::kDone);
+  ASSERT_EQ(RemoveMessage(f.store(), kConf, f.conference, 38, 1), RewriteStatus::kDone);
   EXPECT_EQ(f.MessageFile(), added + tail);
 }
 
@@ -175,7 +175,7 @@ TEST(RewriteTest, CopyLeftOnlyInTheOldWorkingFileIsBroughtBack) {
   // An in-place rewrite of the older kind was cut short after it had moved
   // the messages to TEST.WP; a list then created an empty QUARV.WP.
   for (const bool emptyFileLeft : {false, true}) {
-    NewsFixture f(4, 3);
+    ConferenceFixture f(4, 3);
     f.dir.Write("CONF3/TEST.WP", kM3 + kM2 + kM1);
     f.dir.Write("CONF3/TEST1.WP", "half");
     if (emptyFileLeft) f.WriteMessageFile("");
@@ -188,11 +188,11 @@ TEST(RewriteTest, CopyLeftOnlyInTheOldWorkingFileIsBroughtBack) {
 }
 
 TEST(RewriteTest, StaleWorkingFilesBesideAWholeMessageFileAreDeleted) {
-  NewsFixture f(4, 3);
+  ConferenceFixture f(4, 3);
   f.WriteMessageFile(kM3 + kM2 + kM1);
   f.dir.Write("CONF3/test.wp", kM1);
   f.dir.Write("CONF3/Test1.Wp", kM2);
-  ASSERT_EQ(RemoveMessage(f.session, kConf, f.conference, 0, 3), RewriteStatus::kDone);
+  ASSERT_EQ(RemoveMessage(f.store(), kConf, f.conference, 0, 3), RewriteStatus::kDone);
   EXPECT_EQ(f.MessageFile(), kM2 + kM1);
   EXPECT_FALSE(f.dir.Exists("CONF3/test.wp"));
   EXPECT_FALSE(f.dir.Exists("CONF3/Test1.Wp"));

@@ -1,4 +1,4 @@
-#include "support/news_fixture.h"
+#include "support/conference_fixture.h"
 
 #include <filesystem>
 
@@ -36,8 +36,8 @@ std::string HandLine(const std::string& text) {
   return line;
 }
 
-NewsFixture::NewsFixture(std::int16_t nextMessageNumber, std::int16_t messageCount)
-    : machine(dir.path()), session(machine) {
+ConferenceFixture::ConferenceFixture(std::int16_t nextMessageNumber, std::int16_t messageCount)
+    : machine(dir.path()) {
   std::filesystem::create_directory(dir.File(kHostDir));
   plainFiles_.SetDriveRoot(kDriveC, dir.path());
   plainFiles_.SetHostCurrentDirectory(dir.path());
@@ -58,25 +58,25 @@ NewsFixture::NewsFixture(std::int16_t nextMessageNumber, std::int16_t messageCou
   dir.Write("QUARV.CNF", cnf);
 }
 
-std::string NewsFixture::MessageFile() const {
+std::string ConferenceFixture::MessageFile() const {
   return MessageFileExists() ? dir.Read(kMessagePath) : "";
 }
 
-void NewsFixture::WriteMessageFile(const std::string& bytes) const {
+void ConferenceFixture::WriteMessageFile(const std::string& bytes) const {
   dir.Write(kMessagePath, bytes);
 }
 
-records::ConferenceRecord NewsFixture::StoredRecord() {
+records::ConferenceRecord ConferenceFixture::StoredRecord() {
   return records::LoadConference(plainFiles_, kConference);
 }
 
-records::MessageIndex NewsFixture::Walk() {
+records::MessageIndex ConferenceFixture::Walk() {
   records::MessageIndex index;
   records::WalkMessageFile(plainFiles_, records::ConferenceFilePath(conference, "QUARV.WP"), index);
   return index;
 }
 
-FaultyFiles& NewsFixture::InstallFaultyFiles() {
+FaultyFiles& ConferenceFixture::InstallFaultyFiles() {
   auto faulty = std::make_unique<FaultyFiles>(FilesAt(dir.path()));
   FaultyFiles& ref = *faulty;
   machine.SetFiles(std::move(faulty));

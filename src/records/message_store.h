@@ -1,0 +1,19 @@
+// What the message store needs of the machine it runs on: the files, the
+// clock that stamps a stored message, and the node that stores it. No caller
+// is needed, so a sysop's tool stores messages as a call does.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/devices.h"
+#include "platform/files.h"
+
+namespace inkpost::records {
+
+struct MessageStore {
+  platform::Files& files;
+  platform::Clock& clock;
+  std::int16_t nodeNumber = 0;  // 0 on a single-node board
+};
+
+}  // namespace inkpost::records
