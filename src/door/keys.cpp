@@ -6,12 +6,19 @@
 // machine.Idle before it returns 0: every wait of the door is a loop over
 // GetKey, so this is the one place where an idle door sleeps. Keys that the
 // sysop key table uses up (Up, Down, F10 in a chat) return 0 without a sleep.
+//
+// Two departures for today's terminals: a caller's DEL is Backspace, as the
+// local Delete-left key is; and the escape sequence of a caller's cursor or
+// function key is taken whole, as one key that gives 0, so that no prompt
+// takes its letters for commands. For the rest of a sequence GetKey waits a
+// moment after an ESC; an ESC that nothing follows stays the key 27.
 #include "door/keys.h"
 
 #include <algorithm>
 #include <array>
 #include <limits>
 
+#include "door/caller_sequence.h"
 #include "door/serial.h"
 #include "door/status_line.h"
 #include "door/sysop_chat.h"
@@ -30,6 +37,9 @@ constexpr int kLowerA = 'a', kLowerZ = 'z', kCaseOffset = 32;
 constexpr int kTimeStepMinutes = 5;
 constexpr int kTwitPauseSeconds = 2;
 constexpr int kStatusNormal = 0, kStatusKeys = 2, kStatusCaller = 4;
+constexpr int kDelete = 127;
+// How long the rest of an escape sequence may take to follow its ESC.
+constexpr int kSequenceSliceMs = 20, kSequenceSlices = 5;
 
 int FoldCase(const Session& s, int code) {
   if (s.page.lowerCaseAllowed || s.door.chatActive) return code;
@@ -101,13 +111,43 @@ constexpr std::array<SysopKey, 8> kSysopKeys = {{
     {key::kDown, LessTime},
 }};
 
+// The caller's next byte, waiting a little for it; -1 when none came.
+int NextCallerByte(Session& s) {
+  for (int slice = 0; SerialRxEmpty(s) != 0; ++slice) {
+    if (slice == kSequenceSlices) return -1;
+    s.machine.Idle(kSequenceSliceMs);
+  }
+  return s.serial.receiveBuffer[s.serial.tail];
+}
+
+// The rest of a sequence whose ESC was taken: key::kNone, or the ESC alone.
+int TakeSequence(Session& s) {
+  CallerSequence sequence;
+  for (;;) {
+    const int next = NextCallerByte(s);
+    if (next < 0) break;
+    const CallerSequence::Step step = sequence.Push(static_cast<std::uint8_t>(next));
+    if (step == CallerSequence::Step::kOutside) break;
+    SerialReadByte(s);
+    if (step == CallerSequence::Step::kComplete) return key::kNone;
+  }
+  return sequence.Started() ? key::kNone : key::kEsc;
+}
+
 }  // namespace
+
+int ReadCallerKey(Session& s) {
+  const int byte = SerialReadByte(s);
+  if (byte == key::kEsc) return TakeSequence(s);
+  if (byte == kDelete) return key::kBackspace;
+  return byte;
+}
 
 int GetKey(Session& s) {
   TickStatusClock(s);
   CheckTimeLeft(s);
   if (!s.door.localMode && SerialRxEmpty(s) == 0) {
-    const int byte = SerialReadByte(s);
+    const int byte = ReadCallerKey(s);
     if (byte <= 0) return key::kNone;
     return FoldCase(s, byte);
   }

@@ -17,6 +17,9 @@ constexpr int kEnter = 13, kBackspace = 8, kEsc = 27, kCtrlK = 11, kCtrlX = 24;
 }  // namespace key
 
 int GetKey(Session& s);
+// Takes a waiting caller byte: DEL as Backspace, a cursor or function key's
+// escape sequence whole as key::kNone; -1 when none waits.
+int ReadCallerKey(Session& s);
 std::uint16_t KeyWaiting(Session& s);
 int ReadLocalKey(Session& s);
 int PeekKey(Session& s);

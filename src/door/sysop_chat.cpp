@@ -7,6 +7,9 @@
 // - While neither side types, the chat gives the time slice back and watches
 //   the carrier, so that a caller who hangs up during a chat ends the call
 //   even when the sysop has walked away.
+// - The caller's keys are read as GetKey reads them: a cursor or function
+//   key's escape sequence is dropped whole, not shown as "[A", and does
+//   not end the chat as the caller's lone ESC does.
 #include "door/sysop_chat.h"
 
 #include <cctype>
@@ -161,7 +164,7 @@ void Chat(Session& s) {
       typed = true;
       terminal::AnsiPrint(s, kCallerColour);
       while (SerialRxEmpty(s) == 0) {
-        code = SerialReadByte(s);
+        code = ReadCallerKey(s);
         if (Echoable(code)) ChatEcho(s, code);
       }
     }

@@ -18,7 +18,9 @@ constexpr std::uint8_t kScrollFill = 0x07;
 constexpr char kBell = 7;
 constexpr char kFormFeed = 12;
 constexpr std::string_view kLineEnd = "\r\n";
-constexpr std::string_view kAnsiClear = "\x1b[2J";
+// The PC's console driver homes the cursor on a clear; xterm-family
+// terminals do not, so the home is sent with it.
+constexpr std::string_view kAnsiClear = "\x1b[2J\x1b[H";
 constexpr std::string_view kEraseOne = "\b \b";
 
 void ScrollWindowIfBelow(platform::Video& video) {

@@ -15,10 +15,10 @@ constexpr std::size_t kStyleOffset = 145;
 constexpr std::size_t kColourOffsets[] = {147, 149, 151, 153, 155, 157};
 constexpr char kOldColour = 0x4E;  // yellow on red: any write of a new colour shows
 const std::string kPrompt = " Enter your selection => ";
-const std::string kMenuStart = ESC + "[2J" + ESC + "[0;1;36m" + "      Inkpost  1.0";
+const std::string kMenuStart = ESC + "[2J" + ESC + "[H" + ESC + "[0;1;36m" + "      Inkpost  1.0";
 
 const std::string kChart =
-    ESC + "[2J" + ESC + "[0;1;36m" + "COLORS      BACKGROUND    FOREGROUND     BRIGHT  " + CRLF +
+    ESC + "[2J" + ESC + "[H" + ESC + "[0;1;36m" + "COLORS      BACKGROUND    FOREGROUND     BRIGHT  " + CRLF +
     std::string(50, '-') + CRLF + " BLACK         [ 0 ]         [ 0 ]       [  8 ]  " + CRLF +
     "  BLUE         [ 1 ]         [ 1 ]       [  9 ]  " + CRLF +
     " GREEN         [ 2 ]         [ 2 ]       [ 10 ]  " + CRLF +

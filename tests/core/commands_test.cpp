@@ -16,15 +16,15 @@ const std::string kPrompt = " Enter your selection => ";
 
 // The menu drawn last before the door ended: between the last two clears.
 std::string LastMenu(const std::string& sent) {
-  const std::size_t quit = sent.rfind(ESC + "[2J");
-  const std::size_t menu = sent.rfind(ESC + "[2J", quit - 1);
+  const std::size_t quit = sent.rfind(ESC + "[2J" + ESC + "[H");
+  const std::size_t menu = sent.rfind(ESC + "[2J" + ESC + "[H", quit - 1);
   return sent.substr(menu, quit - menu);
 }
 
 // What the command of the first key sent: from the first prompt to the next menu.
 std::string FirstCommand(const std::string& sent) {
   const std::size_t start = sent.find(kPrompt) + kPrompt.size();
-  return sent.substr(start, sent.find(ESC + "[2J", start) - start);
+  return sent.substr(start, sent.find(ESC + "[2J" + ESC + "[H", start) - start);
 }
 
 class CommandsTest : public MainMenuTest {

@@ -24,7 +24,7 @@ constexpr char kBulletin[] = "Night news\r\n";
 // What the command of the first key sent: from the first prompt to the next menu.
 std::string FirstCommand(const std::string& sent) {
   const std::size_t start = sent.find(kPrompt) + kPrompt.size();
-  return sent.substr(start, sent.find(ESC + "[2J", start) - start);
+  return sent.substr(start, sent.find(ESC + "[2J" + ESC + "[H", start) - start);
 }
 
 class DisplayCommandTest : public MainMenuTest {

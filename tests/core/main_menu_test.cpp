@@ -16,14 +16,14 @@ std::string StatusLines(const std::string& minutes) {
          "[0;1;36m" + "]" + CRLF + ESC + "[0;1;35m";
 }
 
-const std::string kExpertMenuAnsi = ESC + "[2J" + ESC + "[0;1;36m" + "      Inkpost  1.0" + CRLF +
+const std::string kExpertMenuAnsi = ESC + "[2J" + ESC + "[H" + ESC + "[0;1;36m" + "      Inkpost  1.0" + CRLF +
                                     ESC + "[0;1;37m" + kRule + CRLF + kRule + CRLF + CRLF +
                                     " MAIN MENU" + CRLF + ESC + "[0;1;32m" +
                                     " [ A, E, C, P, X, H, R, S, D, Q, U ]" + CRLF + CRLF +
                                     StatusLines("60") + " Enter your selection => ";
 
 const std::string kFullMenuAnsi =
-    ESC + "[2J" + ESC + "[0;1;36m" + "      Inkpost  1.0" + CRLF + ESC + "[0;1;37m" + kRule + CRLF +
+    ESC + "[2J" + ESC + "[H" + ESC + "[0;1;36m" + "      Inkpost  1.0" + CRLF + ESC + "[0;1;37m" + kRule + CRLF +
     kRule + CRLF + CRLF + " MAIN MENU" + CRLF + ESC + "[0;1;32m" +
     " [A] Add new message           [R] Rebuild output files" + CRLF +
     " [E] Edit/Delete messages      [S] Set ouput Style (Newspaper)" + CRLF +
@@ -33,7 +33,7 @@ const std::string kFullMenuAnsi =
     StatusLines("60") + " Enter your selection => ";
 
 const std::string kQuitAnsi =
-    ESC + "[2J" + ESC + "[0;1;33m" + CRLF + CRLF + "Returning to Night Owl BBS." + CRLF;
+    ESC + "[2J" + ESC + "[H" + ESC + "[0;1;33m" + CRLF + CRLF + "Returning to Night Owl BBS." + CRLF;
 
 TEST_F(MainMenuTest, AnsiCallerSeesExpertMenuThenFullMenuAfterX) {
   WriteBoard({});
@@ -42,7 +42,7 @@ TEST_F(MainMenuTest, AnsiCallerSeesExpertMenuThenFullMenuAfterX) {
   ASSERT_EQ(Run(), 0);
   // Start-up clears the caller's screen, then grey before the first menu.
   const std::string expected =
-      ESC + "[2J" + ESC + "[0;37m" + kExpertMenuAnsi + kFullMenuAnsi + kQuitAnsi;
+      ESC + "[2J" + ESC + "[H" + ESC + "[0;37m" + kExpertMenuAnsi + kFullMenuAnsi + kQuitAnsi;
   EXPECT_EQ(sent(), expected);
 }
 
@@ -131,7 +131,7 @@ TEST_F(MainMenuTest, ConferenceNotAvailableFallsBackToConferenceZero) {
 TEST_F(MainMenuTest, MissingConferenceZeroReturnsToTheBbs) {
   WriteBoard({.conference0 = ""});
   ASSERT_EQ(Run(), 0);
-  EXPECT_EQ(sent(), ESC + "[2J" + ESC + "[0;37m" + CRLF + CRLF + "Conference not available" + CRLF +
+  EXPECT_EQ(sent(), ESC + "[2J" + ESC + "[H" + ESC + "[0;37m" + CRLF + CRLF + "Conference not available" + CRLF +
                         "\a" + ESC + "[0;1;33m" + CRLF + CRLF + "Returning to Night Owl BBS." +
                         CRLF);
 }

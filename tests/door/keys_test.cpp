@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "door/timekeeping.h"
 #include "platform/keyboard.h"
 #include "support/door_session_fixture.h"
@@ -160,6 +163,63 @@ TEST_F(KeysTest, PeekKeySeesACallerByteOnlyBehindNoLocalKey) {
   EXPECT_EQ(PeekKey(s), 'z');
   EXPECT_EQ(PeekKey(s), 'z');  // still there
   EXPECT_EQ(GetKey(s), 'Z');
+}
+
+// What GetKey hands over for a caller's bytes up to a final "Z", the keys
+// that give 0 left out.
+class CallerKeysTest : public KeysTest {
+ protected:
+  std::vector<int> KeysUntilZ() {
+    std::vector<int> keys;
+    for (int polls = 0; polls < 100; ++polls) {
+      const int code = GetKey(s);
+      if (code == 'Z') return keys;
+      if (code != key::kNone) keys.push_back(code);
+    }
+    ADD_FAILURE() << "no Z";
+    return keys;
+  }
+};
+
+TEST_F(CallerKeysTest, CursorAndFunctionKeySequencesAreOneKeyThatGivesNothing) {
+  const struct {
+    std::string bytes;
+    std::vector<int> keys;
+  } kCases[] = {
+      {"\x1b[A", {}},
+      {"\x1b[D", {}},
+      {"\x1bOA", {}},
+      {"\x1bOP", {}},
+      {"\x1b[15~", {}},
+      {"\x1b[1;5C", {}},
+      {"\x1b[?25h", {}},
+      {"A\x1b[CB", {'A', 'B'}},
+      {"\x1b", {key::kEsc}},
+      {"\x1bx", {key::kEsc, 'X'}},
+      {"\x1b\x1b[B", {key::kEsc}},
+      {"\x1b[\r", {key::kEnter}},  // a sequence cut short: the rest is dropped, CR stays
+      {"\x1bO\x01", {1}},
+      {"a\x7f\b", {'A', key::kBackspace, key::kBackspace}},
+  };
+  ConnectCaller();
+  for (const auto& c : kCases) {
+    const std::string bytes = c.bytes + "Z";
+    // Whole, and split at every byte with the rest coming 10 ms later.
+    for (std::size_t split = 0; split < bytes.size(); ++split) {
+      machine.TypeCaller(bytes.substr(0, split));
+      machine.TypeCaller(bytes.substr(split), 0.01);
+      EXPECT_EQ(KeysUntilZ(), c.keys) << ::testing::PrintToString(c.bytes) << " split at " << split;
+    }
+  }
+}
+
+TEST_F(CallerKeysTest, AnEscThatNothingFollowsIsTheKeyEsc) {
+  ConnectCaller();
+  machine.TypeCaller("[AZ", 1);  // long after: keys of their own
+  CallerTypes("\x1b");
+  EXPECT_EQ(GetKey(s), key::kEsc);
+  EXPECT_LE(ElapsedSeconds(), 0.2);
+  EXPECT_EQ(KeysUntilZ(), (std::vector<int>{'[', 'A'}));
 }
 
 }  // namespace

@@ -207,7 +207,7 @@ TEST_F(StartupTest, DoorSysFamilyOpensThePortAtItsSpeed) {
   EXPECT_EQ(s.door.portBaud, 2400);
   EXPECT_TRUE(s.serial.open);
   EXPECT_EQ(s.door.pageLength, 24);
-  EXPECT_EQ(sent(), "\x1b[2J");  // graphics on: the ANSI clear screen
+  EXPECT_EQ(sent(), "\x1b[2J\x1b[H");  // graphics on: the ANSI clear screen, then home
 }
 
 TEST_F(StartupTest, FailuresEndWithTheirMessageOnTheLocalScreenOnly) {

@@ -103,6 +103,14 @@ TEST_F(ChatTest, CallerEndsTheChatWithCtrlXOrEsc) {
   }
 }
 
+TEST_F(ChatTest, CallerCursorKeysAreDroppedAndDoNotEndTheChat) {
+  machine.TypeCaller("a\x1b[Db\x1bOA", 1);
+  const double before = ElapsedSeconds();
+  ChatUntilEsc(5);
+  EXPECT_EQ(Said(), "ab");
+  EXPECT_NEAR(ElapsedSeconds() - before, 5, 0.2);  // ended by the sysop's Esc
+}
+
 TEST_F(ChatTest, CallerHangingUpEndsTheChat) {
   machine.At(1, [&] { machine.line_.carrier = false; });
   machine.keyboard_.keys.push_back(KeyWord(scan::kF10, 0));

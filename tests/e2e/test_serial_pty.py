@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The caller's line of the built door on a real pty, the sysop's screen in tmux.
 
-A caller's bytes that look like the sysop's function keys stay caller bytes;
+A caller's bytes that look like the sysop's function keys stay caller bytes
+(one key that the menu does not act on);
 a hang-up of the caller's side ends the door through "Lost Carrier!" with
 status 0 within a second or two, leaving nothing running.
 Usage: test_serial_pty.py INKPOST INKPOST-SETUP
@@ -110,12 +111,15 @@ def main(inkpost, setup):
         pid = door_process(sysop.pid(), inkpost)
         line.wait_for(MENU_PROMPT)
 
-        # Each sequence reaches the door as caller characters ("H" of the
-        # Home sequences shows the menu's help); no sysop function runs.
+        # Each sequence is one caller key that the menu does not act on (the
+        # "H" of the Home sequences shows no help); no sysop function runs.
         helpers = children_of(pid)  # the terminal guard's watcher
+        before = len(line.raw)
         for sequence in SYSOP_LOOKALIKES:
             line.send(sequence)
             line.pump(0.3)
+        assert line.raw[before:] == b"", line.raw[before:]
+        line.send("H")
         assert alive(pid), "a caller's escape sequence ended the door"
         assert children_of(pid) == helpers, "a caller's bytes started a shell"
         screen = sysop.text()

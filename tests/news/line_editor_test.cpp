@@ -44,7 +44,7 @@ std::string MsgTxt(int number, const std::string& headline, const std::vector<st
 
 // What the caller receives when a message is shown.
 std::string Shown(const std::string& msgTxt) {
-  return ESC + "[0;37m" + ESC + "[2J" + CRLF + ESC + "[0;1;33m" + msgTxt + CRLF;
+  return ESC + "[0;37m" + ESC + "[2J" + ESC + "[H" + CRLF + ESC + "[0;1;33m" + msgTxt + CRLF;
 }
 
 std::string Stored(std::int16_t number, const std::string& headline, const std::string& text) {
@@ -88,7 +88,7 @@ TEST_F(LineEditorTest, DeletingTheOnlyLineAndSavingKeepsNumberAndPlaceWithTheDat
   RunEditor();
   EXPECT_NE(sent().find("D" + CRLF + "Enter line number to delete => " + kTyped + "1" + CRLF +
                         Shown(MsgTxt(8, Headline30("Only"), {})) + kPrompt + "S" + CRLF + CRLF +
-                        kSaving + CRLF + ESC + "[2J" + kReading),
+                        kSaving + CRLF + ESC + "[2J" + ESC + "[H" + kReading),
             std::string::npos);
   // Saved at 10:00:04: textLength 0, between the same neighbours.
   EXPECT_EQ(f.MessageFile(), before + HandMessage(kMarch15, 0x5002, 8, "Only", "") + after);
@@ -133,8 +133,8 @@ TEST_F(LineEditorTest, KeyWithoutCommandReloadsAndQuitStillAsks) {
   RunEditor();
   const std::string one = Shown(MsgTxt(3, Headline30("Keys"), {"one"}));
   const std::string question = CRLF + kQuitWarning + CRLF + "\a" + kQuestion;
-  EXPECT_NE(sent().find(kPrompt + "\r" + ESC + "[2J" + one + kPrompt + "Q" + question + one +
-                        kPrompt + "Q" + question + ESC + "[2J" + kReading),
+  EXPECT_NE(sent().find(kPrompt + "\r" + ESC + "[2J" + ESC + "[H" + one + kPrompt + "Q" + question + one +
+                        kPrompt + "Q" + question + ESC + "[2J" + ESC + "[H" + kReading),
             std::string::npos);
   EXPECT_EQ(f.machine.speaker_.sounds.size(), 2u);
   EXPECT_EQ(f.MessageFile(), file);
@@ -156,15 +156,15 @@ TEST_F(LineEditorTest, HelpThenQuitWithoutChangesAndRereadBeforeQuit) {
                            "{S} =>        SAVE => SAVE THE MESSAGE CHANGES" + CRLF +
                            "{T} =>         TOP => REDISPLAY MESSAGE FROM THE TOP" + CRLF +
                            "{Q} =>        QUIT => QUIT EDITING THIS MESSAGE" + CRLF + CRLF + CRLF +
-                           "PRESS {ENTER} TO CONTINUE" + one + kPrompt + "Q" + ESC + "[2J" +
+                           "PRESS {ENTER} TO CONTINUE" + one + kPrompt + "Q" + ESC + "[2J" + ESC + "[H" +
                            kReading;
   EXPECT_NE(sent().find(help), std::string::npos);
   const std::string edit = "E" + CRLF + "Enter line number to edit or {H} for headline=> " +
                            kTyped + "1" + CRLF + CRLF + CRLF + std::string(12, ' ') + kRuler +
                            CRLF + "Old Line => one" + CRLF + "New Line => " + kTyped + "changed" +
                            CRLF + Shown(MsgTxt(3, Headline30("Plain"), {"changed"})) + kPrompt +
-                           "R" + CRLF + kRereadWarning + CRLF + "\a" + kQuestion + ESC + "[2J" +
-                           one + kPrompt + "Q" + ESC + "[2J" + kReading;
+                           "R" + CRLF + kRereadWarning + CRLF + "\a" + kQuestion + ESC + "[2J" + ESC + "[H" +
+                           one + kPrompt + "Q" + ESC + "[2J" + ESC + "[H" + kReading;
   EXPECT_NE(sent().find(edit), std::string::npos);
   EXPECT_EQ(Count(sent(), kQuitWarning), 0);
   EXPECT_EQ(f.MessageFile(), file);
@@ -175,7 +175,7 @@ TEST_F(LineEditorTest, KillRemovesTheMessageWithoutAQuestion) {
   f.WriteMessageFile(Stored(9, "Goes", HandLine("a")) + second);
   Script({"1\r", "K", "Q\r"});
   RunEditor();
-  EXPECT_NE(sent().find(kPrompt + "K" + ESC + "[2J" + kReading), std::string::npos);
+  EXPECT_NE(sent().find(kPrompt + "K" + ESC + "[2J" + ESC + "[H" + kReading), std::string::npos);
   EXPECT_NE(sent().find(" Enter [ 1 - 1 ], {R}, {Q} => "), std::string::npos);
   EXPECT_EQ(f.MessageFile(), second);
   EXPECT_EQ(f.StoredRecord().messageCount, 1);
@@ -206,7 +206,7 @@ TEST_F(LineEditorTest, SaveOfAMessageGoneFromTheFileKeepsTheChangesInHand) {
   EXPECT_NE(sent().find(kPrompt + "S" + CRLF + CRLF + kSaving + CRLF + CRLF +
                         " Message is no longer in the file. Nothing saved. " + CRLF + "\a" +
                         kPrompt + "Q" + CRLF + kQuitWarning + CRLF + "\a" + kQuestion + changed +
-                        kPrompt + "\r" + ESC + "[2J" + kReading),
+                        kPrompt + "\r" + ESC + "[2J" + ESC + "[H" + kReading),
             std::string::npos);
   EXPECT_EQ(f.MessageFile(), other);
 }

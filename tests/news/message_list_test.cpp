@@ -27,7 +27,7 @@ std::string Headline30(const std::string& text) {
 
 // The caller's view of "headline.txt" with ANSI: the marker arrives as a 0.
 std::string AnsiList(const std::string& lines) {
-  return ESC + "[2J" + kReading + ESC + "[2J" + CRLF + ESC + "[0;1;33m" + kNul + CRLF + kTitles +
+  return ESC + "[2J" + ESC + "[H" + kReading + ESC + "[2J" + ESC + "[H" + CRLF + ESC + "[0;1;33m" + kNul + CRLF + kTitles +
          CRLF + kRule + CRLF + lines + CRLF;
 }
 
@@ -47,7 +47,7 @@ TEST_F(MessageListTest, ListFileAndScreenForThreeMessages) {
   EXPECT_EQ(f.dir.Read("headline.txt"), kHeadLines + lines);
   EXPECT_EQ(lines.find("01/01/00") - lines.find("  2  "), 51u);  // column 52
   EXPECT_EQ(sent(),
-            ESC + "[2J" + AnsiList(lines) + " Enter [ 1 - 3 ], {R}, {Q} => " + kTyped + "Q" + CRLF);
+            ESC + "[2J" + ESC + "[H" + AnsiList(lines) + " Enter [ 1 - 3 ], {R}, {Q} => " + kTyped + "Q" + CRLF);
   EXPECT_EQ(statusCalls, 1);
 }
 

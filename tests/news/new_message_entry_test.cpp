@@ -67,7 +67,7 @@ TEST_F(NewMessageEntryTest, AnsiSessionWithBlankContinueAndSave) {
   Script({"Hi, it's me\r", "\r", "b", "\r", "c", "last\r", "\r", "s", "Picnic today\r"});
   Run(true);
   const std::string clearMenu = ESC + "[41D" + kBlanks + ESC + "[u";
-  EXPECT_EQ(sent(), ESC + "[2J" + CRLF + kBanner + CRLF + "\a" + kRuler + CRLF +  //
+  EXPECT_EQ(sent(), ESC + "[2J" + ESC + "[H" + CRLF + kBanner + CRLF + "\a" + kRuler + CRLF +  //
                         AnsiPrompt("  1") + "Hi, it's me" + CRLF +                //
                         AnsiPrompt("  2") + CRLF +                                //
                         CRLF + kMenu + clearMenu + CRLF +                         // B
@@ -135,7 +135,7 @@ TEST_F(NewMessageEntryTest, EntryStepsRereadTheRecordAndHonourNoCharge) {
   f.session.commandLine = "door /nc";
   f.conference.conferenceName = "stale copy";
   Run(true, 0);  // no editor mode: back at once after the entry steps
-  EXPECT_EQ(sent(), ESC + "[2J");
+  EXPECT_EQ(sent(), ESC + "[2J" + ESC + "[H");
   EXPECT_EQ(f.conference.conferenceName.substr(0, 10), "Local News");
   EXPECT_EQ(f.session.door.minutesLeft, 60);
   EXPECT_EQ(statusCalls, 0);

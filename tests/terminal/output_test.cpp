@@ -91,7 +91,7 @@ TEST_F(OutputTest, ClearScreenIsFormFeedWithoutGraphicsAndKeepsStatusRows) {
   EXPECT_EQ(s.page.lineCount, 7);  // not reset
   s.door.graphicsMode = true;
   ClearScreen(s);
-  EXPECT_EQ(sent(), "old text\r\n\f\x1b[2J");
+  EXPECT_EQ(sent(), "old text\r\n\f\x1b[2J\x1b[H");  // a clear that also homes on every terminal
   ExpectStatusRowsUntouched();
 }
 
