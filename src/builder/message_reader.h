@@ -1,12 +1,15 @@
-// Reading the message file, one message at a time, for the builder.
+// The walk over the message file, one step at a time, for the builder: each
+// message as the bulletin layouts receive it.
 //
 // A damaged file is built as far as it can be read, and never read outside
-// its bytes: a header cut by the end of the file ends the walk as the end of
-// the file does; a text cut by the end gives the lines it still holds; a
-// negative text length gives a message without text and ends the walk, as
-// the next header cannot be found. Only the first 5940 bytes of a text are
-// used, and at most 99 lines; byte 255 always becomes a line of 60 blanks,
-// and in a headline a blank, so the byte never reaches a bulletin.
+// its bytes. Unlike the walk, which stops before a damaged message, the
+// builder still builds one whose header is whole: a text cut by the end of
+// the file gives the lines it still holds, a negative text length a message
+// without text, and either ends the walk, as the next header cannot be
+// found; a header cut by the end ends it as the end of the file does. Only
+// the first 5940 bytes of a text are used, and at most 99 lines; byte 255
+// always becomes a line of 60 blanks, and in a headline a blank, so the byte
+// never reaches a bulletin.
 #pragma once
 
 #include <cstdint>

@@ -3,32 +3,15 @@
 #include <algorithm>
 #include <memory>
 
+#include "common/read_fully.h"
+
 namespace inkpost::records {
-
-namespace {
-
-// Reads up to size bytes at offset; got tells how many were there.
-int ReadAt(platform::File& file, std::int64_t offset, void* buffer, std::size_t size,
-           std::size_t& got) {
-  got = 0;
-  if (int rc = file.Seek(offset)) return rc;
-  auto* bytes = static_cast<std::uint8_t*>(buffer);
-  while (got < size) {
-    std::size_t n = 0;
-    if (int rc = file.Read(bytes + got, size - got, n)) return rc;
-    if (n == 0) break;
-    got += n;
-  }
-  return 0;
-}
-
-}  // namespace
 
 int ReadNewsHeader(platform::File& file, std::int64_t offset, NewsHeader& header,
                    std::int64_t& nextOffset) {
   std::uint8_t bytes[kHeaderSize];
   std::size_t got = 0;
-  if (int rc = ReadAt(file, offset, bytes, sizeof bytes, got)) return rc;
+  if (int rc = common::ReadFullyAt(file, offset, bytes, sizeof bytes, got)) return rc;
   if (got < sizeof bytes) return kPastEnd;
   header = DecodeNewsHeader(bytes);
   nextOffset = offset + kHeaderSize + header.textLength;
@@ -41,9 +24,29 @@ int ReadMessageText(platform::File& file, std::int64_t offset, std::int16_t text
   const std::size_t wanted = static_cast<std::size_t>(std::clamp<int>(textLength, 0, kMaxTextRead));
   std::string stored(wanted, '\0');
   std::size_t got = 0;
-  if (int rc = ReadAt(file, offset + kHeaderSize, stored.data(), wanted, got)) return rc;
+  if (int rc = common::ReadFullyAt(file, offset + kHeaderSize, stored.data(), wanted, got))
+    return rc;
   stored.resize(got);
   lines = DecodeMessageText(stored);
+  return 0;
+}
+
+int StepWalk(platform::File& file, std::int64_t fileLength, std::int64_t offset,
+             MessageEntry& entry, WalkStep& step) {
+  entry = {};
+  entry.offset = offset;
+  if (offset >= fileLength - 1) {
+    step = WalkStep::kEnd;
+    return 0;
+  }
+  const int rc = ReadNewsHeader(file, offset, entry.header, entry.nextOffset);
+  if (rc != 0 && rc != kPastEnd) return rc;
+  if (rc == kPastEnd)
+    step = WalkStep::kHeaderCut;
+  else if (entry.header.textLength < 0 || entry.nextOffset > fileLength)
+    step = WalkStep::kTextCut;
+  else
+    step = WalkStep::kMessage;
   return 0;
 }
 
@@ -51,12 +54,12 @@ int WalkMessages(platform::File& file, MessageIndex& index) {
   index = {};
   index.fileLength = file.Size();
   std::int64_t offset = 0;
-  while (offset < index.fileLength - 1) {
+  for (;;) {
     MessageEntry entry;
-    entry.offset = offset;
-    const int rc = ReadNewsHeader(file, offset, entry.header, entry.nextOffset);
-    if (rc != 0 && rc != kPastEnd) return rc;
-    if (rc == kPastEnd || entry.header.textLength < 0 || entry.nextOffset > index.fileLength) {
+    WalkStep step = WalkStep::kEnd;
+    if (int rc = StepWalk(file, index.fileLength, offset, entry, step)) return rc;
+    if (step == WalkStep::kEnd) break;
+    if (step != WalkStep::kMessage) {
       index.damagedAt = offset;
       break;
     }

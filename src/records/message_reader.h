@@ -40,6 +40,16 @@ int ReadNewsHeader(platform::File& file, std::int64_t offset, NewsHeader& header
 // bytes of its text; what the file holds when it ends early).
 int ReadMessageText(platform::File& file, std::int64_t offset, std::int16_t textLength,
                     std::vector<std::string>& lines);
+// One step of the walk: what lies at offset in a file of fileLength bytes.
+enum class WalkStep {
+  kMessage,    // a whole message; entry.nextOffset is the next header
+  kTextCut,    // a header whose text runs past the end or has a negative length
+  kHeaderCut,  // fewer than 38 bytes of a header
+  kEnd,        // the end of the file (a single stray byte there is no message)
+};
+int StepWalk(platform::File& file, std::int64_t fileLength, std::int64_t offset,
+             MessageEntry& entry, WalkStep& step);
+// Every whole message from the first; a damaged one ends the walk at damagedAt.
 int WalkMessages(platform::File& file, MessageIndex& index);
 // Walks the named file; a missing file is an empty one.
 int WalkMessageFile(platform::Files& files, std::string_view name, MessageIndex& index);
