@@ -1,5 +1,7 @@
 // inkpost: the door. The BBS starts it in the directory of DOOR.CNF and
 // QUARV.CNF; it returns the exit status of how the call ended.
+#include <cstring>
+#include <iostream>
 #include <string>
 
 #include "core/program.h"
@@ -9,6 +11,11 @@
 
 int main(int argc, char** argv) {
   using namespace inkpost;
+  // Asked alone, so that no BBS command line can be taken for it.
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    std::cout << "inkpost " << INKPOST_VERSION << "\n";
+    return 0;
+  }
   std::string commandLine;
   for (int i = 1; i < argc; ++i) {
     if (i > 1) commandLine += ' ';

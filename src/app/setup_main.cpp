@@ -1,4 +1,5 @@
-// inkpost-setup: makes and edits QUARV.CNF, and makes a local demo board.
+// inkpost-setup: makes, edits and checks the board's files. Exit statuses:
+// setup/outcome.h (and the manual page).
 #include <CLI/CLI.hpp>
 #include <iostream>
 #include <map>
@@ -6,20 +7,25 @@
 #include "records/conference_record.h"
 #include "setup/config_editor.h"
 #include "setup/demo_board.h"
+#include "setup/outcome.h"
 
 namespace {
 
-int Report(const std::string& error) {
-  if (error.empty()) return 0;
-  std::cerr << "inkpost-setup: " << error << "\n";
-  return 1;
+using inkpost::setup::Outcome;
+using inkpost::setup::Status;
+
+int Report(const Outcome& outcome) {
+  for (const auto& w : outcome.warnings) std::cerr << "inkpost-setup: warning: " << w << "\n";
+  if (!outcome.message.empty()) std::cerr << "inkpost-setup: " << outcome.message << "\n";
+  return static_cast<int>(outcome.status);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   using namespace inkpost;
-  CLI::App app{"Inkpost set-up: the conference configuration file QUARV.CNF and a demo board"};
+  CLI::App app{"Inkpost set-up: the board's files (QUARV.CNF, a demo board)"};
+  app.set_version_flag("--version", std::string("inkpost-setup ") + INKPOST_VERSION);
   app.require_subcommand(1);
   std::string file = "QUARV.CNF";
   app.add_option("-f,--file", file, "the configuration file")->capture_default_str();
@@ -57,7 +63,13 @@ int main(int argc, char** argv) {
   bool noGraphics = false;
   demo->add_flag("--no-graphics", noGraphics, "a caller without ANSI graphics");
 
-  CLI11_PARSE(app, argc, argv);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    if (e.get_exit_code() == 0) return app.exit(e);  // --help, --version
+    std::cerr << "inkpost-setup: " << e.what() << " (see --help)\n";
+    return static_cast<int>(Status::kRefused);
+  }
 
   if (*create) return Report(setup::CreateConfigFile(file, force));
   if (*board) return Report(setup::SetBoardName(file, bbsName));
@@ -69,20 +81,20 @@ int main(int argc, char** argv) {
     std::vector<setup::FieldChange> changes;
     for (const auto& f : setup::ConferenceFields())
       if (set->count(std::string("--") + f.option)) changes.push_back({&f, values[f.option]});
-    if (changes.empty()) return Report("set: name at least one field (see --help)");
+    if (changes.empty()) return Report(setup::Refused("set: name at least one field (see --help)"));
     return Report(setup::SetConference(file, conference, changes));
   }
   if (*show) {
-    if (auto err = setup::ShowBoard(file, std::cout); !err.empty()) return Report(err);
+    if (Outcome o = setup::ShowBoard(file, std::cout); !o.ok()) return Report(o);
     if (shown.empty()) {
       for (int n = 0; n < records::kConferenceCount; ++n) {
         std::string bytes;
-        if (!setup::ReadRecord(file, n + 1, bytes).empty()) break;
+        if (!setup::ReadRecord(file, n + 1, bytes).ok()) break;
         if (bytes.find_first_not_of(' ', 0) < 25) shown.push_back(n);
       }
     }
     for (int n : shown)
-      if (auto err = setup::ShowConference(file, n, std::cout); !err.empty()) return Report(err);
+      if (Outcome o = setup::ShowConference(file, n, std::cout); !o.ok()) return Report(o);
   }
   return 0;
 }

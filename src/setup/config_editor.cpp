@@ -1,10 +1,14 @@
 #include "setup/config_editor.h"
 
+#include <algorithm>
 #include <charconv>
 #include <filesystem>
 #include <fstream>
 
+#include "builder/file_names.h"
 #include "common/text.h"
+#include "setup/board_files.h"
+#include "setup/user_text.h"
 
 namespace inkpost::setup {
 
@@ -12,56 +16,157 @@ namespace {
 
 using records::ConferenceRecord;
 constexpr int kBoardNameWidth = 30;
-constexpr long kInt16Min = -32768;
-constexpr long kInt16Max = 32767;
 constexpr long kByteMax = 255;
+// The door gives nextMessageNumber and stores it raised by one.
+constexpr long kLastMessageNumber = 32766;
+constexpr long kMaxMessageCount = 32767;
+
+std::string OptionName(const FieldSpec& f) { return std::string("--") + f.option; }
+
+// The stored form of a typed text, or the reason it cannot be stored.
+Outcome TypedText(const std::string& what, const std::string& typed, int width,
+                  std::string& cp437) {
+  std::string error;
+  cp437 = ToCp437(typed, error);
+  if (!error.empty()) return Refused(what + ": \"" + typed + "\" " + error);
+  if (HasControlByte(cp437)) return Refused(what + ": \"" + typed + "\" holds a control character");
+  if (static_cast<int>(cp437.size()) > width)
+    return Refused(what + ": \"" + typed + "\" is longer than " + std::to_string(width) +
+                   " characters");
+  return Done();
+}
+
+Outcome CheckText(const FieldSpec& f, const std::string& typed, const std::string& boardDirectory,
+                  std::string& stored) {
+  const std::string what = OptionName(f);
+  if (Outcome o = TypedText(what, typed, f.width, stored); !o.ok()) return o;
+  const bool blank = common::IsBlank(stored);
+  switch (f.rule) {
+    case TextRule::kAny:
+      break;
+    case TextRule::kDirectory: {
+      if (blank) return Refused(what + ": a conference needs a directory");
+      auto files = BoardFiles(boardDirectory);
+      if (!DirectoryExists(*files, stored)) {
+        Outcome o;
+        o.warnings.push_back(what + ": " + typed + " does not exist (yet): the door needs it");
+        return o;
+      }
+      break;
+    }
+    case TextRule::kBulletinName:
+    case TextRule::kNoticeName:
+      if (blank && f.rule == TextRule::kNoticeName) break;
+      if (!builder::IsValidFileName(stored))
+        return Refused(what + ": \"" + typed + "\" is not a DOS file name (8.3, no directory)");
+      if (builder::IsMessageStoreName(stored))
+        return Refused(what + ": \"" + typed + "\" is a file of the news messages");
+      break;
+  }
+  return Done();
+}
+
+Outcome CheckNumber(const FieldSpec& f, const std::string& typed, long& value) {
+  const std::string what = OptionName(f);
+  const char* begin = typed.data();
+  const char* end = begin + typed.size();
+  const auto [ptr, ec] = std::from_chars(begin, end, value);
+  if (ec != std::errc() || ptr != end || typed.empty())
+    return Refused(what + ": \"" + typed + "\" is not a whole number");
+  if (!f.choices.empty()) {
+    if (std::find(f.choices.begin(), f.choices.end(), value) != f.choices.end()) return Done();
+    std::string list;
+    for (std::size_t i = 0; i < f.choices.size(); ++i)
+      list += (i == 0                      ? ""
+               : i + 1 == f.choices.size() ? " or "
+                                           : ", ") +
+              std::to_string(f.choices[i]);
+    return Refused(what + ": " + typed + " is not one of " + list);
+  }
+  if (value < f.minimum || value > f.maximum)
+    return Refused(what + ": " + typed + " is outside " + std::to_string(f.minimum) + " to " +
+                   std::to_string(f.maximum));
+  return Done();
+}
 
 }  // namespace
 
 const std::vector<FieldSpec>& ConferenceFields() {
+  using R = ConferenceRecord;
+  auto text = [](const char* option, const char* help, std::string R::*member, int width,
+                 TextRule rule = TextRule::kAny) {
+    return FieldSpec{option, help, member, width, rule};
+  };
+  auto number = [](const char* option, const char* help, std::int16_t R::*member, long minimum,
+                   long maximum, std::vector<long> choices = {}) {
+    return FieldSpec{option, help, nullptr, 0, TextRule::kAny, member, minimum, maximum, choices};
+  };
+  auto colour = [&number](const char* option, std::int16_t R::*member) {
+    return number(option, "text attribute 0-255", member, 0, kByteMax);
+  };
   static const std::vector<FieldSpec> kFields = {
-      {"name", "conference name (blank: not available)", &records::ConferenceRecord::conferenceName,
-       25},
-      {"dir", "conference directory, DOS form (C:\\NEWS)",
-       &records::ConferenceRecord::conferenceDir, 44},
-      {"ansi-bulletin", "ANSI bulletin file name", &records::ConferenceRecord::ansiBulletinFile,
-       12},
-      {"ansi-notice", "ANSI news notice file name", &records::ConferenceRecord::ansiNoticeFile, 12},
-      {"ascii-bulletin", "plain bulletin file name", &records::ConferenceRecord::asciiBulletinFile,
-       12},
-      {"ascii-notice", "plain news notice file name", &records::ConferenceRecord::asciiNoticeFile,
-       12},
-      {"sysop", "the conference's sysop", &records::ConferenceRecord::sysopName, 20},
-      {"notice-width", "notice files: 0 none, 40, or 60 columns", nullptr, 0,
-       &records::ConferenceRecord::noticeWidth, kInt16Min, kInt16Max},
-      {"next-message", "number of the next new message", nullptr, 0,
-       &records::ConferenceRecord::nextMessageNumber, kInt16Min, kInt16Max},
-      {"message-count", "message counter", nullptr, 0, &records::ConferenceRecord::messageCount,
-       kInt16Min, kInt16Max},
-      {"style", "1 Plain, 2 Newspaper, 3 Printer Paper, 4 Banner", nullptr, 0,
-       &records::ConferenceRecord::outputStyle, kInt16Min, kInt16Max},
-      {"color-bbs-name", "text attribute 0-255", nullptr, 0,
-       &records::ConferenceRecord::colorBbsName, 0, kByteMax},
-      {"color-header", "text attribute 0-255", nullptr, 0, &records::ConferenceRecord::colorHeader,
-       0, kByteMax},
-      {"color-headline", "text attribute 0-255", nullptr, 0,
-       &records::ConferenceRecord::colorHeadline, 0, kByteMax},
-      {"color-border", "text attribute 0-255", nullptr, 0, &records::ConferenceRecord::colorBorder,
-       0, kByteMax},
-      {"color-line1", "text attribute 0-255", nullptr, 0, &records::ConferenceRecord::colorLine1, 0,
-       kByteMax},
-      {"color-line2", "text attribute 0-255", nullptr, 0, &records::ConferenceRecord::colorLine2, 0,
-       kByteMax},
-      {"trailer", "closing character code, 0 none", nullptr, 0,
-       &records::ConferenceRecord::trailerChar, 0, kByteMax},
+      text("name", "conference name (blank: not available)", &R::conferenceName, 25),
+      text("dir", "conference directory, DOS form (C:\\NEWS)", &R::conferenceDir, 44,
+           TextRule::kDirectory),
+      text("ansi-bulletin", "ANSI bulletin file name (8.3)", &R::ansiBulletinFile, 12,
+           TextRule::kBulletinName),
+      text("ansi-notice", "ANSI news notice file name (8.3, blank: none)", &R::ansiNoticeFile, 12,
+           TextRule::kNoticeName),
+      text("ascii-bulletin", "plain bulletin file name (8.3)", &R::asciiBulletinFile, 12,
+           TextRule::kBulletinName),
+      text("ascii-notice", "plain news notice file name (8.3, blank: none)", &R::asciiNoticeFile,
+           12, TextRule::kNoticeName),
+      text("sysop", "the conference's sysop", &R::sysopName, 20),
+      number("notice-width", "notice files: 0 none, 40, or 60 columns", &R::noticeWidth, 0, 60,
+             {0, 40, 60}),
+      number("next-message", "number of the next new message, 1-32766", &R::nextMessageNumber, 1,
+             kLastMessageNumber),
+      number("message-count", "message counter, 0-32767", &R::messageCount, 0, kMaxMessageCount),
+      number("style", "1 Plain, 2 Newspaper, 3 Printer Paper, 4 Banner", &R::outputStyle, 1, 4),
+      colour("color-bbs-name", &R::colorBbsName),
+      colour("color-header", &R::colorHeader),
+      colour("color-headline", &R::colorHeadline),
+      colour("color-border", &R::colorBorder),
+      colour("color-line1", &R::colorLine1),
+      colour("color-line2", &R::colorLine2),
+      number("trailer", "closing character code 0-255, 0 none", &R::trailerChar, 0, kByteMax),
   };
   return kFields;
 }
 
-std::string CreateConfigFile(const std::string& path, bool overwrite) {
+const FieldSpec* FindField(const std::string& option) {
+  for (const auto& f : ConferenceFields())
+    if (option == f.option) return &f;
+  return nullptr;
+}
+
+Outcome ApplyChanges(ConferenceRecord& record, const std::vector<FieldChange>& changes,
+                     const std::string& boardDirectory) {
+  ConferenceRecord changed = record;
+  Outcome result;
+  for (const auto& change : changes) {
+    const FieldSpec& f = *change.field;
+    Outcome o;
+    if (f.text) {
+      std::string stored;
+      o = CheckText(f, change.value, boardDirectory, stored);
+      if (o.ok()) changed.*f.text = common::FixedField(stored, f.width);
+    } else {
+      long value = 0;
+      o = CheckNumber(f, change.value, value);
+      if (o.ok()) changed.*f.number = static_cast<std::int16_t>(value);
+    }
+    if (!o.ok()) return o;
+    result.warnings.insert(result.warnings.end(), o.warnings.begin(), o.warnings.end());
+  }
+  record = changed;
+  return result;
+}
+
+Outcome CreateConfigFile(const std::string& path, bool overwrite) {
   if (!overwrite && std::filesystem::exists(path))
-    return path + " exists already (use --force to make it anew)";
-  records::ConferenceRecord blank = records::DecodeConferenceRecord(
+    return Refused(path + " exists already (use --force to make it anew)");
+  ConferenceRecord blank = records::DecodeConferenceRecord(
       reinterpret_cast<const std::uint8_t*>(std::string(records::kRecordSize, ' ').data()));
   blank.reserved = {0, 0};
   for (const auto& f : ConferenceFields())
@@ -75,98 +180,80 @@ std::string CreateConfigFile(const std::string& path, bool overwrite) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << file;
   out.close();
-  return out ? "" : "cannot write " + path;
+  return out ? Done() : Failed("cannot write " + path);
 }
 
-std::string ApplyChanges(records::ConferenceRecord& record,
-                         const std::vector<FieldChange>& changes) {
-  for (const auto& change : changes) {
-    const FieldSpec& f = *change.field;
-    if (f.text) {
-      if (static_cast<int>(change.value.size()) > f.width)
-        return std::string("--") + f.option + ": \"" + change.value + "\" is longer than " +
-               std::to_string(f.width) + " characters";
-      record.*f.text = common::FixedField(change.value, f.width);
-      continue;
-    }
-    long value = 0;
-    const char* begin = change.value.data();
-    const char* end = begin + change.value.size();
-    const auto [ptr, ec] = std::from_chars(begin, end, value);
-    if (ec != std::errc() || ptr != end || change.value.empty())
-      return std::string("--") + f.option + ": \"" + change.value + "\" is not a whole number";
-    if (value < f.minimum || value > f.maximum)
-      return std::string("--") + f.option + ": " + change.value + " is outside " +
-             std::to_string(f.minimum) + " to " + std::to_string(f.maximum);
-    record.*f.number = static_cast<std::int16_t>(value);
-  }
-  return "";
-}
-
-std::string ReadRecord(const std::string& path, int recordNumber, std::string& bytes) {
+Outcome ReadRecord(const std::string& path, int recordNumber, std::string& bytes) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) return "cannot open " + path + " (make it with: inkpost-setup create)";
+  if (!in) return Failed("cannot open " + path + " (make it with: inkpost-setup create)");
   bytes.assign(records::kRecordSize, ' ');
   in.seekg(static_cast<std::streamoff>(recordNumber - 1) * records::kRecordSize);
   in.read(bytes.data(), records::kRecordSize);
   if (in.gcount() != records::kRecordSize)
-    return path + " has no record " + std::to_string(recordNumber);
-  return "";
+    return Failed(path + " has no record " + std::to_string(recordNumber));
+  return Done();
 }
 
-std::string WriteRecord(const std::string& path, int recordNumber, const std::string& bytes) {
+Outcome WriteRecord(const std::string& path, int recordNumber, const std::string& bytes) {
   std::fstream io(path, std::ios::binary | std::ios::in | std::ios::out);
-  if (!io) return "cannot open " + path + " for writing";
+  if (!io) return Failed("cannot open " + path + " for writing");
   io.seekp(static_cast<std::streamoff>(recordNumber - 1) * records::kRecordSize);
   io.write(bytes.data(), records::kRecordSize);
   io.close();
-  return io ? "" : "cannot write " + path;
+  return io ? Done() : Failed("cannot write " + path);
 }
 
-std::string SetConference(const std::string& path, int conference,
-                          const std::vector<FieldChange>& changes) {
+Outcome SetConference(const std::string& path, int conference,
+                      const std::vector<FieldChange>& changes) {
+  // The values are judged before the file is even read: a refusal is a refusal.
+  ConferenceRecord scratch;
+  if (Outcome o = ApplyChanges(scratch, changes, BoardDirectoryOf(path)); !o.ok()) return o;
   std::string bytes;
-  if (auto err = ReadRecord(path, conference + 1, bytes); !err.empty()) return err;
-  records::ConferenceRecord record =
+  if (Outcome o = ReadRecord(path, conference + 1, bytes); !o.ok()) return o;
+  ConferenceRecord record =
       records::DecodeConferenceRecord(reinterpret_cast<const std::uint8_t*>(bytes.data()));
-  if (auto err = ApplyChanges(record, changes); !err.empty()) return err;
+  Outcome applied = ApplyChanges(record, changes, BoardDirectoryOf(path));
+  if (!applied.ok()) return applied;
   records::EncodeConferenceRecord(record, reinterpret_cast<std::uint8_t*>(bytes.data()));
-  return WriteRecord(path, conference + 1, bytes);
+  Outcome written = WriteRecord(path, conference + 1, bytes);
+  written.warnings = applied.warnings;
+  return written;
 }
 
-std::string SetBoardName(const std::string& path, const std::string& name) {
-  if (static_cast<int>(name.size()) > kBoardNameWidth)
-    return "--name: \"" + name + "\" is longer than 30 characters";
+Outcome SetBoardName(const std::string& path, const std::string& name) {
+  std::string stored;
+  if (Outcome o = TypedText("--name", name, kBoardNameWidth, stored); !o.ok()) return o;
   std::string bytes;
-  if (auto err = ReadRecord(path, records::kBoardRecordNumber, bytes); !err.empty()) return err;
-  bytes.replace(0, kBoardNameWidth, common::FixedField(name, kBoardNameWidth));
+  if (Outcome o = ReadRecord(path, records::kBoardRecordNumber, bytes); !o.ok()) return o;
+  bytes.replace(0, kBoardNameWidth, common::FixedField(stored, kBoardNameWidth));
   return WriteRecord(path, records::kBoardRecordNumber, bytes);
 }
 
-std::string ShowConference(const std::string& path, int conference, std::ostream& out) {
+Outcome ShowConference(const std::string& path, int conference, std::ostream& out) {
   std::string bytes;
-  if (auto err = ReadRecord(path, conference + 1, bytes); !err.empty()) return err;
-  const records::ConferenceRecord r =
+  if (Outcome o = ReadRecord(path, conference + 1, bytes); !o.ok()) return o;
+  const ConferenceRecord r =
       records::DecodeConferenceRecord(reinterpret_cast<const std::uint8_t*>(bytes.data()));
   out << "conference " << conference << (common::IsBlank(r.conferenceName) ? " (not set up)" : "")
       << "\n";
   for (const auto& f : ConferenceFields()) {
     out << "  " << f.option << ": ";
     if (f.text) {
-      out << '"' << common::TrimTrailingBlanks(r.*f.text) << '"';
+      out << '"' << ToUtf8(common::TrimTrailingBlanks(r.*f.text)) << '"';
     } else {
       out << r.*f.number;
     }
     out << "\n";
   }
-  return "";
+  return Done();
 }
 
-std::string ShowBoard(const std::string& path, std::ostream& out) {
+Outcome ShowBoard(const std::string& path, std::ostream& out) {
   std::string bytes;
-  if (auto err = ReadRecord(path, records::kBoardRecordNumber, bytes); !err.empty()) return err;
-  out << "bbs name: \"" << common::TrimTrailingBlanks(bytes.substr(0, kBoardNameWidth)) << "\"\n";
-  return "";
+  if (Outcome o = ReadRecord(path, records::kBoardRecordNumber, bytes); !o.ok()) return o;
+  out << "bbs name: \"" << ToUtf8(common::TrimTrailingBlanks(bytes.substr(0, kBoardNameWidth)))
+      << "\"\n";
+  return Done();
 }
 
 }  // namespace inkpost::setup

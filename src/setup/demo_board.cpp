@@ -51,7 +51,7 @@ std::string DosPathOf(const std::string& hostPath) {
   return dos;
 }
 
-std::string MakeDemoBoard(const std::string& directory, const DemoOptions& options) {
+Outcome MakeDemoBoard(const std::string& directory, const DemoOptions& options) {
   namespace fs = std::filesystem;
   std::error_code ec;
   fs::create_directories(directory, ec);
@@ -61,7 +61,7 @@ std::string MakeDemoBoard(const std::string& directory, const DemoOptions& optio
 
   const std::string crlf = "\r\n";
   if (!WriteFile(dir / "DOOR.CNF", dosDir + crlf + "Inkpost Demo BBS" + crlf + "0" + crlf))
-    return "cannot write " + (dir / "DOOR.CNF").string();
+    return Failed("cannot write " + (dir / "DOOR.CNF").string());
 
   std::string kovbbs(kKovbbsSize, ' ');
   kovbbs.replace(kKovbbsSysopOffset, kKovbbsSysopWidth, Field("Demo Sysop", kKovbbsSysopWidth));
@@ -104,14 +104,9 @@ std::string MakeDemoBoard(const std::string& directory, const DemoOptions& optio
   WriteFile(dir / "DOOR.SYS", doorSysText);
 
   const std::string config = (dir / "QUARV.CNF").string();
-  if (auto err = CreateConfigFile(config, true); !err.empty()) return err;
-  if (auto err = SetBoardName(config, "Inkpost Demo BBS"); !err.empty()) return err;
-  const auto& fields = ConferenceFields();
-  auto field = [&fields](const std::string& name) {
-    for (const auto& f : fields)
-      if (name == f.option) return &f;
-    return static_cast<const FieldSpec*>(nullptr);
-  };
+  if (Outcome o = CreateConfigFile(config, true); !o.ok()) return o;
+  if (Outcome o = SetBoardName(config, "Inkpost Demo BBS"); !o.ok()) return o;
+  auto field = [](const std::string& name) { return FindField(name); };
   for (const auto& c : kConferences) {
     fs::create_directories(dir / c.dir, ec);
     const std::vector<FieldChange> changes = {
@@ -132,9 +127,9 @@ std::string MakeDemoBoard(const std::string& directory, const DemoOptions& optio
         {field("color-line1"), "7"},
         {field("color-line2"), "11"},
     };
-    if (auto err = SetConference(config, c.number, changes); !err.empty()) return err;
+    if (Outcome o = SetConference(config, c.number, changes); !o.ok()) return o;
   }
-  return "";
+  return Done();
 }
 
 }  // namespace inkpost::setup

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "setup/outcome.h"
+
 namespace inkpost::setup {
 
 struct DemoOptions {
@@ -16,6 +18,6 @@ struct DemoOptions {
 // The DOS name of a host path on drive C (which is "/" unless set otherwise).
 std::string DosPathOf(const std::string& hostPath);
 
-std::string MakeDemoBoard(const std::string& directory, const DemoOptions& options);
+Outcome MakeDemoBoard(const std::string& directory, const DemoOptions& options);
 
 }  // namespace inkpost::setup

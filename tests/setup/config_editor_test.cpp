@@ -2,25 +2,23 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "support/temp_dir.h"
 
 namespace inkpost::setup {
 namespace {
 
-const FieldSpec* Field(const std::string& name) {
-  for (const auto& f : ConferenceFields())
-    if (name == f.option) return &f;
-  return nullptr;
-}
+const FieldSpec* Field(const std::string& name) { return FindField(name); }
 
 TEST(ConfigEditorTest, CreateMakes101RecordsOf161Bytes) {
   testing::TempDir dir;
-  ASSERT_EQ(CreateConfigFile(dir.File("QUARV.CNF"), false), "");
+  ASSERT_TRUE(CreateConfigFile(dir.File("QUARV.CNF"), false).ok());
   const std::string bytes = dir.Read("QUARV.CNF");
   ASSERT_EQ(bytes.size(), 101u * 161u);
   EXPECT_EQ(bytes.substr(0, 117), std::string(117, ' '));
   EXPECT_EQ(bytes.substr(119, 2), std::string(2, '\0'));
-  EXPECT_NE(CreateConfigFile(dir.File("QUARV.CNF"), false), "");
+  EXPECT_EQ(CreateConfigFile(dir.File("QUARV.CNF"), false).status, Status::kRefused);
 }
 
 TEST(ConfigEditorTest, SetTouchesOnlyTheNamedFieldsOfOneRecord) {
@@ -28,34 +26,139 @@ TEST(ConfigEditorTest, SetTouchesOnlyTheNamedFieldsOfOneRecord) {
   std::string file;
   for (int i = 0; i < 101 * 161; ++i) file += static_cast<char>('!' + i % 90);
   dir.Write("QUARV.CNF", file);
-  ASSERT_EQ(SetConference(dir.File("QUARV.CNF"), 5,
-                          {{Field("style"), "2"}, {Field("sysop"), "Night Desk"}}),
-            "");
+  ASSERT_TRUE(SetConference(dir.File("QUARV.CNF"), 5,
+                            {{Field("style"), "2"}, {Field("sysop"), "Night Desk"}})
+                  .ok());
   std::string expected = file;
   expected[5 * 161 + 145] = 2;
   expected[5 * 161 + 146] = 0;
   expected.replace(5 * 161 + 121, 20, "Night Desk          ");
   EXPECT_EQ(dir.Read("QUARV.CNF"), expected);
 
-  ASSERT_EQ(SetBoardName(dir.File("QUARV.CNF"), "Night Owl BBS"), "");
+  ASSERT_TRUE(SetBoardName(dir.File("QUARV.CNF"), "Night Owl BBS").ok());
   expected.replace(100 * 161, 30, "Night Owl BBS                 ");
   EXPECT_EQ(dir.Read("QUARV.CNF"), expected);
 }
 
-TEST(ConfigEditorTest, BadValuesAreRefusedBeforeAnythingIsWritten) {
+// Each value against what the door does with it: the layouts it builds (1-4),
+// the notice widths it knows, the numbers it gives (up to 32766, then stored
+// raised by one), plain 8.3 names that are not its own message files.
+TEST(ConfigEditorTest, EachFieldTakesWhatTheDoorAcceptsAndRefusesTheRest) {
+  struct Case {
+    const char* field;
+    std::string value;
+    bool accepted;
+  };
+  const Case kCases[] = {
+      {"style", "1", true},
+      {"style", "4", true},
+      {"style", "0", false},
+      {"style", "5", false},
+      {"style", "9", false},
+      {"style", "", false},
+      {"style", "2x", false},
+      {"notice-width", "0", true},
+      {"notice-width", "40", true},
+      {"notice-width", "60", true},
+      {"notice-width", "50", false},
+      {"notice-width", "-40", false},
+      {"next-message", "1", true},
+      {"next-message", "32766", true},
+      {"next-message", "0", false},
+      {"next-message", "-5", false},
+      {"next-message", "32767", false},
+      {"next-message", "40000", false},
+      {"message-count", "0", true},
+      {"message-count", "-1", false},
+      {"color-line1", "0", true},
+      {"color-line1", "255", true},
+      {"color-line1", "256", false},
+      {"trailer", "12", true},
+      {"trailer", "12x", false},
+      {"name", std::string(25, 'N'), true},
+      {"name", std::string(26, 'N'), false},
+      {"name", "Caf\xc3\xa9 Talk", true},     // UTF-8, one CP437 byte for the é
+      {"name", "Caf\x82 Talk", true},         // already CP437
+      {"name", "Smile \xe2\x98\x83", false},  // a snowman: no CP437 form
+      {"name", "Tab\there", false},
+      {"sysop", std::string(21, 'S'), false},
+      {"dir", std::string(44, 'D'), true},  // missing: a warning only
+      {"dir", std::string(45, 'D'), false},
+      {"dir", "", false},
+      {"dir", "C:\\NEWS\x01", false},
+      {"ascii-bulletin", "NEWS.ASC", true},
+      {"ascii-bulletin", "NEWSLETT.ASC", true},
+      {"ascii-bulletin", "NEWSLETTE.ASC", false},
+      {"ascii-bulletin", "NEWS.ASCI", false},
+      {"ascii-bulletin", "NEWS BUL", false},
+      {"ascii-bulletin", "..\\NEWS.ASC", false},
+      {"ascii-bulletin", "C:NEWS.ASC", false},
+      {"ascii-bulletin", "*.ASC", false},
+      {"ascii-bulletin", "QUARV.WP", false},
+      {"ansi-bulletin", "test1.wp", false},
+      {"ansi-bulletin", "", false},
+      {"ansi-notice", "", true},
+      {"ansi-notice", "QUARV.LCK", false},
+      {"ascii-notice", "NOTICE.ASC", true},
+      {"ascii-notice", "NOTICE.", false},
+  };
   testing::TempDir dir;
-  ASSERT_EQ(CreateConfigFile(dir.File("QUARV.CNF"), false), "");
-  const std::string before = dir.Read("QUARV.CNF");
-  for (const FieldChange& bad : std::vector<FieldChange>{{Field("name"), std::string(26, 'N')},
-                                                         {Field("color-line1"), "256"},
-                                                         {Field("next-message"), "40000"},
-                                                         {Field("trailer"), "12x"},
-                                                         {Field("style"), ""}}) {
-    EXPECT_NE(SetConference(dir.File("QUARV.CNF"), 3, {{Field("style"), "1"}, bad}), "")
-        << bad.field->option;
+  ASSERT_TRUE(CreateConfigFile(dir.File("QUARV.CNF"), false).ok());
+  for (const Case& c : kCases) {
+    const std::string before = dir.Read("QUARV.CNF");
+    const Outcome o = SetConference(dir.File("QUARV.CNF"), 3, {{Field(c.field), c.value}});
+    EXPECT_EQ(o.status, c.accepted ? Status::kDone : Status::kRefused)
+        << c.field << " " << c.value << ": " << o.message;
+    if (!c.accepted) {
+      EXPECT_EQ(dir.Read("QUARV.CNF"), before) << c.field << " " << c.value;
+    }
   }
+}
+
+TEST(ConfigEditorTest, TypedTextIsStoredInTheBoardsCharacterSet) {
+  testing::TempDir dir;
+  ASSERT_TRUE(CreateConfigFile(dir.File("QUARV.CNF"), false).ok());
+  ASSERT_TRUE(
+      SetConference(dir.File("QUARV.CNF"), 0, {{Field("name"), "Caf\xc3\xa9 \xe2\x95\x90"}}).ok());
+  EXPECT_EQ(dir.Read("QUARV.CNF").substr(0, 25), "Caf\x82 \xcd" + std::string(19, ' '));
+  EXPECT_EQ(SetBoardName(dir.File("QUARV.CNF"), "Bar\x07").status, Status::kRefused);
+}
+
+TEST(ConfigEditorTest, OneBadValueAmongGoodOnesWritesNothing) {
+  testing::TempDir dir;
+  ASSERT_TRUE(CreateConfigFile(dir.File("QUARV.CNF"), false).ok());
+  const std::string before = dir.Read("QUARV.CNF");
+  const Outcome o = SetConference(
+      dir.File("QUARV.CNF"), 3,
+      {{Field("style"), "1"}, {Field("name"), "Good"}, {Field("notice-width"), "50"}});
+  EXPECT_EQ(o.status, Status::kRefused);
+  EXPECT_NE(o.message.find("--notice-width"), std::string::npos) << o.message;
   EXPECT_EQ(dir.Read("QUARV.CNF"), before);
-  EXPECT_NE(SetBoardName(dir.File("QUARV.CNF"), std::string(31, 'B')), "");
+  EXPECT_EQ(SetBoardName(dir.File("QUARV.CNF"), std::string(31, 'B')).status, Status::kRefused);
+  EXPECT_EQ(dir.Read("QUARV.CNF"), before);
+}
+
+TEST(ConfigEditorTest, AMissingDirectoryIsStoredWithAWarning) {
+  testing::TempDir dir;
+  ASSERT_TRUE(CreateConfigFile(dir.File("QUARV.CNF"), false).ok());
+  Outcome missing = SetConference(dir.File("QUARV.CNF"), 0, {{Field("dir"), "NEWS\\MAIN"}});
+  EXPECT_TRUE(missing.ok());
+  ASSERT_EQ(missing.warnings.size(), 1u);
+  EXPECT_NE(missing.warnings[0].find("NEWS\\MAIN"), std::string::npos);
+  EXPECT_EQ(dir.Read("QUARV.CNF").substr(25, 9), "NEWS\\MAIN");
+
+  // Relative to the board, matched in any letter case, as the door opens it.
+  std::filesystem::create_directories(dir.File("news/Main"));
+  Outcome present = SetConference(dir.File("QUARV.CNF"), 0, {{Field("dir"), "NEWS\\MAIN"}});
+  EXPECT_TRUE(present.ok());
+  EXPECT_TRUE(present.warnings.empty());
+}
+
+TEST(ConfigEditorTest, AMissingFileIsAFailureNotARefusal) {
+  testing::TempDir dir;
+  EXPECT_EQ(SetConference(dir.File("QUARV.CNF"), 0, {{Field("style"), "1"}}).status,
+            Status::kFailed);
+  EXPECT_EQ(SetBoardName(dir.File("QUARV.CNF"), "Board").status, Status::kFailed);
 }
 
 }  // namespace

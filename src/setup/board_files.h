@@ -1,0 +1,21 @@
+// The board's files as the door sees them: DOS names translated with the
+// drive roots of the environment (INKPOST_DRIVE_x), relative names taken
+// from the board directory, the one the BBS starts the door in.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/dos_files.h"
+
+namespace inkpost::setup {
+
+std::unique_ptr<platform::DosFiles> BoardFiles(const std::string& boardDirectory);
+
+// The board directory of a QUARV.CNF path: the directory the file lies in.
+std::string BoardDirectoryOf(const std::string& configPath);
+
+// Whether a DOS directory name stands for an existing host directory.
+bool DirectoryExists(platform::DosFiles& files, const std::string& dosName);
+
+}  // namespace inkpost::setup

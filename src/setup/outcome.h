@@ -1,0 +1,29 @@
+// What a set-up command ends with: its exit status, and the line that says why.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace inkpost::setup {
+
+// The exit statuses of inkpost-setup; the manual page lists them.
+enum class Status {
+  kDone = 0,
+  kFailed = 1,    // a file could not be read or written
+  kRefused = 2,   // the command line or a value was refused; nothing was written
+  kFindings = 3,  // check: the board has something the door cannot use
+};
+
+struct Outcome {
+  Status status = Status::kDone;
+  std::string message;                // empty when done
+  std::vector<std::string> warnings;  // said, but do not stop the command
+
+  bool ok() const { return status == Status::kDone; }
+};
+
+inline Outcome Done() { return {}; }
+inline Outcome Failed(std::string message) { return {Status::kFailed, std::move(message), {}}; }
+inline Outcome Refused(std::string message) { return {Status::kRefused, std::move(message), {}}; }
+
+}  // namespace inkpost::setup

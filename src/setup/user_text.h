@@ -1,0 +1,22 @@
+// Text between the sysop's terminal and the board's files: typed text may be
+// UTF-8 (today's terminals) or already code page 437; the files hold CP437.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace inkpost::setup {
+
+// The CP437 bytes of typed text. Valid UTF-8 is translated; anything else is
+// taken as CP437 as it stands. Empty error when it could be translated, else
+// why not (a character that CP437 lacks).
+std::string ToCp437(std::string_view typed, std::string& error);
+
+// Whether the CP437 text holds a control byte (0-31 or 127), which no field
+// or message line may hold.
+bool HasControlByte(std::string_view cp437);
+
+// The UTF-8 form of CP437 text, for the sysop's terminal and for export.
+std::string ToUtf8(std::string_view cp437);
+
+}  // namespace inkpost::setup
