@@ -156,8 +156,15 @@ void EditColours(Program& p) {
 }  // namespace
 
 void UpdateColours(Program& p) {
+  const records::ConferenceRecord before = p.conference;
   EditColours(p);
-  records::StoreConference(p.session.machine.files(), p.currentConference, p.conference);
+  const records::ConferenceRecord chosen = p.conference;
+  p.conference = before;
+  // Only the areas chosen here: another node's choice of the others stays.
+  StoreOwnFields(p, [&chosen, &before](records::ConferenceRecord& r) {
+    for (const ColourArea& area : kAreas)
+      if (chosen.*area.field != before.*area.field) r.*area.field = chosen.*area.field;
+  });
 }
 
 }  // namespace inkpost::core

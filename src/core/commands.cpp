@@ -9,6 +9,7 @@
 #include "door/sysop_chat.h"
 #include "door/timekeeping.h"
 #include "news/edit_news.h"
+#include "records/record_update.h"
 #include "terminal/input.h"
 #include "terminal/output.h"
 #include "terminal/work_files.h"
@@ -18,6 +19,7 @@ namespace inkpost::core {
 namespace {
 
 constexpr std::string_view kCyan = "\x1b[0;1;36m";
+constexpr int kFailurePauseSeconds = 2;
 
 constexpr std::string_view kHelpLines[] = {
     "[A] Add a new message to the current conference",
@@ -122,8 +124,19 @@ void ChooseOutputStyle(Program& p) {
   terminal::InputLine(s, field);
   const long long v = common::ReadInteger(field);
   if (v < 1 || v > 4) return;
-  p.conference.outputStyle = static_cast<std::int16_t>(v);
-  records::StoreConference(s.machine.files(), p.currentConference, p.conference);
+  StoreOwnFields(
+      p, [v](records::ConferenceRecord& r) { r.outputStyle = static_cast<std::int16_t>(v); });
+}
+
+void StoreOwnFields(Program& p, const std::function<void(records::ConferenceRecord&)>& change) {
+  door::Session& s = p.session;
+  const records::RecordUpdate result =
+      records::UpdateConferenceRecord(s.machine.files(), p.currentConference, p.conference, change);
+  if (result == records::RecordUpdate::kDone) return;
+  // The menu clears the screen next: give the user time to read why.
+  terminal::NewLines(s, 1);
+  terminal::DoorPrint(s, records::RecordUpdateText(result), 1, 1);
+  door::WaitSeconds(s, kFailurePauseSeconds);
 }
 
 void SwitchExpertMode(Program& p) { p.expertMode = !p.expertMode; }

@@ -1,6 +1,8 @@
 // The main menu's commands, dispatched by key code from one table.
 #pragma once
 
+#include <functional>
+
 #include "core/program.h"
 
 namespace inkpost::core {
@@ -18,6 +20,10 @@ void SwitchExpertMode(Program& p);
 void DisplayBulletin(Program& p);  // display_command.cpp
 void UpdateColours(Program& p);    // colour_editor.cpp
 void AddMessage(Program& p);
+
+// S and U: the change is applied to the record as stored now, not to the
+// copy in memory, which then holds what is stored; a failure is reported.
+void StoreOwnFields(Program& p, const std::function<void(records::ConferenceRecord&)>& change);
 void EditMessages(Program& p);
 
 }  // namespace inkpost::core

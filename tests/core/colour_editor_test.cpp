@@ -173,17 +173,16 @@ TEST_F(ColourEditorTest, OtherKeysRedrawTheChartAndChangeNothing) {
   EXPECT_EQ(dir.Read("QUARV.CNF"), board);
 }
 
-TEST_F(ColourEditorTest, QuitAtOnceStillStoresTheCurrentConference) {
+TEST_F(ColourEditorTest, QuitAtOnceStoresTheRecordAsAnotherNodeLeftIt) {
   const std::string board = WriteColouredBoard({.otherConferences = {{5, "Fifth"}}});
-  // Changed on disk behind the door's back, after conference 5 was loaded:
-  // only a store of the record in memory puts record 6 back.
+  // Changed on disk by another node after conference 5 was loaded: U
+  // changes no colour, so the stored record stays as that node left it.
   std::string changed = board;
   changed[kStyleOffset] = 4;
   changed[5 * kRecord + kStyleOffset] = 4;
   machine.At(2.5, [&] { dir.Write("QUARV.CNF", changed); });
   Script({"c", "5\r", "", "u", "q", "q"});
-  std::string expected = changed;
-  expected[5 * kRecord + kStyleOffset] = board[5 * kRecord + kStyleOffset];
+  const std::string expected = changed;
   std::vector<std::string> rows;
   std::vector<int> attributes;
   machine.At(4.5, [&] {

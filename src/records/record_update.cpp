@@ -1,0 +1,56 @@
+#include "records/record_update.h"
+
+#include <memory>
+
+#include "records/conference_reload.h"
+#include "records/rewrite_work.h"
+
+namespace inkpost::records {
+
+namespace {
+
+struct UpdateText {
+  RecordUpdate result;
+  std::string_view text;
+};
+
+constexpr UpdateText kUpdateTexts[] = {
+    {RecordUpdate::kBusy, " Conference file is busy. Nothing saved. "},
+    {RecordUpdate::kReadFailed, " Conference file cannot be read. Nothing saved. "},
+    {RecordUpdate::kWriteFailed, " Conference file cannot be written. Nothing saved. "},
+};
+
+bool NoLockPossible(int rc) {
+  return rc == platform::dos_error::kPathNotFound || rc == platform::dos_error::kAccessDenied;
+}
+
+}  // namespace
+
+std::string_view RecordUpdateText(RecordUpdate result) {
+  for (const UpdateText& u : kUpdateTexts)
+    if (u.result == result) return u.text;
+  return "";
+}
+
+RecordUpdate UpdateConferenceRecord(platform::Files& files, std::int16_t currentConference,
+                                    ConferenceRecord& conference,
+                                    const std::function<void(ConferenceRecord&)>& change) {
+  std::unique_ptr<platform::Lock> lock;
+  if (const int rc = files.LockExclusive(PathsOf(conference).lockFile, lock);
+      rc && !NoLockPossible(rc))
+    return RecordUpdate::kBusy;
+  ConferenceRecord record;
+  if (ReloadConference(files, currentConference, record)) return RecordUpdate::kReadFailed;
+  ConferenceRecord changed = record;
+  change(changed);
+  if (StoreConference(files, currentConference, changed)) {
+    // A store can fail part-way: what is on the disk is what counts.
+    ConferenceRecord stored;
+    conference = ReloadConference(files, currentConference, stored) ? record : stored;
+    return RecordUpdate::kWriteFailed;
+  }
+  conference = changed;
+  return RecordUpdate::kDone;
+}
+
+}  // namespace inkpost::records
