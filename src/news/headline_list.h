@@ -3,9 +3,9 @@
 //
 // Decisions beyond the description:
 // - The list holds the first 100 messages (the newest). Older ones are left
-//   out of the list and the count: they cannot be picked here, nor could
-//   they be with an answer of two characters. Index 100 is listed, though it
-//   cannot be typed either.
+//   out of the list and the count: they cannot be picked here. A list that
+//   reaches index 100 takes an answer of three characters, so every index
+//   it shows can be picked.
 // - A missing message file lists nothing and is not created: creating it
 //   here, outside the rewrite lock, could empty a file that another node has
 //   just written.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "door/keys.h"
+#include "door/timekeeping.h"
 #include "news/call_store.h"
 #include "news/line_commands.h"
 #include "news/message_draft.h"
@@ -38,6 +39,9 @@ constexpr std::string_view kHelpLines[] = {
     "{T} =>         TOP => REDISPLAY MESSAGE FROM THE TOP",
     "{Q} =>        QUIT => QUIT EDITING THIS MESSAGE",
 };
+constexpr std::string_view kMessageGone = " Message is no longer in the file. ";
+constexpr std::string_view kFileUnreadable = " Message file cannot be read. ";
+constexpr int kNoticeSeconds = 2;
 constexpr int kHelpRuleWidth = 65;
 constexpr int kFirstExtendedKey = 256;  // local keys without a character
 constexpr int kYes = 'Y';
@@ -63,19 +67,24 @@ int WaitForKey(door::Session& s) {
   }
 }
 
-// The stored message into the draft, then shown; false when it is not there.
-bool Load(Editor& e) {
+enum class Loaded { kShown, kGone, kUnreadable };
+
+// The stored message into the draft, then shown.
+Loaded Load(Editor& e) {
   std::unique_ptr<platform::File> file;
-  if (e.s.machine.files().Open(
-          records::ConferenceFilePath(e.context.conference, records::kMessageFileName),
-          platform::Access::kRead, platform::Share::kDenyNone, file))
-    return false;
+  const int rc = e.s.machine.files().Open(
+      records::ConferenceFilePath(e.context.conference, records::kMessageFileName),
+      platform::Access::kRead, platform::Share::kDenyNone, file);
+  if (rc == platform::dos_error::kFileNotFound) return Loaded::kGone;
+  if (rc) return Loaded::kUnreadable;
   records::MessageIndex index;
-  if (records::WalkMessages(*file, index)) return false;
+  if (records::WalkMessages(*file, index)) return Loaded::kUnreadable;
   MessageDraft& d = e.draft;
   const records::MessageEntry* m = records::FindMessage(index, d.headerOffset, d.messageNumber);
+  if (!m) return Loaded::kGone;
   std::vector<std::string> lines;
-  if (!m || records::ReadMessageText(*file, m->offset, m->header.textLength, lines)) return false;
+  if (records::ReadMessageText(*file, m->offset, m->header.textLength, lines))
+    return Loaded::kUnreadable;
   file.reset();
   const bool last = m == &index.messages.back();
   d.headerOffset = m->offset;
@@ -86,7 +95,15 @@ bool Load(Editor& e) {
   d.lines = std::move(lines);
   terminal::ClearScreen(e.s);
   ShowMessage(e.s, d);
-  return true;
+  return Loaded::kShown;
+}
+
+// Why the message cannot be shown; the list that follows clears the screen,
+// so the user is given time to read it.
+void ReportNotLoaded(door::Session& s, Loaded loaded) {
+  terminal::NewLines(s, 1);
+  terminal::DoorPrint(s, loaded == Loaded::kGone ? kMessageGone : kFileUnreadable, kBell, kLineEnd);
+  door::WaitSeconds(s, kNoticeSeconds);
 }
 
 bool Ask(Editor& e, std::string_view warning) {
@@ -208,7 +225,10 @@ EditorExit EditMessage(door::Session& s, NewsContext& context,
   for (;;) {
     switch (next) {
       case After::kLoad:
-        if (!Load(e)) return EditorExit::kList;
+        if (const Loaded loaded = Load(e); loaded != Loaded::kShown) {
+          ReportNotLoaded(s, loaded);
+          return EditorExit::kList;
+        }
         break;
       case After::kList:
         return EditorExit::kList;

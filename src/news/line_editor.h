@@ -5,8 +5,11 @@
 // Decisions beyond the description:
 // - Loading finds the message by its header offset and its number, and by
 //   its number alone when another node's rewrite has moved it; a message
-//   that is no longer in the file leads back to the list. So a reload never
-//   puts another message in the editor's hands.
+//   that is no longer in the file (another node killed it after the list
+//   was read) is reported as such, and the list is read anew. So a reload
+//   never puts another message in the editor's hands.
+// - Every line the message holds is read, up to 100, so a Save keeps them
+//   all; the bulletins still show 99.
 // - A Save or Kill that could not be carried out tells the user why and
 //   comes back to the prompt with the message in hand (and, after a failed
 //   Save, changedMark as before), so nothing typed is lost.

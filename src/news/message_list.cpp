@@ -24,6 +24,7 @@ constexpr std::string_view kLongPromptSecond = " {R}=Redisplay headers, {Q}=Quit
 constexpr std::string_view kReread = "R";
 constexpr std::string_view kQuit = "Q";
 constexpr int kAnswerWidth = 2;
+constexpr int kLastTwoDigitIndex = 99;
 constexpr int kLineEnd = 1;
 
 enum class Choice { kPick, kReread, kQuit };
@@ -53,7 +54,8 @@ void ShowPrompt(door::Session& s, const NewsContext& context, int count) {
 Choice Ask(door::Session& s, const NewsContext& context, const HeadlineList& list, int& picked) {
   for (;;) {
     ShowPrompt(s, context, list.count());
-    std::string answer(kAnswerWidth, ' ');
+    // One more character once the list reaches index 100, so it can be typed.
+    std::string answer(kAnswerWidth + (list.count() > kLastTwoDigitIndex ? 1 : 0), ' ');
     terminal::InputLine(s, answer);
     const long long index = common::ReadInteger(answer);
     if (index >= 1 && index <= list.count()) {

@@ -127,8 +127,8 @@ std::string EncodeMessageText(const std::vector<std::string>& lines) {
   return stored;
 }
 
-std::vector<std::string> DecodeMessageText(std::string_view stored) {
-  stored = stored.substr(0, kMaxTextRead);
+std::vector<std::string> DecodeMessageText(std::string_view stored, int maxBytes) {
+  stored = stored.substr(0, static_cast<std::size_t>(std::max(maxBytes, 0)));
   std::vector<std::string> lines;
   std::string current;
   const auto put = [&](char c) {

@@ -26,8 +26,9 @@ namespace inkpost::records {
 constexpr int kHeaderSize = 38;
 constexpr int kLineWidth = 60;
 constexpr int kHeadlineWidth = 30;
-constexpr int kMaxTextRead = 5940;  // 99 lines of 60
+constexpr int kMaxTextRead = 5940;  // 99 lines of 60: what a bulletin shows of a message
 constexpr int kMaxLines = 100;      // what the entry and the editor let a message hold
+constexpr int kMaxTextEdited = kMaxLines * kLineWidth;  // what the editor reads, so saves keep it
 constexpr std::uint8_t blankLineByte = 255;
 inline constexpr const char* kMessageFileName = "QUARV.WP";
 
@@ -52,7 +53,7 @@ std::string TwelveHourTime(std::string_view timeText);  // hh:mmam / hh:mmpm
 
 // Stored text from lines; a line of exactly 60 blanks becomes byte 255.
 std::string EncodeMessageText(const std::vector<std::string>& lines);
-// Lines of 60 characters from stored text (at most kMaxTextRead bytes of it used).
-std::vector<std::string> DecodeMessageText(std::string_view stored);
+// Lines of 60 characters from stored text (at most maxBytes of it used).
+std::vector<std::string> DecodeMessageText(std::string_view stored, int maxBytes = kMaxTextRead);
 
 }  // namespace inkpost::records

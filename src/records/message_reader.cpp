@@ -21,13 +21,14 @@ int ReadNewsHeader(platform::File& file, std::int64_t offset, NewsHeader& header
 int ReadMessageText(platform::File& file, std::int64_t offset, std::int16_t textLength,
                     std::vector<std::string>& lines) {
   lines.clear();
-  const std::size_t wanted = static_cast<std::size_t>(std::clamp<int>(textLength, 0, kMaxTextRead));
+  const std::size_t wanted =
+      static_cast<std::size_t>(std::clamp<int>(textLength, 0, kMaxTextEdited));
   std::string stored(wanted, '\0');
   std::size_t got = 0;
   if (int rc = common::ReadFullyAt(file, offset + kHeaderSize, stored.data(), wanted, got))
     return rc;
   stored.resize(got);
-  lines = DecodeMessageText(stored);
+  lines = DecodeMessageText(stored, kMaxTextEdited);
   return 0;
 }
 

@@ -36,7 +36,7 @@ struct MessageIndex {
 // The header at offset; kPastEnd when fewer than 38 bytes are there.
 int ReadNewsHeader(platform::File& file, std::int64_t offset, NewsHeader& header,
                    std::int64_t& nextOffset);
-// The lines of the message whose header is at offset (at most kMaxTextRead
+// The lines of the message whose header is at offset (at most kMaxTextEdited
 // bytes of its text; what the file holds when it ends early).
 int ReadMessageText(platform::File& file, std::int64_t offset, std::int16_t textLength,
                     std::vector<std::string>& lines);

@@ -85,20 +85,17 @@ bool StoreRecord(const MessageStore& store, std::int16_t currentConference,
 }
 
 // Stores the record with the count the file will have, builds the file, and
-// takes the count back when anything failed (a store can fail after writing).
+// stores the record as it was read when anything failed (a store can fail
+// after writing), so a failed rewrite changes nothing, its number included.
 RewriteStatus RewriteWithCount(const MessageStore& store, std::int16_t currentConference,
-                               ConferenceRecord record, std::size_t messagesAfter,
-                               ConferenceRecord& conference, const MessagePaths& paths,
-                               const std::vector<Piece>& pieces) {
-  const std::int16_t countBefore = record.messageCount;
+                               const ConferenceRecord& read, ConferenceRecord record,
+                               std::size_t messagesAfter, ConferenceRecord& conference,
+                               const MessagePaths& paths, const std::vector<Piece>& pieces) {
   record.messageCount = CountOf(messagesAfter);
   const RewriteStatus status = StoreRecord(store, currentConference, record, conference)
                                    ? FromBuild(BuildAndReplace(store.files, paths, pieces))
                                    : RewriteStatus::kRecordFailed;
-  if (status != RewriteStatus::kDone) {
-    record.messageCount = countBefore;
-    StoreRecord(store, currentConference, record, conference);
-  }
+  if (status != RewriteStatus::kDone) StoreRecord(store, currentConference, read, conference);
   return status;
 }
 
@@ -141,16 +138,17 @@ RewriteStatus PrependMessage(const MessageStore& store, std::int16_t currentConf
       status != RewriteStatus::kDone)
     return status;
 
-  ConferenceRecord record;
-  if (ReloadConference(files, currentConference, record)) return RewriteStatus::kRecordFailed;
-  const int given = ChooseNumber(record.nextMessageNumber, index);
+  ConferenceRecord read;
+  if (ReloadConference(files, currentConference, read)) return RewriteStatus::kRecordFailed;
+  const int given = ChooseNumber(read.nextMessageNumber, index);
   if (given > kLastNumber) return RewriteStatus::kNumbersUsedUp;
+  ConferenceRecord record = read;
   record.nextMessageNumber = static_cast<std::int16_t>(given + 1);
   const auto message = static_cast<std::int16_t>(given);
   const std::vector<Piece> pieces = {NewBytes(StoredMessage(store, message, headline, lines)),
                                      OldBytes(0, kToEnd)};
   const RewriteStatus status = RewriteWithCount(
-      store, currentConference, record, index.messages.size() + 1, conference, paths, pieces);
+      store, currentConference, read, record, index.messages.size() + 1, conference, paths, pieces);
   if (status == RewriteStatus::kDone) number = message;
   return status;
 }
@@ -187,8 +185,8 @@ RewriteStatus RemoveMessage(const MessageStore& store, std::int16_t currentConfe
     return status;
   ConferenceRecord record;
   if (ReloadConference(files, currentConference, record)) return RewriteStatus::kRecordFailed;
-  return RewriteWithCount(store, currentConference, record, index.messages.size() - 1, conference,
-                          paths,
+  return RewriteWithCount(store, currentConference, record, record, index.messages.size() - 1,
+                          conference, paths,
                           {OldBytes(0, target->offset), OldBytes(target->nextOffset, kToEnd)});
 }
 

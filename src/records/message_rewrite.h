@@ -3,7 +3,11 @@
 //
 // Each runs under the conference's rewrite lock and replaces the file in one
 // step (see rewrite_work.h). A failure abandons the rewrite and leaves
-// QUARV.WP as it was; the caller shows RewriteFailureText to the user.
+// QUARV.WP and the conference record as they were, so "Nothing saved" holds
+// and the failed add's number is given to the next one; the caller shows
+// RewriteFailureText to the user. Only a crash between the record's store
+// and the file's replacement can leave a number unused; none is ever given
+// twice.
 //
 // Decisions beyond the file format:
 // - messageCount follows the number of messages in the file, so programs

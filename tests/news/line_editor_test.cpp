@@ -80,6 +80,17 @@ TEST_F(LineEditorTest, ContinueOnNinetyNineLinesTakesOneMoreThenRefusesAfterTwoS
   EXPECT_EQ(f.MessageFile(), HandMessage(kMarch15, 0x500A, 5, "Long", text + HandLine("L100")));
 }
 
+TEST_F(LineEditorTest, AHundredLineMessageEditedAndSavedKeepsAllItsLines) {
+  f.session.door.pageLength = 0;
+  std::string rest;
+  for (int n = 2; n <= 100; ++n) rest += HandLine("L" + std::to_string(n));
+  f.WriteMessageFile(Stored(6, "Hundred", HandLine("L1") + rest));
+  Script({"1\r", "E", "1\r", "New first\r", "S", "Q\r"}, 5);  // S at 10:00:25
+  RunEditor();
+  EXPECT_EQ(f.MessageFile(),
+            HandMessage(kMarch15, 0x500C, 6, "Hundred", HandLine("New first") + rest));
+}
+
 TEST_F(LineEditorTest, DeletingTheOnlyLineAndSavingKeepsNumberAndPlaceWithTheDateOfTheSave) {
   const std::string before = Stored(9, "First", HandLine("a"));
   const std::string after = Stored(7, "Third", HandLine("c"));
@@ -206,9 +217,22 @@ TEST_F(LineEditorTest, SaveOfAMessageGoneFromTheFileKeepsTheChangesInHand) {
   EXPECT_NE(sent().find(kPrompt + "S" + CRLF + CRLF + kSaving + CRLF + CRLF +
                         " Message is no longer in the file. Nothing saved. " + CRLF + "\a" +
                         kPrompt + "Q" + CRLF + kQuitWarning + CRLF + "\a" + kQuestion + changed +
-                        kPrompt + "\r" + ESC + "[2J" + ESC + "[H" + kReading),
+                        kPrompt + "\r" + CRLF + " Message is no longer in the file. " + CRLF +
+                        "\a" + ESC + "[2J" + ESC + "[H" + kReading),
             std::string::npos);
   EXPECT_EQ(f.MessageFile(), other);
+}
+
+TEST_F(LineEditorTest, AMessagePickedAfterAnotherNodeKilledItIsReportedGone) {
+  const std::string other = Stored(8, "Other", HandLine("b"));
+  f.WriteMessageFile(Stored(9, "Mine", HandLine("a")) + other);
+  Script({"1\r", "Q\r"});
+  f.machine.At(0.5, [&] { f.WriteMessageFile(other); });  // after the list was read
+  RunEditor();
+  EXPECT_NE(sent().find(kTyped + "1" + CRLF + CRLF + " Message is no longer in the file. " + CRLF +
+                        "\a" + ESC + "[2J" + ESC + "[H" + kReading),
+            std::string::npos);
+  EXPECT_FALSE(f.dir.Exists("Msg.Txt"));
 }
 
 struct MarkCase {

@@ -83,6 +83,20 @@ TEST_F(MessageListTest, TwelveMessagesPickTheLastAfterAnswersOutOfRange) {
   EXPECT_FALSE(f.dir.Exists("headline.txt"));
 }
 
+TEST_F(MessageListTest, IndexOneHundredCanBeTyped) {
+  f.session.door.pageLength = 0;
+  std::string file;
+  for (int number = 100; number >= 1; --number)
+    file += HandMessage(0xBC4E, 0x5000, static_cast<std::int16_t>(number),
+                        "News " + std::to_string(number), HandLine("text"));
+  f.WriteMessageFile(file);
+  Script({"100\r", "Q", "Q\r"});
+  RunEditor();
+  EXPECT_NE(sent().find(" Enter [ 1 - 100 ], {R}, {Q} => " + kTyped + "100" + CRLF),
+            std::string::npos);
+  EXPECT_EQ(f.dir.Read("Msg.Txt").substr(0, 40), "Message # 1 created 03/15/94 @ 10:00am\r\n");
+}
+
 TEST(ListLineTest, ThreeDigitIndexAndNegativeNumberWidenTheirColumns) {
   records::NewsHeader header;
   header.createdDate = static_cast<std::int16_t>(0xBC4E);

@@ -65,6 +65,7 @@ TEST(MessageCrashTest, EveryFileStepCutShortLeavesTheOldOrTheNewFile) {
                      std::to_string(step));
         ConferenceFixture f(4, 3);
         f.WriteMessageFile(kOld);
+        const std::string cnf = f.dir.Read("QUARV.CNF");
         FaultyFiles& files = f.InstallFaultyFiles();
         files.FaultAt(step, mode);
         RewriteStatus status = RewriteStatus::kWriteFailed;
@@ -80,6 +81,7 @@ TEST(MessageCrashTest, EveryFileStepCutShortLeavesTheOldOrTheNewFile) {
         if (mode == FaultyFiles::Mode::kFail) {
           if (status != RewriteStatus::kDone) {
             EXPECT_EQ(after, kOld);
+            EXPECT_EQ(f.dir.Read("QUARV.CNF"), cnf);  // nothing saved, no number used
             EXPECT_FALSE(RewriteFailureText(status).empty());
           }
           EXPECT_EQ(f.StoredRecord().messageCount, static_cast<int>(f.Walk().messages.size()));

@@ -31,8 +31,8 @@ std::vector<std::string> TextOf(ConferenceFixture& f, const MessageEntry& m) {
 
 TEST(MessageReaderTest, WalksMessagesByTheirLengths) {
   ConferenceFixture f;
-  std::string longText;  // 100 full lines: 6000 bytes, more than is read
-  for (int i = 0; i < 100; ++i) longText += HandLine("row " + std::to_string(i));
+  std::string longText;  // 101 full lines: 6060 bytes, more than is read
+  for (int i = 0; i < 101; ++i) longText += HandLine("row " + std::to_string(i));
   const std::string first = HandMessage(0xBC4E, 0x5000, 9, "Long one", longText);
   const std::string second =
       HandMessage(0xBC4E, 0x5001, 8, "Blank middle", HandLine("top") + "\xFF" + HandLine("bottom"));
@@ -42,14 +42,14 @@ TEST(MessageReaderTest, WalksMessagesByTheirLengths) {
   const MessageIndex index = f.Walk();
   ASSERT_EQ(Numbers(index), (std::vector<std::int16_t>{9, 8, 7}));
   EXPECT_EQ(index.damagedAt, -1);
-  EXPECT_EQ(index.messages[1].offset, 38 + 6000);
-  EXPECT_EQ(index.messages[2].offset, 38 + 6000 + 38 + 121);
+  EXPECT_EQ(index.messages[1].offset, 38 + 6060);
+  EXPECT_EQ(index.messages[2].offset, 38 + 6060 + 38 + 121);
   EXPECT_EQ(index.messages[2].nextOffset, index.fileLength);
   EXPECT_EQ(index.messages[1].header.headline, "Blank middle" + std::string(18, ' '));
 
   const auto longLines = TextOf(f, index.messages[0]);
-  ASSERT_EQ(longLines.size(), 99u);
-  EXPECT_EQ(longLines[98], HandLine("row 98"));
+  ASSERT_EQ(longLines.size(), 100u);  // every line the editor can hold
+  EXPECT_EQ(longLines[99], HandLine("row 99"));
   EXPECT_EQ(TextOf(f, index.messages[1]),
             (std::vector<std::string>{HandLine("top"), std::string(60, ' '), HandLine("bottom")}));
   EXPECT_TRUE(TextOf(f, index.messages[2]).empty());
