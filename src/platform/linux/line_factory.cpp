@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 
 #include "platform/linux/stream_line.h"
@@ -14,6 +16,16 @@ namespace {
 
 constexpr std::string_view kStdio = "stdio";
 constexpr std::string_view kDescriptorPrefix = "fd:";
+constexpr char kOptionSeparator = ',';
+
+struct LineOption {
+  std::string_view name;
+  bool LineOptions::*flag;
+};
+constexpr std::array<LineOption, 2> kLineOptions = {{
+    {"telnet", &LineOptions::telnet},
+    {"utf8", &LineOptions::utf8},
+}};
 
 // A line on terminal descriptors gets the terminal's raw mode; any other
 // descriptor is a plain stream.
@@ -23,20 +35,50 @@ std::unique_ptr<LineEndpoint> OnDescriptors(int readFd, int writeFd) {
   return std::make_unique<StreamLine>(readFd, writeFd, false);
 }
 
+std::unique_ptr<LineEndpoint> OpenEndpoint(const std::string& endpoint) {
+  if (endpoint == kStdio) return OnDescriptors(STDIN_FILENO, STDOUT_FILENO);
+  if (const std::optional<int> fd = EndpointDescriptor(endpoint)) {
+    return *fd < 0 ? nullptr : OnDescriptors(*fd, *fd);
+  }
+  if (endpoint.empty()) return nullptr;
+  return TtyLine::Open(endpoint);
+}
+
 }  // namespace
 
-std::unique_ptr<LineEndpoint> OpenLineEndpoint(const std::string& setting) {
-  if (setting == kStdio) return OnDescriptors(STDIN_FILENO, STDOUT_FILENO);
-  if (setting.starts_with(kDescriptorPrefix)) {
-    const char* first = setting.data() + kDescriptorPrefix.size();
-    const char* last = setting.data() + setting.size();
-    int fd = -1;
-    const auto [end, error] = std::from_chars(first, last, fd);
-    if (error != std::errc() || end != last || first == last || fd < 0) return nullptr;
-    return OnDescriptors(fd, fd);
+std::optional<LineSetting> ParseLineSetting(std::string_view setting) {
+  LineSetting parsed;
+  const std::size_t comma = setting.find(kOptionSeparator);
+  parsed.endpoint = setting.substr(0, comma);
+  std::string_view rest = comma == std::string_view::npos ? "" : setting.substr(comma);
+  while (!rest.empty()) {
+    rest.remove_prefix(1);
+    const std::string_view name = rest.substr(0, rest.find(kOptionSeparator));
+    rest.remove_prefix(name.size());
+    const auto known = std::find_if(kLineOptions.begin(), kLineOptions.end(),
+                                    [&](const LineOption& o) { return o.name == name; });
+    if (known == kLineOptions.end()) return std::nullopt;
+    parsed.options.*(known->flag) = true;
   }
-  if (setting.empty()) return nullptr;
-  return TtyLine::Open(setting);
+  return parsed;
+}
+
+std::optional<int> EndpointDescriptor(std::string_view endpoint) {
+  if (!endpoint.starts_with(kDescriptorPrefix)) return std::nullopt;
+  const char* first = endpoint.data() + kDescriptorPrefix.size();
+  const char* last = endpoint.data() + endpoint.size();
+  int fd = -1;
+  const auto [end, error] = std::from_chars(first, last, fd);
+  if (error != std::errc() || end != last || first == last || fd < 0) return -1;
+  return fd;
+}
+
+std::unique_ptr<LineEndpoint> OpenLineEndpoint(const std::string& setting) {
+  const std::optional<LineSetting> parsed = ParseLineSetting(setting);
+  if (!parsed) return nullptr;
+  std::unique_ptr<LineEndpoint> line = OpenEndpoint(parsed->endpoint);
+  if (!line || !parsed->options.any()) return line;
+  return std::make_unique<FilteredLine>(std::move(line), parsed->options);
 }
 
 }  // namespace inkpost::platform

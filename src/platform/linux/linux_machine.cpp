@@ -1,5 +1,6 @@
 #include "platform/linux/linux_machine.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <time.h>
 #include <unistd.h>
@@ -34,6 +35,17 @@ std::unique_ptr<RawTerminal> OpenConsole(const PlatformSettings& settings) {
   return path ? RawTerminal::Open(*path) : nullptr;
 }
 
+std::array<bool, PlatformSettings::kSerialPorts> ClosedLineDescriptors(
+    const PlatformSettings& settings) {
+  std::array<bool, PlatformSettings::kSerialPorts> closed{};
+  for (int i = 0; i < PlatformSettings::kSerialPorts; ++i) {
+    const std::optional<LineSetting> parsed = ParseLineSetting(settings.lines[i]);
+    const std::optional<int> fd = parsed ? EndpointDescriptor(parsed->endpoint) : std::nullopt;
+    closed[i] = fd && *fd >= 0 && fcntl(*fd, F_GETFD) < 0;
+  }
+  return closed;
+}
+
 void RealSleep(int milliseconds) {
   constexpr long kNanosPerMilli = 1000000;
   constexpr int kMillisPerSecond = 1000;
@@ -47,6 +59,7 @@ void RealSleep(int milliseconds) {
 
 LinuxMachine::LinuxMachine()
     : settings_(ReadPlatformSettings(Environment)),
+      lineDescriptorClosed_(ClosedLineDescriptors(settings_)),
       terminal_(OpenConsole(settings_)),
       guard_(terminal_ ? TerminalGuard::Start(terminal_->fd(), terminal_->savedSettings(),
                                               RawTerminal::LeaveSequence())
@@ -79,7 +92,9 @@ LineEndpoint* LinuxMachine::line(int portIndex) {
   if (!lineTried_[portIndex]) {
     lineTried_[portIndex] = true;
     const std::string& setting = settings_.lines[portIndex];
-    if (!setting.empty()) lines_[portIndex] = OpenLineEndpoint(setting);
+    if (!setting.empty() && !lineDescriptorClosed_[portIndex]) {
+      lines_[portIndex] = OpenLineEndpoint(setting);
+    }
   }
   return lines_[portIndex].get();
 }

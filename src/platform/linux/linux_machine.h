@@ -70,6 +70,9 @@ class LinuxMachine : public Machine {
   [[noreturn]] void EndOnSignal();
 
   PlatformSettings settings_;
+  // Checked before the machine opens a descriptor of its own, which could
+  // take the number of a descriptor the BBS did not pass.
+  std::array<bool, PlatformSettings::kSerialPorts> lineDescriptorClosed_;
   SignalWatch signals_;
   std::unique_ptr<RawTerminal> terminal_;  // null: no sysop console
   std::unique_ptr<TerminalGuard> guard_;

@@ -1,0 +1,54 @@
+// A caller's line with the options of its setting between the endpoint and
+// the UART: telnet and UTF-8. Bytes to the caller pass UTF-8 first, then
+// telnet; bytes from the caller the other way round, so the UART sees a
+// clean 8-bit code page 437 line. Telnet's own answers go straight out.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/line.h"
+#include "platform/linux/telnet_filter.h"
+#include "platform/linux/utf8_filter.h"
+
+namespace inkpost::platform {
+
+struct LineOptions {
+  bool telnet = false;
+  bool utf8 = false;
+  bool any() const { return telnet || utf8; }
+};
+
+class FilteredLine : public LineEndpoint {
+ public:
+  FilteredLine(std::unique_ptr<LineEndpoint> line, LineOptions options);
+
+  void Configure(long baud, int dataBits, bool evenParity) override {
+    line_->Configure(baud, dataBits, evenParity);
+  }
+  void SetModemControl(bool dtr, bool rts) override { line_->SetModemControl(dtr, rts); }
+  bool Carrier() override { return line_->Carrier(); }
+  bool ClearToSend() override { return line_->ClearToSend(); }
+  bool ModemInputsLive() const override { return line_->ModemInputsLive(); }
+  std::size_t Receive(std::uint8_t* buffer, std::size_t size) override;
+  std::size_t Transmit(const std::uint8_t* data, std::size_t size) override;
+  bool FlushTransmit() override;
+  int PollDescriptor() const override { return line_->PollDescriptor(); }
+
+  // Bytes for the caller that the line has not taken yet, at most.
+  static constexpr std::size_t kPendingLimit = 4096;
+
+ private:
+  void PushPending();
+
+  std::unique_ptr<LineEndpoint> line_;
+  std::optional<TelnetFilter> telnet_;
+  std::optional<Utf8Filter> utf8_;
+  std::string pending_;  // filtered bytes for the caller, in order
+  std::string replies_;
+  std::string decoded_;
+  std::string shown_;
+};
+
+}  // namespace inkpost::platform

@@ -1,0 +1,68 @@
+#include "platform/linux/utf8_filter.h"
+
+#include <optional>
+
+#include "platform/linux/cp437.h"
+
+namespace inkpost::platform {
+
+namespace {
+
+constexpr std::uint8_t kAsciiEnd = 0x80;
+constexpr std::uint8_t kContinuationMask = 0xC0, kContinuation = 0x80;
+constexpr std::uint8_t kContinuationBits = 0x3F;
+constexpr int kBitsPerContinuation = 6;
+constexpr char32_t kSurrogateFirst = 0xD800, kSurrogateLast = 0xDFFF;
+constexpr char32_t kLastCodePoint = 0x10FFFF;
+
+struct Lead {
+  std::uint8_t mask;   // the bits that mark the length
+  std::uint8_t value;  // what they must be
+  int continuations;
+  char32_t smallest;  // shorter forms are overlong
+};
+constexpr Lead kLeads[] = {
+    {0xE0, 0xC0, 1, 0x80},
+    {0xF0, 0xE0, 2, 0x800},
+    {0xF8, 0xF0, 3, 0x10000},
+};
+
+}  // namespace
+
+void Utf8Filter::Send(std::uint8_t byte, std::string& out) {
+  if (byte < kAsciiEnd) {
+    out += static_cast<char>(byte);  // also the controls and DEL
+    return;
+  }
+  AppendUtf8(out, Cp437ToUnicode(byte));
+}
+
+void Utf8Filter::Receive(std::uint8_t byte, std::string& out) {
+  if ((byte & kContinuationMask) == kContinuation) {
+    if (missing_ == 0) return;  // a stray continuation
+    codePoint_ = (codePoint_ << kBitsPerContinuation) | (byte & kContinuationBits);
+    if (--missing_ > 0) return;
+    const bool valid = codePoint_ >= smallest_ && codePoint_ <= kLastCodePoint &&
+                       (codePoint_ < kSurrogateFirst || codePoint_ > kSurrogateLast);
+    if (!valid) return;
+    const std::optional<std::uint8_t> cp437 = UnicodeToCp437(codePoint_);
+    if (cp437) out += static_cast<char>(*cp437);
+    return;
+  }
+  missing_ = 0;  // whatever was begun is cut short
+  if (byte < kAsciiEnd) {
+    out += static_cast<char>(byte);
+    return;
+  }
+  for (const Lead& lead : kLeads) {
+    if ((byte & lead.mask) == lead.value) {
+      codePoint_ = byte & static_cast<std::uint8_t>(~lead.mask);
+      missing_ = lead.continuations;
+      smallest_ = lead.smallest;
+      return;
+    }
+  }
+  // 0xF8-0xFF never start a character.
+}
+
+}  // namespace inkpost::platform

@@ -1,0 +1,26 @@
+// A caller's terminal that speaks UTF-8 on a line that carries code page
+// 437: the door's bytes go out as UTF-8 (ASCII and every control byte as
+// they are, so line ends and escape sequences pass; 0x80-0xFF as their
+// characters), and the caller's UTF-8 comes in as code page 437. A
+// character that code page 437 lacks, and any malformed sequence, is
+// dropped whole: never stored as pieces.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace inkpost::platform {
+
+class Utf8Filter {
+ public:
+  static void Send(std::uint8_t byte, std::string& out);
+  // One byte from the caller; a whole character appends its CP437 byte to out.
+  void Receive(std::uint8_t byte, std::string& out);
+
+ private:
+  char32_t codePoint_ = 0;
+  int missing_ = 0;        // continuation bytes still to come
+  char32_t smallest_ = 0;  // the least code point the sequence's length may carry
+};
+
+}  // namespace inkpost::platform

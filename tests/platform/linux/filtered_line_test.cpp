@@ -1,0 +1,102 @@
+// The line options between a caller's endpoint and the UART, on a scripted line.
+#include "platform/linux/filtered_line.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/fake_machine.h"
+#include "platform/linux/line_factory.h"
+
+namespace inkpost::platform {
+namespace {
+
+const std::string kOpening = "\xff\xfb\x01\xff\xfb\x03\xff\xfb" + std::string(1, '\0') +
+                             "\xff\xfd\x03\xff\xfd" + std::string(1, '\0');
+
+class FilteredLineTest : public ::testing::Test {
+ protected:
+  FilteredLine Make(LineOptions options) {
+    auto line = std::make_unique<FakeLine>();
+    fake = line.get();
+    return FilteredLine(std::move(line), options);
+  }
+  std::string Receive(FilteredLine& line, const std::string& arriving, std::size_t size = 64) {
+    fake->incoming += arriving;
+    std::uint8_t buffer[64];
+    const std::size_t n = line.Receive(buffer, size);
+    return std::string(reinterpret_cast<char*>(buffer), n);
+  }
+  void Transmit(FilteredLine& line, const std::string& bytes) {
+    for (char c : bytes) {  // as the UART hands them over
+      const auto b = static_cast<std::uint8_t>(c);
+      ASSERT_EQ(line.Transmit(&b, 1), 1u);
+    }
+  }
+  FakeLine* fake = nullptr;
+};
+
+TEST_F(FilteredLineTest, TelnetAndUtf8TogetherGiveTheUartCp437) {
+  FilteredLine line = Make({.telnet = true, .utf8 = true});
+  EXPECT_TRUE(line.FlushTransmit());
+  EXPECT_EQ(fake->sent, kOpening);
+  fake->sent.clear();
+
+  // é split between two reads, a refused request in between.
+  EXPECT_EQ(Receive(line, "caf\xc3"), "caf");
+  EXPECT_EQ(Receive(line, "\xff\xfb\x1f\xa9\r\n"), "\x82\r");
+  EXPECT_EQ(fake->sent, "\xff\xfe\x1f");  // DONT NAWS, not through the UTF-8 side
+  fake->sent.clear();
+
+  Transmit(line, "\xb3\xff\r\n");
+  EXPECT_EQ(fake->sent, "│\u00a0\r\n");  // 0xFF as U+00A0: no byte 255 to double
+}
+
+TEST_F(FilteredLineTest, TelnetAloneKeepsTheBytesAndDoublesByte255) {
+  FilteredLine line = Make({.telnet = true});
+  line.FlushTransmit();
+  fake->sent.clear();
+  Transmit(line, "\xb3\xff");
+  EXPECT_EQ(fake->sent, "\xb3\xff\xff");
+  EXPECT_EQ(Receive(line, "\xb3\xff\xff"), "\xb3\xff");
+}
+
+TEST_F(FilteredLineTest, NeverHandsTheUartMoreThanItAsksFor) {
+  FilteredLine line = Make({.utf8 = true});
+  EXPECT_EQ(Receive(line, "é│ab", 1), "");  // the start of a character is not a byte
+  EXPECT_EQ(Receive(line, "", 1), "\x82");
+  EXPECT_EQ(Receive(line, "", 4),
+            "\xb3"
+            "a");
+}
+
+TEST(LineSettingTest, OptionsFollowTheEndpointAfterCommas) {
+  const struct {
+    const char* setting;
+    bool valid;
+    std::string endpoint;
+    bool telnet;
+    bool utf8;
+  } kCases[] = {
+      {"fd:3", true, "fd:3", false, false},
+      {"fd:3,telnet,utf8", true, "fd:3", true, true},
+      {"stdio,utf8", true, "stdio", false, true},
+      {"/dev/ttyUSB0,telnet", true, "/dev/ttyUSB0", true, false},
+      {"fd:3,utf8,utf8", true, "fd:3", false, true},
+      {"fd:3,binary", false, "", false, false},
+      {"fd:3,", false, "", false, false},
+      {"fd:3,Telnet", false, "", false, false},
+  };
+  for (const auto& c : kCases) {
+    const std::optional<LineSetting> parsed = ParseLineSetting(c.setting);
+    ASSERT_EQ(parsed.has_value(), c.valid) << c.setting;
+    if (!parsed) continue;
+    EXPECT_EQ(parsed->endpoint, c.endpoint) << c.setting;
+    EXPECT_EQ(parsed->options.telnet, c.telnet) << c.setting;
+    EXPECT_EQ(parsed->options.utf8, c.utf8) << c.setting;
+  }
+  EXPECT_EQ(OpenLineEndpoint("stdio,bogus"), nullptr);  // an unknown option: no line
+}
+
+}  // namespace
+}  // namespace inkpost::platform
