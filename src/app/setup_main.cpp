@@ -5,6 +5,8 @@
 #include <map>
 
 #include "records/conference_record.h"
+#include "setup/board_check.h"
+#include "setup/board_files.h"
 #include "setup/config_editor.h"
 #include "setup/demo_board.h"
 #include "setup/outcome.h"
@@ -63,6 +65,12 @@ int main(int argc, char** argv) {
   bool noGraphics = false;
   demo->add_flag("--no-graphics", noGraphics, "a caller without ANSI graphics");
 
+  auto* check = app.add_subcommand(
+      "check", "check the whole board as the door will see it; one line per finding");
+  std::string checkDir;
+  check->add_option("directory", checkDir,
+                    "the board directory (default: the one that holds --file)");
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -71,6 +79,12 @@ int main(int argc, char** argv) {
     return static_cast<int>(Status::kRefused);
   }
 
+  if (*check) {
+    const auto findings =
+        setup::CheckBoard(checkDir.empty() ? setup::BoardDirectoryOf(file) : checkDir);
+    for (const auto& f : findings) std::cout << f << "\n";
+    return static_cast<int>(findings.empty() ? Status::kDone : Status::kFindings);
+  }
   if (*create) return Report(setup::CreateConfigFile(file, force));
   if (*board) return Report(setup::SetBoardName(file, bbsName));
   if (*demo) {

@@ -17,7 +17,9 @@ namespace {
 using records::ConferenceRecord;
 constexpr int kBoardNameWidth = 30;
 constexpr long kByteMax = 255;
-// The door gives nextMessageNumber and stores it raised by one.
+// The door gives nextMessageNumber and stores it raised by one; a new
+// conference starts at 0.
+constexpr long kFirstMessageNumber = 0;
 constexpr long kLastMessageNumber = 32766;
 constexpr long kMaxMessageCount = 32767;
 
@@ -119,8 +121,8 @@ const std::vector<FieldSpec>& ConferenceFields() {
       text("sysop", "the conference's sysop", &R::sysopName, 20),
       number("notice-width", "notice files: 0 none, 40, or 60 columns", &R::noticeWidth, 0, 60,
              {0, 40, 60}),
-      number("next-message", "number of the next new message, 1-32766", &R::nextMessageNumber, 1,
-             kLastMessageNumber),
+      number("next-message", "number of the next new message, 0-32766", &R::nextMessageNumber,
+             kFirstMessageNumber, kLastMessageNumber),
       number("message-count", "message counter, 0-32767", &R::messageCount, 0, kMaxMessageCount),
       number("style", "1 Plain, 2 Newspaper, 3 Printer Paper, 4 Banner", &R::outputStyle, 1, 4),
       colour("color-bbs-name", &R::colorBbsName),

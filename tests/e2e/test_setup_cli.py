@@ -6,7 +6,7 @@ import subprocess
 import sys
 import tempfile
 
-DONE, FAILED, REFUSED = 0, 1, 2
+DONE, FAILED, REFUSED, FINDINGS = 0, 1, 2, 3
 
 
 def run(setup, cwd, *args):
@@ -51,6 +51,18 @@ def main(_inkpost, setup):
         assert status == DONE and "warning" in err and "NEWS" in err, (status, err)
         os.mkdir(os.path.join(board, "news"))
         assert run(setup, board, "set", "0", "--dir", "NEWS") == (DONE, "", "")
+
+        # check: silent on a good board, one line per finding on stdout otherwise.
+        demo = os.path.join(board, "demo")
+        assert run(setup, board, "demo", demo)[0] == DONE
+        assert run(setup, board, "check", demo) == (DONE, "", "")
+        assert run(setup, demo, "check") == (DONE, "", "")
+        os.rmdir(os.path.join(demo, "PROG"))
+        os.remove(os.path.join(demo, "DOOR.CNF"))
+        status, out, err = run(setup, board, "check", demo)
+        assert status == FINDINGS and err == "", (status, err)
+        assert [line.split(":")[0] for line in out.splitlines()] == [
+            "DOOR.CNF", "conference 1 (Programming)"], out
 
         for args in (["--help"], ["set", "--help"], ["--version"]):
             status, out, _ = run(setup, board, *args)

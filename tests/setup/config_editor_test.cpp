@@ -41,8 +41,8 @@ TEST(ConfigEditorTest, SetTouchesOnlyTheNamedFieldsOfOneRecord) {
 }
 
 // Each value against what the door does with it: the layouts it builds (1-4),
-// the notice widths it knows, the numbers it gives (up to 32766, then stored
-// raised by one), plain 8.3 names that are not its own message files.
+// the notice widths it knows, the numbers it gives (0 to 32766: the next one
+// is stored raised by one), plain 8.3 names that are not its own message files.
 TEST(ConfigEditorTest, EachFieldTakesWhatTheDoorAcceptsAndRefusesTheRest) {
   struct Case {
     const char* field;
@@ -62,9 +62,8 @@ TEST(ConfigEditorTest, EachFieldTakesWhatTheDoorAcceptsAndRefusesTheRest) {
       {"notice-width", "60", true},
       {"notice-width", "50", false},
       {"notice-width", "-40", false},
-      {"next-message", "1", true},
+      {"next-message", "0", true},
       {"next-message", "32766", true},
-      {"next-message", "0", false},
       {"next-message", "-5", false},
       {"next-message", "32767", false},
       {"next-message", "40000", false},

@@ -1,0 +1,244 @@
+#include "setup/board_check.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <map>
+#include <memory>
+
+#include "common/read_fully.h"
+#include "common/text.h"
+#include "door/door_state.h"
+#include "door/drop_files.h"
+#include "records/conference_record.h"
+#include "records/message_file.h"
+#include "records/message_reader.h"
+#include "setup/board_files.h"
+#include "setup/config_editor.h"
+#include "setup/user_text.h"
+
+namespace inkpost::setup {
+
+namespace {
+
+// More than any of the door's text files holds.
+constexpr std::size_t kMaxTextFile = 1 << 20;
+constexpr std::int64_t kConfigSize =
+    static_cast<std::int64_t>(records::kBoardRecordNumber) * records::kRecordSize;
+
+class Checker {
+ public:
+  explicit Checker(const std::string& boardDirectory)
+      : board_(boardDirectory), files_(BoardFiles(boardDirectory)) {}
+
+  std::vector<std::string> Run() {
+    CheckBoardDirectory();
+    CheckDoorConfig();
+    CheckConfigFile();
+    return findings_;
+  }
+
+ private:
+  void Find(const std::string& where, const std::string& what) {
+    findings_.push_back(where + ": " + what);
+  }
+
+  // 0 when read; else the DOS error of the open or read.
+  int Read(const std::string& dosName, std::size_t limit, std::string& out) {
+    std::unique_ptr<platform::File> file;
+    if (const int rc =
+            files_->Open(dosName, platform::Access::kRead, platform::Share::kDenyNone, file))
+      return rc;
+    out.assign(limit, '\0');
+    std::size_t got = 0;
+    if (const int rc = common::ReadFully(*file, out.data(), limit, got)) return rc;
+    out.resize(got);
+    return 0;
+  }
+
+  bool Writable(const std::string& dosName) {
+    const std::string host = files_->HostPath(dosName);
+    return !host.empty() && ::access(host.c_str(), W_OK) == 0;
+  }
+
+  void CheckBoardDirectory() {
+    if (!DirectoryExists(*files_, "."))
+      Find(board_, "the board directory does not exist");
+    else if (!Writable("."))
+      Find(board_, "not writable: the door writes its display and list files there");
+  }
+
+  void CheckDoorConfig() {
+    std::string bytes;
+    if (const int rc = Read("DOOR.CNF", kMaxTextFile, bytes)) {
+      Find("DOOR.CNF", "cannot be read (DOS error " + std::to_string(rc) +
+                           "): the door ends with \"Could Not Read DOOR.CNF\"");
+      return;
+    }
+    door::DoorState d;
+    if (door::ParseDoorConfig(bytes, d) != door::kParsed) {
+      Find("DOOR.CNF", "needs three lines: the drop-file directory, the BBS name, the family");
+      return;
+    }
+    const std::string dropDir = common::TrimTrailingBlanks(d.dropFileDir);
+    if (!DirectoryExists(*files_, dropDir)) {
+      Find("DOOR.CNF", "the drop-file directory " + ToUtf8(dropDir) + " does not exist");
+      return;
+    }
+    const auto inDropDir = [&dropDir](const char* name) { return dropDir + "\\" + name; };
+    if (d.pcboardMode) {
+      CheckBbsFile(inDropDir("PCBOARD.DAT"), d, door::ParsePcboardDat, true);
+      CheckBbsFile(inDropDir("PCBOARD.SYS"), d, door::ParsePcboardSys, false);
+    } else {
+      CheckBbsFile(inDropDir("KOVBBS.CNF"), d, door::ParseKovbbsCnf, true);
+      CheckBbsFile(inDropDir("DOOR.SYS"), d, door::ParseDoorSys, false);
+    }
+  }
+
+  // required: the BBS's configuration, always there; else the per-call drop file.
+  void CheckBbsFile(const std::string& dosName, door::DoorState& d,
+                    int (*parse)(std::string_view, door::DoorState&), bool required) {
+    const std::string where = ToUtf8(dosName);
+    std::string bytes;
+    const int rc = Read(dosName, kMaxTextFile, bytes);
+    if (rc == platform::dos_error::kFileNotFound && !required) return;
+    if (rc != 0) {
+      Find(where, "cannot be read (DOS error " + std::to_string(rc) + "): the door cannot start");
+      return;
+    }
+    const int parsed = parse(bytes, d);
+    if (parsed == door::kWrongVersion)
+      Find(where, "line 1 does not hold \"14\": the door ends with \"Wrong Version\"");
+    else if (parsed != door::kParsed)
+      Find(where, "damaged (the door stops with error " + std::to_string(parsed) + ")");
+  }
+
+  void CheckConfigFile() {
+    std::unique_ptr<platform::File> file;
+    if (const int rc = files_->Open(records::kConfigReadName, platform::Access::kRead,
+                                    platform::Share::kDenyNone, file)) {
+      Find("QUARV.CNF", "cannot be read (DOS error " + std::to_string(rc) +
+                            "; make it with: inkpost-setup create)");
+      return;
+    }
+    const std::int64_t size = file->Size();
+    if (size < kConfigSize) {
+      Find("QUARV.CNF", std::to_string(size) + " bytes, not 101 records of 161: conferences " +
+                            "past the end read as not set up, and the BBS name as blank");
+    } else if (size > kConfigSize) {
+      Find("QUARV.CNF", std::to_string(size) + " bytes, more than 101 records of 161");
+    }
+    if (!Writable(records::kConfigWriteName))
+      Find("QUARV.CNF",
+           "not writable: the door stores a conference's record on S, U and "
+           "every added or deleted message");
+    bool conferenceZero = false;
+    for (int n = 0; n < records::kConferenceCount; ++n) {
+      const records::ConferenceRecord r = records::LoadConference(*files_, n);
+      if (common::IsBlank(r.conferenceName)) continue;
+      conferenceZero = conferenceZero || n == 0;
+      CheckConference(n, r);
+    }
+    if (!conferenceZero)
+      Find("QUARV.CNF",
+           "conference 0 is not set up: the door says \"Conference not available\" "
+           "and returns to the BBS");
+  }
+
+  void CheckConference(int n, const records::ConferenceRecord& r) {
+    const std::string where = "conference " + std::to_string(n) + " (" +
+                              ToUtf8(common::TrimTrailingBlanks(r.conferenceName)) + ")";
+    CheckSettings(where, r);
+    const std::string dir = common::TrimTrailingBlanks(r.conferenceDir);
+    if (dir.empty()) {
+      Find(where, "no directory");
+      return;
+    }
+    if (!DirectoryExists(*files_, dir)) {
+      Find(where, "directory " + ToUtf8(dir) + " does not exist");
+      return;
+    }
+    if (!Writable(dir))
+      Find(where, "directory " + ToUtf8(dir) + " is not writable: no message can be stored");
+    CheckMessages(where, r);
+  }
+
+  // Each value as the set-up tool would take it, so a record written by
+  // another program is judged by the same rules.
+  void CheckSettings(const std::string& where, const records::ConferenceRecord& r) {
+    for (const FieldSpec& f : ConferenceFields()) {
+      if (f.rule == TextRule::kDirectory) continue;  // checked as a directory
+      std::string typed;
+      if (f.text) {
+        typed = common::TrimTrailingBlanks(r.*f.text);
+      } else {
+        typed = std::to_string(r.*f.number);
+      }
+      records::ConferenceRecord scratch = r;
+      const Outcome o = ApplyChanges(scratch, {{&f, typed}}, board_);
+      if (!o.ok()) Find(where, ToUtf8(o.message));
+    }
+    using R = records::ConferenceRecord;
+    std::map<std::string, int> names;
+    for (std::string R::*member :
+         {&R::ansiBulletinFile, &R::asciiBulletinFile, &R::ansiNoticeFile, &R::asciiNoticeFile}) {
+      std::string name = common::TrimTrailingBlanks(r.*member);
+      if (name.empty()) continue;
+      std::transform(name.begin(), name.end(), name.begin(),
+                     [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+      if (++names[name] == 2)
+        Find(where, "two of its files are named " + ToUtf8(name) + ": one overwrites the other");
+    }
+  }
+
+  void CheckMessages(const std::string& where, const records::ConferenceRecord& r) {
+    const std::string path = records::ConferenceFilePath(r, records::kMessageFileName);
+    if (!files_->Exists(path)) {
+      if (r.messageCount != 0)
+        Find(where,
+             "message-count is " + std::to_string(r.messageCount) + " but there is no QUARV.WP");
+      return;
+    }
+    records::MessageIndex index;
+    if (const int rc = records::WalkMessageFile(*files_, path, index)) {
+      Find(where, "QUARV.WP cannot be read (DOS error " + std::to_string(rc) + ")");
+      return;
+    }
+    if (!Writable(path)) Find(where, "QUARV.WP is not writable");
+    // Behind damage the counters cannot be judged: the damage is the finding.
+    if (index.damagedAt >= 0) {
+      Find(where, "QUARV.WP is damaged at byte " + std::to_string(index.damagedAt) + " of " +
+                      std::to_string(index.fileLength) +
+                      ": the messages from there on cannot be read");
+      return;
+    }
+    const auto count = static_cast<long>(index.messages.size());
+    if (r.messageCount != count)
+      Find(where, "message-count is " + std::to_string(r.messageCount) + " but QUARV.WP holds " +
+                      std::to_string(count) + (count == 1 ? " message" : " messages"));
+    std::map<int, int> numbers;
+    int highest = 0;
+    for (const records::MessageEntry& m : index.messages) {
+      const int number = m.header.messageNumber;
+      highest = std::max(highest, number);
+      if (++numbers[number] == 2)
+        Find(where, "two messages are numbered " + std::to_string(number));
+    }
+    if (!index.messages.empty() && r.nextMessageNumber <= highest)
+      Find(where, "next-message is " + std::to_string(r.nextMessageNumber) +
+                      " but QUARV.WP already holds message " + std::to_string(highest));
+  }
+
+  std::string board_;
+  std::unique_ptr<platform::DosFiles> files_;
+  std::vector<std::string> findings_;
+};
+
+}  // namespace
+
+std::vector<std::string> CheckBoard(const std::string& boardDirectory) {
+  return Checker(boardDirectory).Run();
+}
+
+}  // namespace inkpost::setup

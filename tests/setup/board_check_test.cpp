@@ -1,0 +1,139 @@
+#include "setup/board_check.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "setup/demo_board.h"
+#include "support/conference_fixture.h"
+#include "support/temp_dir.h"
+
+namespace inkpost::setup {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::HandLine;
+using testing::HandMessage;
+using testing::TempDir;
+
+constexpr int kRecord = 161;
+constexpr int kName = 0, kDir = 25, kAnsiBulletin = 69, kAnsiNotice = 81, kNoticeWidth = 119,
+              kNext = 141, kCount = 143, kStyle = 145;
+
+// Overwrites bytes of conference n's record, as another program might.
+void Poke(const TempDir& board, int conference, int offset, const std::string& bytes) {
+  std::string file = board.Read("QUARV.CNF");
+  file.replace(conference * kRecord + offset, bytes.size(), bytes);
+  board.Write("QUARV.CNF", file);
+}
+
+std::string Int16(int value) {
+  return {static_cast<char>(value & 0xFF), static_cast<char>((value >> 8) & 0xFF)};
+}
+
+// One message of conference 0 (directory MAIN) with the record's counters to match.
+void OneMessage(const TempDir& board, int number) {
+  board.Write("MAIN/QUARV.WP", HandMessage(0x3521, 0x4800, number, "Owls", HandLine("Hoot")));
+  Poke(board, 0, kCount, Int16(1));
+  Poke(board, 0, kNext, Int16(number + 1));
+}
+
+TEST(BoardCheckTest, TheDemoBoardHasNoFinding) {
+  TempDir board;
+  ASSERT_TRUE(MakeDemoBoard(board.path(), {}).ok());
+  EXPECT_EQ(CheckBoard(board.path()), std::vector<std::string>{});
+  // Between calls the BBS's drop file may be gone; messages that agree with
+  // their record are no finding either.
+  fs::remove(board.File("DOOR.SYS"));
+  OneMessage(board, 7);
+  EXPECT_EQ(CheckBoard(board.path()), std::vector<std::string>{});
+}
+
+TEST(BoardCheckTest, EachFaultIsOneLineNamingItsPlace) {
+  struct Case {
+    const char* fault;
+    std::function<void(const TempDir&)> make;
+    std::string expected;  // the start of the one finding
+  };
+  const Case kCases[] = {
+      {"no DOOR.CNF", [](const TempDir& b) { fs::remove(b.File("DOOR.CNF")); },
+       "DOOR.CNF: cannot be read"},
+      {"DOOR.CNF of two lines", [](const TempDir& b) { b.Write("DOOR.CNF", ".\r\nBBS\r\n"); },
+       "DOOR.CNF: needs three lines"},
+      {"no drop-file directory",
+       [](const TempDir& b) { b.Write("DOOR.CNF", "DROP\r\nBBS\r\n0\r\n"); },
+       "DOOR.CNF: the drop-file directory DROP does not exist"},
+      {"no KOVBBS.CNF", [](const TempDir& b) { fs::remove(b.File("KOVBBS.CNF")); },
+       ".\\KOVBBS.CNF: cannot be read"},
+      {"a short DOOR.SYS", [](const TempDir& b) { b.Write("DOOR.SYS", "COM0:\r\n2400\r\n"); },
+       ".\\DOOR.SYS: damaged"},
+      {"PCBoard family without PCBOARD.DAT",
+       [](const TempDir& b) { b.Write("DOOR.CNF", ".\r\nBBS\r\n1\r\n"); },
+       ".\\PCBOARD.DAT: cannot be read"},
+      {"no QUARV.CNF", [](const TempDir& b) { fs::remove(b.File("QUARV.CNF")); },
+       "QUARV.CNF: cannot be read"},
+      {"QUARV.CNF without the BBS record",
+       [](const TempDir& b) { fs::resize_file(b.File("QUARV.CNF"), 100 * kRecord); },
+       "QUARV.CNF: 16100 bytes, not 101 records"},
+      {"conference 0 not set up", [](const TempDir& b) { Poke(b, 0, kName, std::string(25, ' ')); },
+       "QUARV.CNF: conference 0 is not set up"},
+      {"a missing conference directory", [](const TempDir& b) { fs::remove(b.File("PROG")); },
+       "conference 1 (Programming): directory PROG does not exist"},
+      {"a blank conference directory",
+       [](const TempDir& b) { Poke(b, 2, kDir, std::string(44, ' ')); },
+       "conference 2 (Trading Post): no directory"},
+      {"a style the door does not build", [](const TempDir& b) { Poke(b, 1, kStyle, Int16(9)); },
+       "conference 1 (Programming): --style: 9"},
+      {"a notice width the door does not know",
+       [](const TempDir& b) { Poke(b, 0, kNoticeWidth, Int16(50)); },
+       "conference 0 (Main Board): --notice-width: 50"},
+      {"a next message number the door cannot give",
+       [](const TempDir& b) { Poke(b, 0, kNext, Int16(-5)); },
+       "conference 0 (Main Board): --next-message: -5"},
+      {"a bulletin named like the message file",
+       [](const TempDir& b) { Poke(b, 0, kAnsiBulletin, "QUARV.WP    "); },
+       "conference 0 (Main Board): --ansi-bulletin: \"QUARV.WP\" is a file of the news messages"},
+      {"a bulletin name with a directory",
+       [](const TempDir& b) { Poke(b, 0, kAnsiBulletin, "..\\NEWS.ANS "); },
+       "conference 0 (Main Board): --ansi-bulletin: \"..\\NEWS.ANS\" is not a DOS file name"},
+      {"two files of one name", [](const TempDir& b) { Poke(b, 0, kAnsiNotice, "news.ans    "); },
+       "conference 0 (Main Board): two of its files are named NEWS.ANS"},
+      {"a message file cut inside a text",
+       [](const TempDir& b) {
+         OneMessage(b, 1);
+         b.Write("MAIN/QUARV.WP", b.Read("MAIN/QUARV.WP").substr(0, 38 + 30));
+       },
+       "conference 0 (Main Board): QUARV.WP is damaged at byte 0 of 68"},
+      {"a message count that is not the file's",
+       [](const TempDir& b) {
+         OneMessage(b, 1);
+         Poke(b, 0, kCount, Int16(3));
+       },
+       "conference 0 (Main Board): message-count is 3 but QUARV.WP holds 1 message"},
+      {"a next message number already given",
+       [](const TempDir& b) {
+         OneMessage(b, 5);
+         Poke(b, 0, kNext, Int16(5));
+       },
+       "conference 0 (Main Board): next-message is 5 but QUARV.WP already holds message 5"},
+      {"two messages of one number",
+       [](const TempDir& b) {
+         OneMessage(b, 4);
+         b.Write("MAIN/QUARV.WP", b.Read("MAIN/QUARV.WP") + b.Read("MAIN/QUARV.WP"));
+         Poke(b, 0, kCount, Int16(2));
+       },
+       "conference 0 (Main Board): two messages are numbered 4"},
+  };
+  for (const Case& c : kCases) {
+    TempDir board;
+    ASSERT_TRUE(MakeDemoBoard(board.path(), {}).ok());
+    c.make(board);
+    const std::vector<std::string> findings = CheckBoard(board.path());
+    ASSERT_EQ(findings.size(), 1u) << c.fault << ":\n" << ::testing::PrintToString(findings);
+    EXPECT_EQ(findings[0].substr(0, c.expected.size()), c.expected) << c.fault;
+  }
+}
+
+}  // namespace
+}  // namespace inkpost::setup
