@@ -154,7 +154,7 @@ void DoorStartup(Session& s) {
   d.warnState = 0;
   s.page.lowerCaseAllowed = false;
   PrepareLocalScreen(s);
-  d.clockNow = d.callStart = NowSeconds(s);
+  d.clockNow = d.callStart = MonotonicSeconds(s);
   d.startTimeText = TimeOfDayText(s);
 
   if (ReadBbsConfig(s) != 0) {

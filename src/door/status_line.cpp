@@ -116,7 +116,7 @@ void DrawStatusLine(Session& s, int mode) {
 
 void TickStatusClock(Session& s) {
   DoorState& d = s.door;
-  const std::int32_t now = NowSeconds(s);
+  const std::int32_t now = MonotonicSeconds(s);
   if (!d.statusClockStarted) {
     d.statusClockStarted = true;
     d.statusClockTime = now;

@@ -175,7 +175,7 @@ void Chat(Session& s) {
   }
 
   d.chatActive = false;
-  d.lastActivityTime = NowSeconds(s);
+  d.lastActivityTime = MonotonicSeconds(s);
   TimeCredit(s, 0);
   terminal::AnsiPrint(s, kYellow);
   s.page.pauseEnabled = pauseWas;
@@ -248,7 +248,7 @@ void DosShell(Session& s) {
   video.SetCursor(0, 0);
   video.SetWindow(0, kWindowLastRow);
   DrawStatusLine(s, kStatusNormal);
-  s.door.lastActivityTime = NowSeconds(s);
+  s.door.lastActivityTime = MonotonicSeconds(s);
   TimeCredit(s, 0);
   terminal::DoorPrint(s, "\r\nI'm Back!", 1, 1);
 }

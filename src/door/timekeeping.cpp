@@ -28,6 +28,7 @@ constexpr int kDosEpochYear = 1980;
 constexpr std::int64_t kSecondsPerDay = 86400;
 constexpr std::int64_t kSecondsPerHour = 3600;
 constexpr int kSecondsPerMinute = 60;
+constexpr long long kMillisPerSecond = 1000;
 constexpr int kDaysPerYear = 365;
 constexpr int kMarch = 3;
 constexpr std::array<int, 12> kDaysBeforeMonth = {0,   31,  59,  90,  120, 151,
@@ -80,6 +81,11 @@ std::int32_t NowSeconds(Session& s) {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(seconds));
 }
 
+std::int32_t MonotonicSeconds(Session& s) {
+  const long long seconds = s.machine.clock().ElapsedMilliseconds() / kMillisPerSecond;
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(seconds));
+}
+
 std::int32_t SecondsBetween(std::int32_t later, std::int32_t earlier) {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(later) -
                                    static_cast<std::uint32_t>(earlier));
@@ -89,7 +95,7 @@ void CheckTimeLeft(Session& s) {
   DoorState& d = s.door;
   if (d.chatActive) return;
   if (!d.localMode && d.warnState == kNotArmed) d.warnState = kArmed;
-  d.clockNow = NowSeconds(s);
+  d.clockNow = MonotonicSeconds(s);
   const double usedMinutes =
       static_cast<double>(SecondsBetween(d.clockNow, d.callStart)) / kSecondsPerMinute;
   d.minutesLeft = ClampToInt16(common::RoundHalfEven(d.timeLimit + d.timeAdjust - usedMinutes));
@@ -110,18 +116,18 @@ void CheckTimeLeft(Session& s) {
 void TimeCredit(Session& s, int mode) {
   DoorState& d = s.door;
   if (mode == 1) {
-    d.creditStart = NowSeconds(s);
+    d.creditStart = MonotonicSeconds(s);
     return;
   }
   const double credited =
-      static_cast<double>(SecondsBetween(NowSeconds(s), d.creditStart)) / kSecondsPerMinute;
+      static_cast<double>(SecondsBetween(MonotonicSeconds(s), d.creditStart)) / kSecondsPerMinute;
   d.timeAdjust = ClampToInt16(common::RoundHalfEven(d.timeAdjust + credited));
   CheckTimeLeft(s);
 }
 
 void CheckInactivity(Session& s) {
   DoorState& d = s.door;
-  d.clockNow = NowSeconds(s);
+  d.clockNow = MonotonicSeconds(s);
   if (SecondsBetween(d.clockNow, d.lastActivityTime) > kIdleLimitSeconds) {
     terminal::AnsiPrint(s, kRed);
     terminal::DoorPrint(s, "\r\n\r\nNo Response In 4 Minutes!", 1, 1);
@@ -134,16 +140,8 @@ void CheckInactivity(Session& s) {
 
 void WaitSeconds(Session& s, int seconds) {
   s.machine.Flush();
-  std::int32_t start = NowSeconds(s);
-  for (;;) {
-    const std::int32_t now = NowSeconds(s);
-    const std::int32_t passed = SecondsBetween(now, start);
-    if (passed >= seconds) return;
-    // A clock set back (end of summer time) would otherwise stretch the wait
-    // by the whole step: count again from the new time.
-    if (passed < 0) start = now;
-    s.machine.Sleep(kWaitSliceMs);
-  }
+  const std::int32_t start = MonotonicSeconds(s);
+  while (SecondsBetween(MonotonicSeconds(s), start) < seconds) s.machine.Sleep(kWaitSliceMs);
 }
 
 void EndProgram(Session& s, int status) {

@@ -7,7 +7,13 @@
 
 namespace inkpost::door {
 
+// Local time as seconds since 1970 (32-bit), as the door has always counted.
 std::int32_t NowSeconds(Session& s);
+// Seconds on the clock that never jumps (32-bit, only differences count): the
+// time used, the time credits, the idle time-out, the waits and the status
+// clock's refresh are measured on it, so a summer-time or NTP step of the
+// local clock neither ends a call nor stops the clock.
+std::int32_t MonotonicSeconds(Session& s);
 void CheckTimeLeft(Session& s);
 void TimeCredit(Session& s, int mode);
 void CheckInactivity(Session& s);
@@ -16,8 +22,8 @@ void WaitSeconds(Session& s, int seconds);
 [[noreturn]] void LostCarrier(Session& s);
 [[noreturn]] void DoorErrorHandler(Session& s, int errorNumber);
 
-// later - earlier for two NowSeconds values, correct across the 32-bit wrap
-// of the clock in 2038.
+// later - earlier for two NowSeconds or two MonotonicSeconds values,
+// correct across the 32-bit wrap.
 std::int32_t SecondsBetween(std::int32_t later, std::int32_t earlier);
 // Closes the port if it is open, gives the text window back the whole screen,
 // brings both screens up to date and ends the program with the status.

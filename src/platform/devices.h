@@ -15,11 +15,16 @@ struct DateTime {
   int second = 0;
 };
 
+// Two clocks: local time for what is shown and stored, and elapsed time for
+// every duration (time used, time left, idle, waits). Local time jumps with
+// summer time, a time-zone change or an NTP step; elapsed time never does.
 class Clock {
  public:
   virtual ~Clock() = default;
   // The system's local date and time of day.
   virtual DateTime Now() = 0;
+  // Milliseconds from an arbitrary start, never going back; only differences count.
+  virtual long long ElapsedMilliseconds() = 0;
 };
 
 class Speaker {

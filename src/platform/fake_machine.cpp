@@ -113,7 +113,7 @@ LineEndpoint* FakeMachine::line(int portIndex) {
 
 void FakeMachine::At(double secondsFromNow, std::function<void()> action) {
   events_.push_back(
-      {clock_.millis() + static_cast<long long>(secondsFromNow * 1000), std::move(action)});
+      {clock_.elapsedMillis() + static_cast<long long>(secondsFromNow * 1000), std::move(action)});
   std::stable_sort(events_.begin(), events_.end(),
                    [](const Event& a, const Event& b) { return a.atMillis < b.atMillis; });
 }
@@ -133,7 +133,7 @@ void FakeMachine::PressKeys(std::string_view characters, double secondsFromNow) 
 }
 
 void FakeMachine::RunDueEvents() {
-  while (!events_.empty() && events_.front().atMillis <= clock_.millis()) {
+  while (!events_.empty() && events_.front().atMillis <= clock_.elapsedMillis()) {
     auto action = std::move(events_.front().action);
     events_.erase(events_.begin());
     action();
@@ -158,7 +158,7 @@ void FakeMachine::Idle(int milliseconds) {
     return;
   }
   const long long next = events_.front().atMillis;
-  clock_.AdvanceMilliseconds(std::min<long long>(milliseconds, next - clock_.millis()));
+  clock_.AdvanceMilliseconds(std::min<long long>(milliseconds, next - clock_.elapsedMillis()));
   RunDueEvents();
   ServicePorts(*ports_);
 }

@@ -15,15 +15,27 @@
 
 namespace inkpost::platform {
 
+// Local time and elapsed time kept apart: time passing moves both, a step of
+// the local clock (summer time, NTP) moves local time only.
 class FakeClock : public Clock {
  public:
   DateTime Now() override;
+  long long ElapsedMilliseconds() override { return elapsed_; }
+  // Sets the local time; elapsed time does not move.
   void Set(DateTime when);
-  void AdvanceMilliseconds(long long ms) { millis_ += ms; }
+  // Time passes.
+  void AdvanceMilliseconds(long long ms) {
+    millis_ += ms;
+    elapsed_ += ms;
+  }
+  // The local clock is stepped by ms (negative: back); elapsed time does not move.
+  void StepLocal(long long ms) { millis_ += ms; }
   long long millis() const { return millis_; }  // since 1970-01-01 00:00 local
+  long long elapsedMillis() const { return elapsed_; }
 
  private:
   long long millis_ = 0;
+  long long elapsed_ = 0;
 };
 
 class FakeLine : public LineEndpoint {
@@ -107,8 +119,9 @@ class FakeMachine : public Machine {
   void Flush() override {}
   void DisableBreak() override { breakDisabled = true; }
 
-  // Script: an event runs when the fake clock reaches its time (seconds after
-  // the moment it was added); Idle jumps the clock to the next event.
+  // Script: an event runs when the fake clock reaches its time (elapsed
+  // seconds after the moment it was added, whatever the local clock does);
+  // Idle jumps the clock to the next event.
   void At(double secondsFromNow, std::function<void()> action);
   void TypeCaller(std::string_view bytes, double secondsFromNow = 0);
   void PressKey(std::uint16_t keyWord, double secondsFromNow = 0);

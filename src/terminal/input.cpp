@@ -103,11 +103,11 @@ void InputLine(door::Session& s, std::string& field) {
   AnsiPrint(s, kTypedColour);
   const std::size_t max = field.size();
   std::size_t pos = 0;
-  s.door.lastActivityTime = door::NowSeconds(s);
+  s.door.lastActivityTime = door::MonotonicSeconds(s);
   for (;;) {
     const int code = NextKey(s);
     // A caller who is still typing is not idle.
-    s.door.lastActivityTime = door::NowSeconds(s);
+    s.door.lastActivityTime = door::MonotonicSeconds(s);
     if (code == key::kStatusChanged) {
       AnsiPrint(s, kTypedColour);
     } else if (code == key::kEnter) {
@@ -148,7 +148,7 @@ void PagePause(door::Session& s) {
     TakeStopKey(s);
     if (p.continuousMode) return;
   }
-  s.door.lastActivityTime = door::NowSeconds(s);
+  s.door.lastActivityTime = door::MonotonicSeconds(s);
   if (!p.pauseEnabled) return;
   platform::Video& video = s.machine.video();
   video.ShowCursor(true);
@@ -179,7 +179,7 @@ void PagePause(door::Session& s) {
 
 void PressAnyKey(door::Session& s) {
   DoorPrint(s, s.door.graphicsMode ? kAnyKeyPromptAnsi : kAnyKeyPromptPlain, 0, 0);
-  s.door.lastActivityTime = door::NowSeconds(s);
+  s.door.lastActivityTime = door::MonotonicSeconds(s);
   WaitForKey(s, IsAnyKey);
   if (s.door.graphicsMode) {
     AnsiPrint(s, kRemoveAnyKeyPrompt);

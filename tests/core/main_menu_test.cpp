@@ -94,6 +94,36 @@ TEST_F(MainMenuTest, LocalScreenShowsTheMenuInItsColoursAndKeepsTheStatusRows) {
   EXPECT_NE(statusAtMenu.find("Ann Caller"), std::string::npos);
 }
 
+// A step of the local clock at the menu: the call goes on with its time
+// left, and the status clock keeps showing the local time of day.
+class MenuClockStepTest : public MainMenuTest {
+ protected:
+  // Starts at 10:00:00, steps the local clock at 40 s, reads the status clock
+  // at 90 s, redraws the menu at 100 s and quits.
+  void RunWithStep(long long stepSeconds) {
+    WriteBoard({});
+    machine.At(40, [&, stepSeconds] { machine.clock_.StepLocal(stepSeconds * 1000); });
+    machine.At(90, [&] { statusClock = machine.video().RowText(23).substr(74, 5); });
+    machine.TypeCaller("x", 100);
+    machine.TypeCaller("q", 101);
+    ASSERT_EQ(Run(), 0);
+    EXPECT_EQ(sent().find("Expired"), std::string::npos);
+    EXPECT_EQ(sent().find("No Response"), std::string::npos);
+    EXPECT_NE(sent().find(StatusLines("58")), std::string::npos);
+  }
+  std::string statusClock;
+};
+
+TEST_F(MenuClockStepTest, ForwardStepLeavesTheTimeLeft) {
+  RunWithStep(3600);
+  EXPECT_EQ(statusClock, "11:01");
+}
+
+TEST_F(MenuClockStepTest, BackwardStepKeepsTheStatusClockGoing) {
+  RunWithStep(-3600);
+  EXPECT_EQ(statusClock, "09:01");
+}
+
 TEST_F(MainMenuTest, CallerWithoutGraphicsGetsNoEscapeSequence) {
   WriteBoard({.graphics = "NG"});
   machine.TypeCaller("x", 1);

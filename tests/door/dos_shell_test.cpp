@@ -14,7 +14,7 @@ class DosShellTest : public testing::DoorSessionTest {
   DosShellTest() {
     s.door.bbsSysopName = "Sam Sysop";
     s.door.timeLimit = 60;
-    s.door.callStart = NowSeconds(s);
+    s.door.callStart = MonotonicSeconds(s);
     dir.Write("DOORS/INKPOST/DOOR.CNF", "");
     dir.Write("ELSEWHERE/x", "");
     machine.files().ChangeDirectory("C:\\DOORS\\INKPOST");
@@ -34,7 +34,7 @@ TEST_F(DosShellTest, ShellTimeIsCreditedAndTheDirectoryComesBack) {
   EXPECT_EQ(machine.shell_.runs[0], hostDir);
   EXPECT_EQ(CurrentDirectory(s), "C:\\DOORS\\INKPOST");
   EXPECT_EQ(s.door.timeAdjust, 10);  // 10.5 minutes, half to even
-  EXPECT_EQ(s.door.lastActivityTime, NowSeconds(s));
+  EXPECT_EQ(s.door.lastActivityTime, MonotonicSeconds(s));
   EXPECT_TRUE(s.door.statusNormal);
   EXPECT_EQ(sent(),
             "\r\n\r\nSam Sysop Has Exited To Dos, Please Wait ...\r\n\x07"

@@ -23,7 +23,7 @@ class KeysTest : public testing::DoorSessionTest {
     s.door.timeLimit = 60;
     s.door.expiredText = "\r\n\r\nYour Time Has Expired!\r\n";
     s.door.localMode = true;
-    s.door.callStart = NowSeconds(s);
+    s.door.callStart = MonotonicSeconds(s);
   }
   void Press(std::uint16_t word) { machine.keyboard_.keys.push_back(word); }
 };

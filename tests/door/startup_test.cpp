@@ -138,7 +138,7 @@ TEST_F(StartupTest, PcboardFamilyFillsTheStateAndOpensThePort) {
   EXPECT_FALSE(d.localMode);
   EXPECT_TRUE(s.serial.open);
   EXPECT_EQ(d.startTimeText, "09:05");
-  EXPECT_EQ(d.callStart, NowSeconds(s));
+  EXPECT_EQ(d.callStart, MonotonicSeconds(s));
   EXPECT_EQ(d.expiredText, "\r\n\r\nYour Time Has Expired!\r\n");
   EXPECT_EQ(d.warningText, "\r\nYou Have Less Than 5 Minutes Left!\r\n\r\n");
   EXPECT_TRUE(machine.breakDisabled);

@@ -33,7 +33,7 @@ class StatusLineTest : public testing::DoorSessionTest {
     d.expirationDate = "01/01/95";
     d.pageLength = 23;
     d.timeLimit = 60;
-    d.callStart = NowSeconds(s);
+    d.callStart = MonotonicSeconds(s);
     machine.video().SetWindow(0, 22);
   }
   void ExpectStatusColours() {
@@ -115,11 +115,11 @@ TEST_F(StatusLineTest, DrawingLeavesCursorAndWindowAsTheyWere) {
 TEST_F(StatusLineTest, ClockChangesAtMostOnceAMinuteAndOnlyInTheNormalView) {
   DrawStatusLine(s, 0);
   machine.video().SetCursor(3, 4);
-  TickStatusClock(s);  // the first call only starts the count
-  machine.clock_.Set({1994, 3, 15, 10, 1, 59});
+  TickStatusClock(s);                              // the first call only starts the count
+  machine.clock_.AdvanceMilliseconds(119 * 1000);  // 10:01:59
   TickStatusClock(s);
   EXPECT_EQ(Row(kRow24).substr(74), "10:01");
-  machine.clock_.Set({1994, 3, 15, 10, 2, 30});
+  machine.clock_.AdvanceMilliseconds(31 * 1000);  // 10:02:30
   TickStatusClock(s);
   EXPECT_EQ(Row(kRow24).substr(74), "10:01");  // 31 seconds after the last update
   EXPECT_EQ(machine.video().cursorRow(), 3);
@@ -129,7 +129,7 @@ TEST_F(StatusLineTest, ClockChangesAtMostOnceAMinuteAndOnlyInTheNormalView) {
 
   DrawStatusLine(s, 2);
   const std::string keys = Row(kRow24);
-  machine.clock_.Set({1994, 3, 15, 10, 9, 0});
+  machine.clock_.AdvanceMilliseconds(390 * 1000);  // 10:09:00
   TickStatusClock(s);
   EXPECT_EQ(Row(kRow24), keys);
 

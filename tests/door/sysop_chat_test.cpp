@@ -21,7 +21,7 @@ class ChatTest : public testing::DoorSessionTest {
     s.door.bbsSysopName = "Sam Sysop";
     s.door.doorBbsName = "Test BBS";
     s.door.timeLimit = 60;
-    s.door.callStart = NowSeconds(s);
+    s.door.callStart = MonotonicSeconds(s);
     s.door.pageLength = 23;
     ConnectCaller();
   }
@@ -42,7 +42,7 @@ TEST_F(ChatTest, BothSidesTypeIntoOneTextAndTheTimeIsNotCharged) {
   EXPECT_EQ(Said(), "Hiyo");  // case kept on both sides
   EXPECT_FALSE(s.door.chatActive);
   EXPECT_EQ(s.door.timeAdjust, 2);  // 95 s, half to even
-  EXPECT_EQ(s.door.lastActivityTime, NowSeconds(s));
+  EXPECT_EQ(s.door.lastActivityTime, MonotonicSeconds(s));
   EXPECT_NE(Screen().find("Hiyo"), std::string::npos);
 }
 

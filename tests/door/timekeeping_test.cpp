@@ -23,7 +23,7 @@ class TimeTest : public testing::DoorSessionTest {
   }
   void Start(platform::DateTime when, int limit) {
     machine.clock_.Set(when);
-    s.door.callStart = NowSeconds(s);
+    s.door.callStart = MonotonicSeconds(s);
     s.door.timeLimit = static_cast<std::int16_t>(limit);
   }
   void Advance(double seconds) {
@@ -138,10 +138,10 @@ TEST_F(TimeTest, CreditRoundsTheNewSumHalfToEven) {
 }
 
 TEST_F(TimeTest, IdleForExactly240SecondsIsAcceptedAnd241EndsTheCall) {
-  s.door.lastActivityTime = NowSeconds(s);
+  s.door.lastActivityTime = MonotonicSeconds(s);
   Advance(240);
   CheckInactivity(s);
-  EXPECT_EQ(s.door.clockNow, NowSeconds(s));
+  EXPECT_EQ(s.door.clockNow, MonotonicSeconds(s));
   Advance(1);
   EXPECT_EQ(ExitStatus([&] { CheckInactivity(s); }), exit_status::kReturnedToBbs);
   EXPECT_NE(Screen().find("No Response In 4 Minutes!"), std::string::npos);
@@ -150,7 +150,7 @@ TEST_F(TimeTest, IdleForExactly240SecondsIsAcceptedAnd241EndsTheCall) {
 
 TEST_F(TimeTest, IdleCallerIsToldWithABellThenReturned) {
   ConnectCaller();
-  s.door.lastActivityTime = NowSeconds(s);
+  s.door.lastActivityTime = MonotonicSeconds(s);
   Advance(241);
   const double before = ElapsedSeconds();
   ExitStatus([&] { CheckInactivity(s); });
@@ -165,7 +165,7 @@ TEST_F(TimeTest, WaitSecondsSleepsUntilTheClockHasMoved) {
   EXPECT_NEAR(ElapsedSeconds(), 5, 0.06);
 }
 
-// A clock that is set back an hour once, as at the end of summer time.
+// A clock that is set back an hour once, during the wait, as at the end of summer time.
 class SetBackMachine : public platform::FakeMachine {
  public:
   using FakeMachine::FakeMachine;
@@ -174,9 +174,10 @@ class SetBackMachine : public platform::FakeMachine {
  private:
   struct SetBackClock : platform::Clock {
     explicit SetBackClock(platform::FakeClock& c) : real(c) {}
-    platform::DateTime Now() override {
-      if (++calls == 3) real.AdvanceMilliseconds(-3600 * 1000LL);
-      return real.Now();
+    platform::DateTime Now() override { return real.Now(); }
+    long long ElapsedMilliseconds() override {
+      if (++calls == 3) real.StepLocal(-3600 * 1000LL);
+      return real.ElapsedMilliseconds();
     }
     platform::FakeClock& real;
     int calls = 0;
@@ -187,10 +188,9 @@ TEST(WaitSecondsTest, ClockSetBackDuringTheWaitDoesNotStretchIt) {
   testing::TempDir dir;
   SetBackMachine machine(dir.path());
   Session s(machine);
-  const long long before = machine.clock_.millis();
+  const long long before = machine.clock_.elapsedMillis();
   WaitSeconds(s, 2);
-  // Two seconds of sleep in all, although the clock now reads an hour earlier.
-  EXPECT_LT(machine.clock_.millis() - before, -3600 * 1000LL + 3000);
+  EXPECT_NEAR(machine.clock_.elapsedMillis() - before, 2000, 60);
 }
 
 TEST_F(TimeTest, ReturnToBbsSaysGoodbyeClosesAndGivesTheScreenBack) {

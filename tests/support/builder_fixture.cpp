@@ -87,7 +87,7 @@ std::vector<HandMessage> ThreeMessages() {
 BuilderTest::BuilderTest() {
   // A call with time to spare, so the key prompt after a failure waits for its key.
   s.door.timeLimit = 60;
-  s.door.callStart = door::NowSeconds(s);
+  s.door.callStart = door::MonotonicSeconds(s);
   s.door.localMode = true;
   std::string cnf(kRecordSize * kBoardRecord, ' ');
   cnf.replace(kRecordSize * (kBoardRecord - 1), 30, Pad(kBbsName, 30));

@@ -39,7 +39,7 @@ std::string DoorSessionTest::Screen() {
 }
 
 double DoorSessionTest::ElapsedSeconds() const {
-  return static_cast<double>(machine.clock_.millis() - startMillis_) / 1000.0;
+  return static_cast<double>(machine.clock_.elapsedMillis() - startMillis_) / 1000.0;
 }
 
 }  // namespace inkpost::testing

@@ -47,7 +47,7 @@ class DoorSessionTest : public ::testing::Test {
   door::Session s;
 
  private:
-  long long startMillis_ = machine.clock_.millis();
+  long long startMillis_ = machine.clock_.elapsedMillis();
 };
 
 }  // namespace inkpost::testing

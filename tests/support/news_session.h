@@ -25,7 +25,7 @@ class NewsSessionTest : public ::testing::Test {
     EXPECT_EQ(door::SerialOpen(s, 0, 2400, 0, 0), 0);
     EXPECT_EQ(door::SerialSetLine(s, 0, 8), 0);
     s.door.timeLimit = 60;
-    s.door.callStart = door::NowSeconds(s);
+    s.door.callStart = door::MonotonicSeconds(s);
     s.door.lastActivityTime = s.door.callStart;
     s.door.pageLength = 23;
     s.door.graphicsMode = true;

@@ -81,7 +81,7 @@ class FileDisplayTest : public testing::DoorSessionTest {
   FileDisplayTest() {
     s.door.doorBbsName = "Test BBS";
     s.door.timeLimit = 60;
-    s.door.callStart = door::NowSeconds(s);
+    s.door.callStart = door::MonotonicSeconds(s);
     s.door.pageLength = 23;
     ConnectCaller();
   }

@@ -30,7 +30,7 @@ class InputTest : public testing::DoorSessionTest {
   InputTest() {
     s.door.doorBbsName = "Test BBS";
     s.door.timeLimit = 60;
-    s.door.callStart = door::NowSeconds(s);
+    s.door.callStart = door::MonotonicSeconds(s);
     s.door.localMode = true;
   }
   std::string Input(std::size_t length) {
@@ -105,6 +105,26 @@ TEST_F(InputTest, IdleForExactly240SecondsIsNotYetATimeOut) {
   EXPECT_EQ(Input(5), "");
 }
 
+// Summer time or an NTP step moves the local clock by an hour while the
+// caller types: the idle count and the time left go on as if nothing happened.
+TEST_F(InputTest, LocalClockStepForwardAtAPromptEndsNothing) {
+  ConnectCaller();
+  machine.At(40, [&] { machine.clock_.StepLocal(3600 * 1000LL); });
+  machine.TypeCaller("A\r", 60);
+  EXPECT_EQ(Input(5), "A");
+  EXPECT_EQ(sent(), "A\r\n");
+  door::CheckTimeLeft(s);
+  EXPECT_EQ(s.door.minutesLeft, 59);
+}
+
+TEST_F(InputTest, LocalClockStepBackAtAPromptKeepsTheIdleTimeOut) {
+  ConnectCaller();
+  machine.At(40, [&] { machine.clock_.StepLocal(-3600 * 1000LL); });
+  EXPECT_EQ(ExitStatus([&] { Input(5); }), door::exit_status::kReturnedToBbs);
+  EXPECT_NEAR(ElapsedSeconds(), 241 + 3, 0.2);
+  EXPECT_EQ(sent(), "\r\n\r\nNo Response In 4 Minutes!\r\n\x07\r\n\r\nReturning to Test BBS.\r\n");
+}
+
 TEST(StripTrailing, ZeroByteAtTheEndCountsAsBlank) {
   const struct {
     std::string text;
@@ -138,10 +158,10 @@ TEST_F(PagePauseTest, CountsLinesWithoutPromptOutsideAFileDisplay) {
   machine.clock_.AdvanceMilliseconds(5000);
   for (int i = 0; i < 2; ++i) PagePause(s);
   EXPECT_EQ(s.page.lineCount, 2);
-  EXPECT_NE(s.door.lastActivityTime, door::NowSeconds(s));
+  EXPECT_NE(s.door.lastActivityTime, door::MonotonicSeconds(s));
   PagePause(s);
   EXPECT_EQ(s.page.lineCount, 0);
-  EXPECT_EQ(s.door.lastActivityTime, door::NowSeconds(s));
+  EXPECT_EQ(s.door.lastActivityTime, door::MonotonicSeconds(s));
   EXPECT_EQ(sent(), "");
 }
 

@@ -23,6 +23,8 @@ DateTime LinuxClock::Now() {
           local.tm_sec};
 }
 
+long long LinuxClock::ElapsedMilliseconds() { return MonotonicMilliseconds(); }
+
 long long MonotonicMilliseconds() {
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);

@@ -1,4 +1,5 @@
-// The PC's date and time of day: the host's local time.
+// The PC's date and time of day: the host's local time; durations on the
+// host's monotonic clock.
 #pragma once
 
 #include "platform/devices.h"
@@ -8,6 +9,7 @@ namespace inkpost::platform {
 class LinuxClock : public Clock {
  public:
   DateTime Now() override;
+  long long ElapsedMilliseconds() override;
 };
 
 // Milliseconds on a clock that never jumps, for timeouts.
