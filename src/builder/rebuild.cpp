@@ -21,7 +21,6 @@ namespace {
 
 constexpr std::string_view kProgressColour = "\x1b[0;1;37m";
 constexpr std::string_view kProgressIndent = "     ";
-constexpr int kBbsNameWidth = 30;
 
 // The name fields that step one deletes and the blocks write, in that order.
 struct NameField {
@@ -97,7 +96,8 @@ void RebuildBulletins(door::Session& s, const records::ConferenceRecord& confere
 
   BuildContext context{s, conference};
   RebuildState state;
-  state.bbsName = common::FixedField(records::ReadBoardRecord(files).bbsName, kBbsNameWidth);
+  state.bbsName =
+      common::FixedField(records::ReadBoardRecord(files).bbsName, records::kBbsNameWidth);
   const Layout* layout = LayoutFor(conference.outputStyle);
   const std::string messagePath =
       records::ConferenceFilePath(conference, records::kMessageFileName);

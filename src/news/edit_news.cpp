@@ -3,7 +3,7 @@
 #include "door/command_line.h"
 #include "news/message_list.h"
 #include "news/new_message_entry.h"
-#include "records/conference_reload.h"
+#include "records/conference_record.h"
 #include "terminal/output.h"
 
 namespace inkpost::news {

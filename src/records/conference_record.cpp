@@ -4,68 +4,35 @@
 #include <memory>
 
 #include "common/bytes.h"
+#include "common/read_fully.h"
 #include "common/text.h"
 
 namespace inkpost::records {
 
 namespace {
 
-struct TextField {
-  std::string ConferenceRecord::*member;
-  int offset;
-  int width;
-};
-
-constexpr TextField kTextFields[] = {
-    {&ConferenceRecord::conferenceName, 0, 25},     {&ConferenceRecord::conferenceDir, 25, 44},
-    {&ConferenceRecord::ansiBulletinFile, 69, 12},  {&ConferenceRecord::ansiNoticeFile, 81, 12},
-    {&ConferenceRecord::asciiBulletinFile, 93, 12}, {&ConferenceRecord::asciiNoticeFile, 105, 12},
-    {&ConferenceRecord::sysopName, 121, 20},
-};
-
-struct IntField {
-  std::int16_t ConferenceRecord::*member;
-  int offset;
-};
-
-constexpr IntField kIntFields[] = {
-    {&ConferenceRecord::noticeWidth, 119},   {&ConferenceRecord::nextMessageNumber, 141},
-    {&ConferenceRecord::messageCount, 143},  {&ConferenceRecord::outputStyle, 145},
-    {&ConferenceRecord::colorBbsName, 147},  {&ConferenceRecord::colorHeader, 149},
-    {&ConferenceRecord::colorHeadline, 151}, {&ConferenceRecord::colorBorder, 153},
-    {&ConferenceRecord::colorLine1, 155},    {&ConferenceRecord::colorLine2, 157},
-    {&ConferenceRecord::trailerChar, 159},
-};
-
 constexpr int kReservedOffset = 117;
-constexpr int kBoardNameWidth = 30;
 constexpr int kBoardBytesRead = 90;
 
-// Reads record n; a short or missing record leaves the rest blank.
-bool ReadRecord(platform::Files& files, int recordNumber, std::uint8_t* bytes, int size) {
-  std::memset(bytes, ' ', size);
+// Record n of QUARV.CNF into bytes: 0, a DOS error code, or kGeneralFailure
+// when the file ends before the record does (a record cut short is no record).
+int ReadRecord(platform::Files& files, int recordNumber, std::uint8_t* bytes, std::size_t size) {
   std::unique_ptr<platform::File> file;
-  if (files.Open(kConfigReadName, platform::Access::kRead, platform::Share::kDenyNone, file))
-    return false;
-  if (file->Seek(static_cast<std::int64_t>(recordNumber - 1) * kRecordSize)) return false;
-  std::size_t total = 0;
-  while (total < static_cast<std::size_t>(size)) {
-    std::size_t got = 0;
-    if (file->Read(bytes + total, size - total, got) || got == 0) break;
-    total += got;
-  }
-  if (total < static_cast<std::size_t>(size)) {
-    std::memset(bytes, ' ', size);  // a record cut by the end of the file is no record
-    return false;
-  }
-  return true;
+  if (int rc =
+          files.Open(kConfigReadName, platform::Access::kRead, platform::Share::kDenyNone, file))
+    return rc;
+  std::size_t got = 0;
+  if (int rc = common::ReadFullyAt(*file, static_cast<std::int64_t>(recordNumber - 1) * kRecordSize,
+                                   bytes, size, got))
+    return rc;
+  return got < size ? platform::dos_error::kGeneralFailure : 0;
 }
 
 }  // namespace
 
 ConferenceRecord DecodeConferenceRecord(const std::uint8_t* bytes) {
   ConferenceRecord r;
-  for (const auto& f : kTextFields)
+  for (const TextField& f : kTextFields)
     r.*f.member = std::string(reinterpret_cast<const char*>(bytes + f.offset), f.width);
   for (const auto& f : kIntFields) r.*f.member = common::GetInt16(bytes + f.offset);
   r.reserved = {bytes[kReservedOffset], bytes[kReservedOffset + 1]};
@@ -83,16 +50,24 @@ void EncodeConferenceRecord(const ConferenceRecord& r, std::uint8_t* bytes) {
 }
 
 ConferenceRecord LoadConference(platform::Files& files, int conference) {
-  std::uint8_t bytes[kRecordSize];
-  if (conference < 0 || conference >= kConferenceCount ||
-      !ReadRecord(files, conference + 1, bytes, kRecordSize)) {
+  ConferenceRecord record;
+  if (ReloadConference(files, conference, record)) {
+    std::uint8_t bytes[kRecordSize];
     std::memset(bytes, ' ', sizeof bytes);
     ConferenceRecord blank = DecodeConferenceRecord(bytes);
     for (const auto& f : kIntFields) blank.*f.member = 0;
     blank.reserved = {0, 0};
     return blank;
   }
-  return DecodeConferenceRecord(bytes);
+  return record;
+}
+
+int ReloadConference(platform::Files& files, int conference, ConferenceRecord& record) {
+  if (conference < 0 || conference >= kConferenceCount) return platform::dos_error::kAccessDenied;
+  std::uint8_t bytes[kRecordSize];
+  if (int rc = ReadRecord(files, conference + 1, bytes, sizeof bytes)) return rc;
+  record = DecodeConferenceRecord(bytes);
+  return 0;
 }
 
 int StoreConference(platform::Files& files, int conference, const ConferenceRecord& record) {
@@ -111,8 +86,9 @@ int StoreConference(platform::Files& files, int conference, const ConferenceReco
 
 BoardRecord ReadBoardRecord(platform::Files& files) {
   std::uint8_t bytes[kBoardBytesRead];
-  ReadRecord(files, kBoardRecordNumber, bytes, kBoardBytesRead);
-  return {std::string(reinterpret_cast<const char*>(bytes), kBoardNameWidth)};
+  if (ReadRecord(files, kBoardRecordNumber, bytes, sizeof bytes))
+    std::memset(bytes, ' ', sizeof bytes);
+  return {std::string(reinterpret_cast<const char*>(bytes), kBbsNameWidth)};
 }
 
 std::string ConferenceFilePath(const ConferenceRecord& record, const std::string& name) {

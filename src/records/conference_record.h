@@ -43,9 +43,62 @@ struct ConferenceRecord {
   bool operator==(const ConferenceRecord&) const = default;
 };
 
+constexpr int kBbsNameWidth = 30;
+
 struct BoardRecord {
-  std::string bbsName;  // text(30)
+  std::string bbsName;  // text(kBbsNameWidth)
 };
+
+// The record's layout, field by field; the codec is a loop over each table.
+struct TextField {
+  std::string ConferenceRecord::*member;
+  int offset;
+  int width;
+};
+
+inline constexpr TextField kTextFields[] = {
+    {&ConferenceRecord::conferenceName, 0, 25},     {&ConferenceRecord::conferenceDir, 25, 44},
+    {&ConferenceRecord::ansiBulletinFile, 69, 12},  {&ConferenceRecord::ansiNoticeFile, 81, 12},
+    {&ConferenceRecord::asciiBulletinFile, 93, 12}, {&ConferenceRecord::asciiNoticeFile, 105, 12},
+    {&ConferenceRecord::sysopName, 121, 20},
+};
+
+// A 16-bit field, with the values a sysop may set it to (the door copes with
+// any value a file holds).
+struct IntField {
+  std::int16_t ConferenceRecord::*member;
+  int offset;
+  int minimum;
+  int maximum;
+};
+
+inline constexpr int kLastMessageNumber = 32766;  // given, then stored raised by one
+inline constexpr int kByteMax = 255;              // a text attribute or a character code
+
+inline constexpr IntField kIntFields[] = {
+    {&ConferenceRecord::noticeWidth, 119, 0, 60},
+    {&ConferenceRecord::nextMessageNumber, 141, 0, kLastMessageNumber},  // a new one holds 0
+    {&ConferenceRecord::messageCount, 143, 0, kLastMessageNumber + 1},
+    {&ConferenceRecord::outputStyle, 145, 1, 4},
+    {&ConferenceRecord::colorBbsName, 147, 0, kByteMax},
+    {&ConferenceRecord::colorHeader, 149, 0, kByteMax},
+    {&ConferenceRecord::colorHeadline, 151, 0, kByteMax},
+    {&ConferenceRecord::colorBorder, 153, 0, kByteMax},
+    {&ConferenceRecord::colorLine1, 155, 0, kByteMax},
+    {&ConferenceRecord::colorLine2, 157, 0, kByteMax},
+    {&ConferenceRecord::trailerChar, 159, 0, kByteMax},
+};
+
+constexpr const TextField& FieldOf(std::string ConferenceRecord::*member) {
+  for (const TextField& f : kTextFields)
+    if (f.member == member) return f;
+  return kTextFields[0];  // unreachable for a text member of the record
+}
+constexpr const IntField& FieldOf(std::int16_t ConferenceRecord::*member) {
+  for (const IntField& f : kIntFields)
+    if (f.member == member) return f;
+  return kIntFields[0];  // unreachable for a 16-bit member of the record
+}
 
 // Text fields always hold their full width (padded with blanks) after decoding.
 ConferenceRecord DecodeConferenceRecord(const std::uint8_t* bytes);
@@ -53,6 +106,11 @@ void EncodeConferenceRecord(const ConferenceRecord& record, std::uint8_t* bytes)
 
 // Record n + 1 of QUARV.CNF; a record past the end, or a missing file, reads blank.
 ConferenceRecord LoadConference(platform::Files& files, int conference);
+// The same for reading the current conference's record again before a
+// change: a record that cannot be read whole is an error here, as a blank
+// record must never be stored over the real one, nor replace it in memory.
+// 0, or a DOS error code (kGeneralFailure when the file ends before it).
+int ReloadConference(platform::Files& files, int conference, ConferenceRecord& record);
 // Writes all 161 bytes of record n + 1; 0 or a DOS error code.
 int StoreConference(platform::Files& files, int conference, const ConferenceRecord& record);
 // The first 90 bytes of record 101; blank when absent.

@@ -4,7 +4,6 @@
 #include <limits>
 #include <memory>
 
-#include "records/conference_reload.h"
 #include "records/message_file.h"
 #include "records/message_reader.h"
 #include "records/rewrite_work.h"

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "records/conference_reload.h"
+#include "records/conference_record.h"
 #include "records/rewrite_work.h"
 
 namespace inkpost::records {

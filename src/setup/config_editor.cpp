@@ -15,13 +15,7 @@ namespace inkpost::setup {
 namespace {
 
 using records::ConferenceRecord;
-constexpr int kBoardNameWidth = 30;
-constexpr long kByteMax = 255;
-// The door gives nextMessageNumber and stores it raised by one; a new
-// conference starts at 0.
-constexpr long kFirstMessageNumber = 0;
-constexpr long kLastMessageNumber = 32766;
-constexpr long kMaxMessageCount = 32767;
+using records::kBbsNameWidth;
 
 std::string OptionName(const FieldSpec& f) { return std::string("--") + f.option; }
 
@@ -95,43 +89,45 @@ Outcome CheckNumber(const FieldSpec& f, const std::string& typed, long& value) {
 
 const std::vector<FieldSpec>& ConferenceFields() {
   using R = ConferenceRecord;
-  auto text = [](const char* option, const char* help, std::string R::*member, int width,
+  // Widths and ranges are the record's own.
+  auto text = [](const char* option, const char* help, std::string R::*member,
                  TextRule rule = TextRule::kAny) {
-    return FieldSpec{option, help, member, width, rule};
+    return FieldSpec{option, help, member, records::FieldOf(member).width, rule};
   };
-  auto number = [](const char* option, const char* help, std::int16_t R::*member, long minimum,
-                   long maximum, std::vector<long> choices = {}) {
-    return FieldSpec{option, help, nullptr, 0, TextRule::kAny, member, minimum, maximum, choices};
+  auto number = [](const char* option, const char* help, std::int16_t R::*member,
+                   std::vector<long> choices = {}) {
+    const records::IntField& f = records::FieldOf(member);
+    return FieldSpec{option, help,      nullptr,   0,      TextRule::kAny,
+                     member, f.minimum, f.maximum, choices};
   };
   auto colour = [&number](const char* option, std::int16_t R::*member) {
-    return number(option, "text attribute 0-255", member, 0, kByteMax);
+    return number(option, "text attribute 0-255", member);
   };
   static const std::vector<FieldSpec> kFields = {
-      text("name", "conference name (blank: not available)", &R::conferenceName, 25),
-      text("dir", "conference directory, DOS form (C:\\NEWS)", &R::conferenceDir, 44,
+      text("name", "conference name (blank: not available)", &R::conferenceName),
+      text("dir", "conference directory, DOS form (C:\\NEWS)", &R::conferenceDir,
            TextRule::kDirectory),
-      text("ansi-bulletin", "ANSI bulletin file name (8.3)", &R::ansiBulletinFile, 12,
+      text("ansi-bulletin", "ANSI bulletin file name (8.3)", &R::ansiBulletinFile,
            TextRule::kBulletinName),
-      text("ansi-notice", "ANSI news notice file name (8.3, blank: none)", &R::ansiNoticeFile, 12,
+      text("ansi-notice", "ANSI news notice file name (8.3, blank: none)", &R::ansiNoticeFile,
            TextRule::kNoticeName),
-      text("ascii-bulletin", "plain bulletin file name (8.3)", &R::asciiBulletinFile, 12,
+      text("ascii-bulletin", "plain bulletin file name (8.3)", &R::asciiBulletinFile,
            TextRule::kBulletinName),
       text("ascii-notice", "plain news notice file name (8.3, blank: none)", &R::asciiNoticeFile,
-           12, TextRule::kNoticeName),
-      text("sysop", "the conference's sysop", &R::sysopName, 20),
-      number("notice-width", "notice files: 0 none, 40, or 60 columns", &R::noticeWidth, 0, 60,
+           TextRule::kNoticeName),
+      text("sysop", "the conference's sysop", &R::sysopName),
+      number("notice-width", "notice files: 0 none, 40, or 60 columns", &R::noticeWidth,
              {0, 40, 60}),
-      number("next-message", "number of the next new message, 0-32766", &R::nextMessageNumber,
-             kFirstMessageNumber, kLastMessageNumber),
-      number("message-count", "message counter, 0-32767", &R::messageCount, 0, kMaxMessageCount),
-      number("style", "1 Plain, 2 Newspaper, 3 Printer Paper, 4 Banner", &R::outputStyle, 1, 4),
+      number("next-message", "number of the next new message, 0-32766", &R::nextMessageNumber),
+      number("message-count", "message counter, 0-32767", &R::messageCount),
+      number("style", "1 Plain, 2 Newspaper, 3 Printer Paper, 4 Banner", &R::outputStyle),
       colour("color-bbs-name", &R::colorBbsName),
       colour("color-header", &R::colorHeader),
       colour("color-headline", &R::colorHeadline),
       colour("color-border", &R::colorBorder),
       colour("color-line1", &R::colorLine1),
       colour("color-line2", &R::colorLine2),
-      number("trailer", "closing character code 0-255, 0 none", &R::trailerChar, 0, kByteMax),
+      number("trailer", "closing character code 0-255, 0 none", &R::trailerChar),
   };
   return kFields;
 }
@@ -177,8 +173,7 @@ Outcome CreateConfigFile(const std::string& path, bool overwrite) {
   records::EncodeConferenceRecord(blank, reinterpret_cast<std::uint8_t*>(bytes.data()));
   std::string file;
   for (int i = 0; i < records::kConferenceCount; ++i) file += bytes;
-  file +=
-      std::string(kBoardNameWidth, ' ') + std::string(records::kRecordSize - kBoardNameWidth, '\0');
+  file += std::string(kBbsNameWidth, ' ') + std::string(records::kRecordSize - kBbsNameWidth, '\0');
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << file;
   out.close();
@@ -224,10 +219,10 @@ Outcome SetConference(const std::string& path, int conference,
 
 Outcome SetBoardName(const std::string& path, const std::string& name) {
   std::string stored;
-  if (Outcome o = TypedText("--name", name, kBoardNameWidth, stored); !o.ok()) return o;
+  if (Outcome o = TypedText("--name", name, kBbsNameWidth, stored); !o.ok()) return o;
   std::string bytes;
   if (Outcome o = ReadRecord(path, records::kBoardRecordNumber, bytes); !o.ok()) return o;
-  bytes.replace(0, kBoardNameWidth, common::FixedField(stored, kBoardNameWidth));
+  bytes.replace(0, kBbsNameWidth, common::FixedField(stored, kBbsNameWidth));
   return WriteRecord(path, records::kBoardRecordNumber, bytes);
 }
 
@@ -253,7 +248,7 @@ Outcome ShowConference(const std::string& path, int conference, std::ostream& ou
 Outcome ShowBoard(const std::string& path, std::ostream& out) {
   std::string bytes;
   if (Outcome o = ReadRecord(path, records::kBoardRecordNumber, bytes); !o.ok()) return o;
-  out << "bbs name: \"" << ToUtf8(common::TrimTrailingBlanks(bytes.substr(0, kBoardNameWidth)))
+  out << "bbs name: \"" << ToUtf8(common::TrimTrailingBlanks(bytes.substr(0, kBbsNameWidth)))
       << "\"\n";
   return Done();
 }
