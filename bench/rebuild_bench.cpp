@@ -9,7 +9,7 @@
 
 #include "builder/rebuild.h"
 #include "door/session.h"
-#include "platform/fake_machine.h"
+#include "platform/fake/fake_machine.h"
 #include "records/conference_record.h"
 #include "support/temp_dir.h"
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/dos_files.h"
+#include "platform/linux/dos_files.h"
 
 namespace inkpost::setup {
 

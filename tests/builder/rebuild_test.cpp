@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <random>
 
-#include "platform/dos_files.h"
+#include "platform/linux/dos_files.h"
 #include "support/builder_fixture.h"
 #include "support/builder_full_disk.h"
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/dos_files.h"
+#include "platform/linux/dos_files.h"
 #include "support/temp_dir.h"
 
 namespace inkpost::common {

@@ -11,7 +11,7 @@
 
 #include "core/program.h"
 #include "door/door_exit.h"
-#include "platform/fake_machine.h"
+#include "platform/fake/fake_machine.h"
 #include "support/temp_dir.h"
 
 namespace inkpost::core {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/fake_machine.h"
+#include "platform/fake/fake_machine.h"
 
 namespace inkpost::platform {
 namespace {

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "platform/fake_machine.h"
+#include "platform/fake/fake_machine.h"
 #include "platform/pc_ports.h"
 
 namespace inkpost::platform {

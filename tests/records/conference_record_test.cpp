@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "platform/dos_files.h"
+#include "platform/linux/dos_files.h"
 #include "support/temp_dir.h"
 
 namespace inkpost::records {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/dos_files.h"
-#include "platform/fake_machine.h"
+#include "platform/fake/fake_machine.h"
+#include "platform/linux/dos_files.h"
 #include "records/message_rewrite.h"
 #include "support/conference_fixture.h"
 

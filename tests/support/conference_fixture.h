@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos_files.h"
-#include "platform/fake_machine.h"
+#include "platform/fake/fake_machine.h"
+#include "platform/linux/dos_files.h"
 #include "records/conference_record.h"
 #include "records/message_reader.h"
 #include "records/message_store.h"

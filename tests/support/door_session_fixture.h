@@ -8,7 +8,7 @@
 
 #include "door/door_exit.h"
 #include "door/session.h"
-#include "platform/fake_machine.h"
+#include "platform/fake/fake_machine.h"
 #include "support/temp_dir.h"
 
 namespace inkpost::testing {

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "platform/console.h"
-#include "platform/dos_files.h"
+#include "platform/linux/dos_files.h"
 #include "platform/linux/key_buffer.h"
 #include "platform/linux/key_decoder.h"
 #include "platform/linux/linux_clock.h"

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/fake_machine.h"
+#include "platform/fake/fake_machine.h"
 #include "platform/linux/line_factory.h"
 
 namespace inkpost::platform {

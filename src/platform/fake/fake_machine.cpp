@@ -1,4 +1,4 @@
-#include "platform/fake_machine.h"
+#include "platform/fake/fake_machine.h"
 
 #include <algorithm>
 

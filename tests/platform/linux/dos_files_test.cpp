@@ -1,4 +1,4 @@
-#include "platform/dos_files.h"
+#include "platform/linux/dos_files.h"
 
 #include <gtest/gtest.h>
 

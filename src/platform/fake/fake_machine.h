@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos_files.h"
+#include "platform/linux/dos_files.h"
 #include "platform/machine.h"
 
 namespace inkpost::platform {

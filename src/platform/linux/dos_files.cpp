@@ -1,4 +1,4 @@
-#include "platform/dos_files.h"
+#include "platform/linux/dos_files.h"
 
 #include <dirent.h>
 #include <fcntl.h>
