@@ -30,7 +30,7 @@ void ConferenceLoad(Program& p) {
   for (;;) {
     if (p.noChargeMode) door::TimeCredit(s, 1);
     p.conference = records::LoadConference(s.machine.files(), p.currentConference);
-    if (!common::IsBlank(p.conference.conferenceName)) return;
+    if (records::ConferenceAvailable(p.conference)) return;
     s.machine.speaker().Beep();
     terminal::NewLines(s, 2);
     terminal::DoorPrint(s, "Conference not available", 1, 1);

@@ -1,5 +1,6 @@
 #include "records/conference_record.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -89,6 +90,15 @@ BoardRecord ReadBoardRecord(platform::Files& files) {
   if (ReadRecord(files, kBoardRecordNumber, bytes, sizeof bytes))
     std::memset(bytes, ' ', sizeof bytes);
   return {std::string(reinterpret_cast<const char*>(bytes), kBbsNameWidth)};
+}
+
+bool ConferenceAvailable(const ConferenceRecord& record) {
+  const std::string& dir = record.conferenceDir;
+  const bool control = std::any_of(dir.begin(), dir.end(), [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 0x20 || byte == 0x7F;
+  });
+  return !common::IsBlank(record.conferenceName) && !common::IsBlank(dir) && !control;
 }
 
 std::string ConferenceFilePath(const ConferenceRecord& record, const std::string& name) {

@@ -116,6 +116,10 @@ int StoreConference(platform::Files& files, int conference, const ConferenceReco
 // The first 90 bytes of record 101; blank when absent.
 BoardRecord ReadBoardRecord(platform::Files& files);
 
+// A conference can be entered only with a name and a directory; a directory
+// with a control byte (a NUL would cut the name short) names none.
+bool ConferenceAvailable(const ConferenceRecord& record);
+
 // conferenceDir without trailing blanks, a backslash, the name without trailing blanks.
 std::string ConferenceFilePath(const ConferenceRecord& record, const std::string& name);
 

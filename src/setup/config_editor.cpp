@@ -105,8 +105,8 @@ const std::vector<FieldSpec>& ConferenceFields() {
   };
   static const std::vector<FieldSpec> kFields = {
       text("name", "conference name (blank: not available)", &R::conferenceName),
-      text("dir", "conference directory, DOS form (C:\\NEWS)", &R::conferenceDir,
-           TextRule::kDirectory),
+      text("dir", "conference directory, DOS form (C:\\NEWS; blank: not available)",
+           &R::conferenceDir, TextRule::kDirectory),
       text("ansi-bulletin", "ANSI bulletin file name (8.3)", &R::ansiBulletinFile,
            TextRule::kBulletinName),
       text("ansi-notice", "ANSI news notice file name (8.3, blank: none)", &R::ansiNoticeFile,

@@ -158,6 +158,30 @@ TEST_F(MainMenuTest, ConferenceNotAvailableFallsBackToConferenceZero) {
   ASSERT_FALSE(machine.speaker_.sounds.empty());
 }
 
+// A named conference whose directory is blank, or holds a control byte,
+// would put its files in the root or cut their names short: not available.
+TEST_F(MainMenuTest, ConferenceWithoutAUsableDirectoryIsNotAvailable) {
+  const std::string kDirectories[] = {std::string(44, ' '), std::string("QUARV.CNF\0", 10),
+                                      "MA\tIN", std::string(1, '\x7f')};
+  for (const auto& directory : kDirectories) {
+    SCOPED_TRACE(::testing::PrintToString(directory));
+    machine.line_.sent.clear();
+    WriteBoard({.otherConferences = {{5, "Fifth"}}});
+    std::string cnf = dir.Read("QUARV.CNF");
+    cnf.replace(5 * 161 + 25, 44, Field(directory, 44));
+    dir.Write("QUARV.CNF", cnf);
+    machine.TypeCaller("c", 1);
+    machine.TypeCaller("5\r", 2);
+    machine.TypeCaller("q", 10);
+    ASSERT_EQ(Run(), 0);
+    const std::string refused = "Change to conference # => " + ESC + "[0;1;37m" + "5" + CRLF +
+                                CRLF + CRLF + "Conference not available" + CRLF + "\a";
+    const std::size_t at = sent().find(refused);
+    ASSERT_NE(at, std::string::npos) << sent();
+    EXPECT_EQ(sent().substr(at + refused.size(), kExpertMenuAnsi.size()), kExpertMenuAnsi);
+  }
+}
+
 TEST_F(MainMenuTest, MissingConferenceZeroReturnsToTheBbs) {
   WriteBoard({.conference0 = ""});
   ASSERT_EQ(Run(), 0);
