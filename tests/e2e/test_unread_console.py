@@ -64,7 +64,7 @@ def main(inkpost, setup):
 
         os.close(caller.master)
         hung_up = time.monotonic()
-        time.sleep(0.3)  # still unread: the door has noticed and shows why it ends
+        # The sysop looks again: the screen he is given says why the door ends.
         shown = read_console(console, 5)
         status = caller.process.wait(timeout=5)
         took = time.monotonic() - hung_up

@@ -21,6 +21,7 @@ namespace {
 constexpr char kBell[] = "\a";
 constexpr int kExitOnSignal = 0;  // an orderly return to the BBS, as for a lost carrier
 constexpr short kGone = POLLHUP | POLLERR | POLLNVAL;
+constexpr int kLastScreenDrainMs = 500;
 
 const char* Environment(const char* name) { return std::getenv(name); }
 
@@ -83,6 +84,9 @@ LinuxMachine::LinuxMachine()
 }
 
 LinuxMachine::~LinuxMachine() {
+  // The last screen says why the door ended: give a terminal that is behind a
+  // moment to take it, but no more.
+  if (terminal_ && terminal_->Drain(kLastScreenDrainMs)) FlushTerminal();
   Flush();
   DropTerminal();
 }
