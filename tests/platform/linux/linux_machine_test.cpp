@@ -48,6 +48,16 @@ std::uint16_t NextKey(Machine& machine) {
   return machine.keyboard().Read();
 }
 
+// The terminal takes what it can at once; the rest goes while the door idles.
+bool Shown(Machine& machine, PtyPair& pty, std::string_view needle) {
+  constexpr int kGlanceMs = 10;
+  for (int i = 0; i < kMaxIdles; ++i) {
+    if (pty.WaitFor(needle, kGlanceMs)) return true;
+    machine.Idle(kIdleSliceMs);
+  }
+  return pty.WaitFor(needle, kGlanceMs);
+}
+
 class LinuxMachineTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(pty_.ok()); }
@@ -65,6 +75,7 @@ TEST_F(LinuxMachineTest, ScreenIsPaintedOnTheSysopsTerminalAtFlush) {
   machine.Flush();
   EXPECT_TRUE(pty_.WaitFor("\x1b[0;97;44mHi"));
   EXPECT_NE(pty_.received().find("\x1b[0m\x1b[2J"), std::string::npos);
+  ASSERT_TRUE(Shown(machine, pty_, "\x1b[1;3H\x1b[?25h"));  // the end of the first paint
   pty_.Forget();
   machine.console().Write("!");
   machine.Flush();

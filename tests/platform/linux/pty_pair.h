@@ -41,10 +41,10 @@ class PtyPair {
 
   // Everything the terminal has shown so far, read until `needle` appears
   // (or the patience runs out); kept for later calls.
-  bool WaitFor(std::string_view needle) {
+  bool WaitFor(std::string_view needle, int patienceMs = kPatienceMs) {
     while (received_.find(needle) == std::string::npos) {
       pollfd ready{master_, POLLIN, 0};
-      if (poll(&ready, 1, kPatienceMs) <= 0) return false;
+      if (poll(&ready, 1, patienceMs) <= 0) return false;
       char buffer[4096];
       const ssize_t n = read(master_, buffer, sizeof buffer);
       if (n <= 0) return false;
