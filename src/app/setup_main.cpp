@@ -9,6 +9,7 @@
 #include "setup/board_files.h"
 #include "setup/config_editor.h"
 #include "setup/demo_board.h"
+#include "setup/news_commands.h"
 #include "setup/outcome.h"
 
 namespace {
@@ -71,6 +72,44 @@ int main(int argc, char** argv) {
   check->add_option("directory", checkDir,
                     "the board directory (default: the one that holds --file)");
 
+  auto* news =
+      app.add_subcommand("news", "the news messages, through the same store and lock as the door");
+  news->require_subcommand(1);
+  int newsConference = 0;
+  bool allConferences = false;
+  int messageNumber = 0;
+  std::string headline;
+  auto conferenceOption = [&](CLI::App* command) {
+    command->add_option("-c,--conference", newsConference, "conference number 0-99 (default 0)")
+        ->check(CLI::Range(0, records::kConferenceCount - 1));
+  };
+  auto numberArgument = [&](CLI::App* command) {
+    command->add_option("number", messageNumber, "the message's number")
+        ->required()
+        ->check(CLI::Range(-32768, 32767));
+  };
+  auto* newsList = news->add_subcommand("list", "list the messages: number, date, time, headline");
+  conferenceOption(newsList);
+  newsList->add_flag("--all", allConferences, "every conference set up");
+  auto* newsShow = news->add_subcommand("show", "show one message");
+  conferenceOption(newsShow);
+  numberArgument(newsShow);
+  auto* newsAdd = news->add_subcommand(
+      "add", "add a message in front of all others; its text from standard input");
+  conferenceOption(newsAdd);
+  newsAdd->add_option("--headline", headline, "the headline, at most 25 characters")->required();
+  auto* newsDelete = news->add_subcommand("delete", "delete one message");
+  conferenceOption(newsDelete);
+  numberArgument(newsDelete);
+  auto* newsRebuild =
+      news->add_subcommand("rebuild", "rebuild the bulletin and notice files, as R does");
+  conferenceOption(newsRebuild);
+  newsRebuild->add_flag("--all", allConferences, "every conference set up");
+  auto* newsExport = news->add_subcommand(
+      "export", "the messages as JSON: number, date, time, headline, lines (UTF-8)");
+  conferenceOption(newsExport);
+  newsExport->add_flag("--all", allConferences, "every conference set up");
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -84,6 +123,16 @@ int main(int argc, char** argv) {
         setup::CheckBoard(checkDir.empty() ? setup::BoardDirectoryOf(file) : checkDir);
     for (const auto& f : findings) std::cout << f << "\n";
     return static_cast<int>(findings.empty() ? Status::kDone : Status::kFindings);
+  }
+  if (*news) {
+    setup::NewsTarget target{setup::BoardDirectoryOf(file), {newsConference}};
+    if (allConferences) target.conferences = setup::ConferencesSetUp(target.boardDirectory);
+    if (*newsList) return Report(setup::ListNews(target, std::cout));
+    if (*newsShow) return Report(setup::ShowNews(target, messageNumber, std::cout));
+    if (*newsAdd) return Report(setup::AddNews(target, headline, std::cin, std::cout));
+    if (*newsDelete) return Report(setup::DeleteNews(target, messageNumber, std::cout));
+    if (*newsRebuild) return Report(setup::RebuildNews(target, std::cout));
+    if (*newsExport) return Report(setup::ExportNews(target, std::cout));
   }
   if (*create) return Report(setup::CreateConfigFile(file, force));
   if (*board) return Report(setup::SetBoardName(file, bbsName));

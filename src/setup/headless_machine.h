@@ -1,0 +1,66 @@
+// A machine for running the door's own operations from the set-up tool,
+// with no caller and no console: the board's files, the real clock, a local
+// screen nobody watches (read back for what it said), a keyboard whose every
+// key is Enter, so a "press any key" after a failure does not wait.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/console.h"
+#include "platform/linux/dos_files.h"
+#include "platform/linux/linux_clock.h"
+#include "platform/machine.h"
+#include "platform/pc_ports.h"
+#include "platform/video.h"
+
+namespace inkpost::setup {
+
+class HeadlessMachine : public platform::Machine {
+ public:
+  explicit HeadlessMachine(const std::string& boardDirectory);
+
+  platform::Video& video() override { return video_; }
+  platform::Console& console() override { return console_; }
+  platform::Keyboard& keyboard() override { return keyboard_; }
+  platform::Files& files() override { return *files_; }
+  platform::Clock& clock() override { return clock_; }
+  platform::Speaker& speaker() override { return speaker_; }
+  platform::CommandInterpreter& shell() override { return shell_; }
+  platform::Ports& ports() override { return ports_; }
+  platform::LineEndpoint* line(int) override { return nullptr; }
+  void Idle(int) override {}
+  void Sleep(int) override {}
+  void Flush() override {}
+  void DisableBreak() override {}
+
+ private:
+  class EnterKeyboard : public platform::Keyboard {
+   public:
+    std::uint16_t Peek() override { return kEnter; }
+    std::uint16_t Read() override { return kEnter; }
+
+   private:
+    static constexpr std::uint16_t kEnter = 0x1C0D;  // scan code 0x1C, CR
+  };
+  class SilentSpeaker : public platform::Speaker {
+   public:
+    void Tone(int, int) override {}
+    void Beep() override {}
+  };
+  class NoShell : public platform::CommandInterpreter {
+   public:
+    int RunInteractive(const std::string&) override { return -1; }
+  };
+
+  platform::Video video_;
+  SilentSpeaker speaker_;
+  platform::Console console_{video_, speaker_};
+  EnterKeyboard keyboard_;
+  std::unique_ptr<platform::DosFiles> files_;
+  platform::LinuxClock clock_;
+  NoShell shell_;
+  platform::PcPorts ports_{[](int) -> platform::LineEndpoint* { return nullptr; }};
+};
+
+}  // namespace inkpost::setup

@@ -1,0 +1,345 @@
+#include "setup/news_commands.h"
+
+#include <cstdio>
+#include <iterator>
+#include <sstream>
+
+#include "builder/rebuild.h"
+#include "common/text.h"
+#include "door/door_exit.h"
+#include "door/session.h"
+#include "door/timekeeping.h"
+#include "platform/linux/linux_clock.h"
+#include "records/conference_record.h"
+#include "records/message_file.h"
+#include "records/message_reader.h"
+#include "records/message_rewrite.h"
+#include "records/message_store.h"
+#include "setup/board_files.h"
+#include "setup/headless_machine.h"
+#include "setup/user_text.h"
+
+namespace inkpost::setup {
+
+namespace {
+
+constexpr int kHeadlineTyped = 25;  // what the door's A takes
+constexpr char kTab = '\t';
+constexpr int kTabStop = 8;
+constexpr unsigned char kNoBreakSpace = 255;  // CP437's; the stored blank-line byte
+constexpr std::int16_t kNoTimeLimit = 32767;
+
+// One conference, loaded for work: its record and where its messages are.
+struct Conference {
+  int number = 0;
+  records::ConferenceRecord record;
+  std::string where;  // "conference 0 (Main Board)"
+  std::string messagePath;
+};
+
+class Board {
+ public:
+  explicit Board(const std::string& directory) : files_(BoardFiles(directory)) {}
+
+  platform::DosFiles& files() { return *files_; }
+  records::MessageStore store() { return {*files_, clock_, 0}; }
+
+  Outcome Load(int number, Conference& c) {
+    c.number = number;
+    if (records::ReloadConference(*files_, number, c.record) != 0)
+      return Failed("cannot read conference " + std::to_string(number) + " from QUARV.CNF");
+    c.where = "conference " + std::to_string(number);
+    if (common::IsBlank(c.record.conferenceName))
+      return Refused(c.where + " is not set up (no name)");
+    c.where += " (" + ToUtf8(common::TrimTrailingBlanks(c.record.conferenceName)) + ")";
+    if (common::IsBlank(c.record.conferenceDir)) return Refused(c.where + " has no directory");
+    c.messagePath = records::ConferenceFilePath(c.record, records::kMessageFileName);
+    return Done();
+  }
+
+  Outcome Walk(const Conference& c, records::MessageIndex& index) {
+    if (const int rc = records::WalkMessageFile(*files_, c.messagePath, index))
+      return Failed(c.where + ": cannot read " + ToUtf8(c.messagePath) + " (DOS error " +
+                    std::to_string(rc) + ")");
+    return Done();
+  }
+
+  // The lines of a message, at most the 100 the editor keeps.
+  Outcome Lines(const Conference& c, const records::MessageEntry& m,
+                std::vector<std::string>& lines) {
+    std::unique_ptr<platform::File> file;
+    int rc = files_->Open(c.messagePath, platform::Access::kRead, platform::Share::kDenyNone, file);
+    if (rc == 0) rc = ReadText(*file, m, lines);
+    if (rc != 0)
+      return Failed(c.where + ": cannot read message " + std::to_string(m.header.messageNumber));
+    return Done();
+  }
+
+ private:
+  static int ReadText(platform::File& file, const records::MessageEntry& m,
+                      std::vector<std::string>& lines) {
+    const std::int64_t length = m.nextOffset - m.offset - records::kHeaderSize;
+    std::string stored(static_cast<std::size_t>(std::max<std::int64_t>(length, 0)), '\0');
+    if (const int rc = file.Seek(m.offset + records::kHeaderSize)) return rc;
+    std::size_t total = 0;
+    while (total < stored.size()) {
+      std::size_t got = 0;
+      if (const int rc = file.Read(stored.data() + total, stored.size() - total, got)) return rc;
+      if (got == 0) break;
+      total += got;
+    }
+    stored.resize(total);
+    lines = records::DecodeMessageText(stored, records::kMaxTextEdited);
+    return 0;
+  }
+
+  std::unique_ptr<platform::DosFiles> files_;
+  platform::LinuxClock clock_;
+};
+
+const records::MessageEntry* Numbered(const records::MessageIndex& index, int number) {
+  return records::FindMessage(index, -1, static_cast<std::int16_t>(number));
+}
+
+std::string Trimmed(const std::string& cp437) { return ToUtf8(common::TrimTrailingBlanks(cp437)); }
+
+std::string DateOf(const records::NewsHeader& h) {
+  const auto word = static_cast<std::uint16_t>(h.createdDate);
+  const std::string mmddyy = records::DateText(word);  // mm/dd/yy
+  return std::to_string(records::PackedYear(word)) + "-" + mmddyy.substr(0, 2) + "-" +
+         mmddyy.substr(3, 2);
+}
+
+std::string TimeOf(const records::NewsHeader& h) {
+  return records::TimeText(static_cast<std::uint16_t>(h.createdTime));
+}
+
+std::string Json(const std::string& utf8) {
+  std::string out = "\"";
+  for (const char c : utf8) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (byte < 0x20 || byte == 0x7F) {
+      char escape[8];
+      std::snprintf(escape, sizeof escape, "\\u%04x", byte);
+      out += escape;
+    } else {
+      out += c;
+    }
+  }
+  return out + "\"";
+}
+
+// Tabs to blanks at every 8th column; a CP437 no-break space to a blank,
+// since the byte stands for a blank line in the file.
+std::string Untabbed(const std::string& cp437) {
+  std::string out;
+  for (const char c : cp437) {
+    if (c == kTab) {
+      do out += ' ';
+      while (out.size() % kTabStop != 0);
+    } else {
+      out += static_cast<unsigned char>(c) == kNoBreakSpace ? ' ' : c;
+    }
+  }
+  return out;
+}
+
+void Wrap(std::string line, std::vector<std::string>& lines) {
+  line = common::TrimTrailingBlanks(line);
+  while (static_cast<int>(line.size()) > records::kLineWidth) {
+    std::size_t cut = line.rfind(' ', records::kLineWidth);
+    std::size_t next = cut + 1;
+    if (cut == std::string::npos || cut == 0) cut = next = records::kLineWidth;
+    lines.push_back(common::TrimTrailingBlanks(line.substr(0, cut)));
+    line = line.substr(next);
+  }
+  lines.push_back(line);
+}
+
+std::string RewriteFailure(const Conference& c, records::RewriteStatus status) {
+  return c.where + ": " + common::TrimTrailingBlanks(records::RewriteFailureText(status));
+}
+
+// What the door's local screen shows last: the builder's own line when it stopped.
+std::string LastScreenLine(const platform::Video& video) {
+  for (int row = platform::Video::kRows - 1; row >= 0; --row) {
+    const std::string text = common::TrimTrailingBlanks(video.RowText(row));
+    if (text.find("Nothing rebuilt") != std::string::npos ||
+        text.find("Rebuild stopped") != std::string::npos)
+      return text.substr(text.find_first_not_of(' '));
+  }
+  return {};
+}
+
+}  // namespace
+
+Outcome MessageLines(std::string_view typed, std::vector<std::string>& lines) {
+  std::string error;
+  const std::string cp437 = ToCp437(typed, error);
+  if (!error.empty()) return Refused("the text " + error);
+  std::vector<std::string> raw;
+  std::istringstream in(cp437);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    line = Untabbed(line);
+    if (HasControlByte(line))
+      return Refused("line " + std::to_string(raw.size() + 1) +
+                     " of the text holds a control "
+                     "character");
+    raw.push_back(line);
+  }
+  lines.clear();
+  for (const std::string& line : raw) Wrap(line, lines);
+  while (!lines.empty() && lines.back().empty()) lines.pop_back();
+  // The store keeps a blank line as 60 blanks, as the entry's B gives it.
+  for (std::string& line : lines)
+    if (line.empty()) line.assign(records::kLineWidth, ' ');
+  if (static_cast<int>(lines.size()) > records::kMaxLines)
+    return Refused("the text makes " + std::to_string(lines.size()) + " lines; a message holds " +
+                   std::to_string(records::kMaxLines));
+  return Done();
+}
+
+std::vector<int> ConferencesSetUp(const std::string& boardDirectory) {
+  auto files = BoardFiles(boardDirectory);
+  std::vector<int> set;
+  for (int n = 0; n < records::kConferenceCount; ++n)
+    if (!common::IsBlank(records::LoadConference(*files, n).conferenceName)) set.push_back(n);
+  return set;
+}
+
+Outcome ListNews(const NewsTarget& target, std::ostream& out) {
+  Board board(target.boardDirectory);
+  for (const int n : target.conferences) {
+    Conference c;
+    records::MessageIndex index;
+    if (Outcome o = board.Load(n, c); !o.ok()) return o;
+    if (Outcome o = board.Walk(c, index); !o.ok()) return o;
+    if (target.conferences.size() > 1) out << c.where << ":\n";
+    for (const records::MessageEntry& m : index.messages) {
+      char number[16];
+      std::snprintf(number, sizeof number, "%5d", m.header.messageNumber);
+      out << number << "  " << DateOf(m.header) << " " << TimeOf(m.header) << "  "
+          << Trimmed(m.header.headline) << "\n";
+    }
+  }
+  return Done();
+}
+
+Outcome ShowNews(const NewsTarget& target, int number, std::ostream& out) {
+  Board board(target.boardDirectory);
+  Conference c;
+  records::MessageIndex index;
+  if (Outcome o = board.Load(target.conferences.at(0), c); !o.ok()) return o;
+  if (Outcome o = board.Walk(c, index); !o.ok()) return o;
+  const records::MessageEntry* m = Numbered(index, number);
+  if (!m) return Refused(c.where + " has no message " + std::to_string(number));
+  std::vector<std::string> lines;
+  if (Outcome o = board.Lines(c, *m, lines); !o.ok()) return o;
+  out << "Message " << number << "  " << DateOf(m->header) << " " << TimeOf(m->header) << "  "
+      << Trimmed(m->header.headline) << "\n";
+  for (const std::string& line : lines) out << Trimmed(line) << "\n";
+  return Done();
+}
+
+Outcome AddNews(const NewsTarget& target, const std::string& headline, std::istream& text,
+                std::ostream& out) {
+  std::string stored;
+  std::string error;
+  stored = ToCp437(headline, error);
+  if (!error.empty()) return Refused("--headline: \"" + headline + "\" " + error);
+  if (HasControlByte(stored))
+    return Refused("--headline: \"" + headline + "\" holds a control character");
+  if (static_cast<int>(stored.size()) > kHeadlineTyped)
+    return Refused("--headline: \"" + headline + "\" is longer than 25 characters");
+  std::vector<std::string> lines;
+  const std::string typed{std::istreambuf_iterator<char>(text), {}};
+  if (Outcome o = MessageLines(typed, lines); !o.ok()) return o;
+
+  Board board(target.boardDirectory);
+  Conference c;
+  if (Outcome o = board.Load(target.conferences.at(0), c); !o.ok()) return o;
+  std::int16_t number = 0;
+  const records::RewriteStatus status =
+      records::PrependMessage(board.store(), static_cast<std::int16_t>(c.number), c.record,
+                              common::TrimTrailingBlanks(stored), lines, number);
+  if (status != records::RewriteStatus::kDone) return Failed(RewriteFailure(c, status));
+  out << number << "\n";
+  return Done();
+}
+
+Outcome DeleteNews(const NewsTarget& target, int number, std::ostream& out) {
+  Board board(target.boardDirectory);
+  Conference c;
+  records::MessageIndex index;
+  if (Outcome o = board.Load(target.conferences.at(0), c); !o.ok()) return o;
+  if (Outcome o = board.Walk(c, index); !o.ok()) return o;
+  const records::MessageEntry* m = Numbered(index, number);
+  if (!m) return Refused(c.where + " has no message " + std::to_string(number));
+  const records::RewriteStatus status =
+      records::RemoveMessage(board.store(), static_cast<std::int16_t>(c.number), c.record,
+                             m->offset, static_cast<std::int16_t>(number));
+  if (status == records::RewriteStatus::kMessageGone)
+    return Refused(c.where + " has no message " + std::to_string(number));
+  if (status != records::RewriteStatus::kDone) return Failed(RewriteFailure(c, status));
+  out << "deleted message " << number << " of " << c.where << "\n";
+  return Done();
+}
+
+Outcome RebuildNews(const NewsTarget& target, std::ostream& out) {
+  for (const int n : target.conferences) {
+    HeadlessMachine machine(target.boardDirectory);
+    Board board(target.boardDirectory);
+    Conference c;
+    records::MessageIndex index;
+    if (Outcome o = board.Load(n, c); !o.ok()) return o;
+    if (Outcome o = board.Walk(c, index); !o.ok()) return o;
+    door::Session s(machine);
+    s.door.localMode = true;
+    s.door.timeLimit = kNoTimeLimit;
+    s.door.clockNow = s.door.callStart = door::NowSeconds(s);
+    try {
+      builder::RebuildBulletins(s, c.record);
+    } catch (const door::DoorExit&) {
+      return Failed(c.where + ": the rebuild failed");
+    }
+    if (const std::string stopped = LastScreenLine(machine.video()); !stopped.empty())
+      return Failed(c.where + ": " + stopped);
+    out << c.where << ": " << index.messages.size()
+        << (index.messages.size() == 1 ? " message" : " messages") << " built\n";
+  }
+  return Done();
+}
+
+Outcome ExportNews(const NewsTarget& target, std::ostream& out) {
+  Board board(target.boardDirectory);
+  std::ostringstream json;
+  json << "[";
+  bool first = true;
+  for (const int n : target.conferences) {
+    Conference c;
+    records::MessageIndex index;
+    if (Outcome o = board.Load(n, c); !o.ok()) return o;
+    if (Outcome o = board.Walk(c, index); !o.ok()) return o;
+    for (const records::MessageEntry& m : index.messages) {
+      std::vector<std::string> lines;
+      if (Outcome o = board.Lines(c, m, lines); !o.ok()) return o;
+      json << (first ? "\n" : ",\n") << "  {\"conference\": " << n
+           << ", \"number\": " << m.header.messageNumber << ", \"date\": " << Json(DateOf(m.header))
+           << ", \"time\": " << Json(TimeOf(m.header))
+           << ", \"headline\": " << Json(Trimmed(m.header.headline)) << ", \"lines\": [";
+      for (std::size_t i = 0; i < lines.size(); ++i)
+        json << (i ? ", " : "") << Json(Trimmed(lines[i]));
+      json << "]}";
+      first = false;
+    }
+  }
+  json << (first ? "]\n" : "\n]\n");
+  out << json.str();
+  return Done();
+}
+
+}  // namespace inkpost::setup

@@ -1,0 +1,110 @@
+#include "setup/news_commands.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "setup/config_editor.h"
+#include "setup/demo_board.h"
+#include "support/temp_dir.h"
+
+namespace inkpost::setup {
+namespace {
+
+const std::string kBlank(60, ' ');
+
+// Text from a script into the lines of a message, as the entry's 60-column
+// field would take it.
+TEST(NewsCommandsTest, TypedTextBecomesTheLinesOfAMessage) {
+  struct Case {
+    const char* what;
+    std::string typed;
+    std::vector<std::string> lines;
+  };
+  const std::string sixty(60, 'x');
+  const Case kCases[] = {
+      {"one line", "Hello\n", {"Hello"}},
+      {"no final line end", "Hello", {"Hello"}},
+      {"CR LF", "One\r\nTwo\r\n", {"One", "Two"}},
+      {"trailing blanks go", "Hello   \n", {"Hello"}},
+      {"a blank line inside stays, as 60 blanks", "One\n\nTwo\n", {"One", kBlank, "Two"}},
+      {"blank lines at the end go", "One\n\n  \n\n", {"One"}},
+      {"nothing at all", "", {}},
+      {"exactly 60", sixty + "\n", {sixty}},
+      {"wrapped at the last blank",
+       std::string(55, 'a') + " bbbbbbbbbb cc\n",
+       {std::string(55, 'a'), "bbbbbbbbbb cc"}},
+      {"a word longer than a line is cut", sixty + "yz\n", {sixty, "yz"}},
+      {"tabs to the next eighth column", "a\tb\n", {"a       b"}},
+      {"UTF-8 to CP437", "Caf\xc3\xa9 \xe2\x95\x90\n", {"Caf\x82 \xcd"}},
+      {"CP437 as it is", "Caf\x82\n", {"Caf\x82"}},
+      {"a no-break space is a blank, not the blank-line byte", "a\xc2\xa0z\n", {"a z"}},
+  };
+  for (const Case& c : kCases) {
+    std::vector<std::string> lines;
+    const Outcome o = MessageLines(c.typed, lines);
+    EXPECT_TRUE(o.ok()) << c.what << ": " << o.message;
+    EXPECT_EQ(lines, c.lines) << c.what;
+  }
+}
+
+TEST(NewsCommandsTest, TextTheMessageCannotHoldIsRefused) {
+  std::string hundred, hundredAndOne;
+  for (int i = 0; i < 100; ++i) hundred += "line\n";
+  hundredAndOne = hundred + "one more\n";
+  std::vector<std::string> lines;
+  EXPECT_TRUE(MessageLines(hundred, lines).ok());
+  EXPECT_EQ(lines.size(), 100u);
+  // A long line that wraps into the 101st counts too.
+  EXPECT_EQ(MessageLines(hundredAndOne, lines).status, Status::kRefused);
+  EXPECT_EQ(MessageLines(hundred.substr(5) + std::string(70, 'w'), lines).status, Status::kRefused);
+  EXPECT_EQ(MessageLines("bell\x07\n", lines).status, Status::kRefused);
+  EXPECT_EQ(MessageLines("snow \xe2\x98\x83\n", lines).status, Status::kRefused);
+}
+
+TEST(NewsCommandsTest, AddShowDeleteThroughTheStore) {
+  testing::TempDir board;
+  ASSERT_TRUE(MakeDemoBoard(board.path(), {}).ok());
+  const NewsTarget target{board.path(), {1}};
+  std::ostringstream out;
+  std::istringstream text("First\nSecond\n");
+  ASSERT_TRUE(AddNews(target, "Caf\xc3\xa9", text, out).ok());
+  EXPECT_EQ(out.str(), "1\n");
+  // The record's counters move as the door's add moves them.
+  const std::string cnf = board.Read("QUARV.CNF");
+  EXPECT_EQ(cnf.substr(161 + 141, 4), std::string("\x02\x00\x01\x00", 4));
+  const std::string stored = board.Read("PROG/QUARV.WP");
+  ASSERT_EQ(stored.size(), 38u + 120u);
+  EXPECT_EQ(stored.substr(4, 32), std::string("\x01\x00", 2) + "Caf\x82" + std::string(26, ' '));
+
+  out.str("");
+  ASSERT_TRUE(ShowNews(target, 1, out).ok());
+  EXPECT_NE(out.str().find("Caf\xc3\xa9\nFirst\nSecond\n"), std::string::npos) << out.str();
+  EXPECT_EQ(ShowNews(target, 2, out).status, Status::kRefused);
+
+  std::istringstream tooLong("x\n");
+  EXPECT_EQ(AddNews(target, std::string(26, 'h'), tooLong, out).status, Status::kRefused);
+  std::istringstream unused("x\n");
+  EXPECT_EQ(AddNews({board.path(), {5}}, "Nobody", unused, out).status, Status::kRefused);
+  EXPECT_EQ(board.Read("PROG/QUARV.WP"), stored);
+
+  ASSERT_TRUE(DeleteNews(target, 1, out).ok());
+  EXPECT_EQ(board.Read("PROG/QUARV.WP"), "");
+  EXPECT_EQ(board.Read("QUARV.CNF").substr(161 + 141, 4), std::string("\x02\x00\x00\x00", 4));
+  EXPECT_EQ(DeleteNews(target, 1, out).status, Status::kRefused);
+}
+
+TEST(NewsCommandsTest, ARebuildThatCannotRunSaysWhyAndFails) {
+  testing::TempDir board;
+  ASSERT_TRUE(MakeDemoBoard(board.path(), {}).ok());
+  std::string cnf = board.Read("QUARV.CNF");
+  cnf.replace(69, 12, "..\\OUT.ANS  ");  // another program's record
+  board.Write("QUARV.CNF", cnf);
+  std::ostringstream out;
+  const Outcome o = RebuildNews({board.path(), {0}}, out);
+  EXPECT_EQ(o.status, Status::kFailed);
+  EXPECT_NE(o.message.find("Nothing rebuilt"), std::string::npos) << o.message;
+}
+
+}  // namespace
+}  // namespace inkpost::setup
