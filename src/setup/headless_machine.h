@@ -29,8 +29,9 @@ class HeadlessMachine : public platform::Machine {
   platform::CommandInterpreter& shell() override { return shell_; }
   platform::Ports& ports() override { return ports_; }
   platform::LineEndpoint* line(int) override { return nullptr; }
-  void Idle(int) override {}
-  void Sleep(int) override {}
+  // Waits are real, so a timed message of the door does not spin.
+  void Idle(int milliseconds) override { Sleep(milliseconds); }
+  void Sleep(int milliseconds) override;
   void Flush() override {}
   void DisableBreak() override {}
 
