@@ -88,7 +88,11 @@ class Checker {
     }
     const auto inDropDir = [&dropDir](const char* name) { return dropDir + "\\" + name; };
     if (d.pcboardMode) {
-      CheckBbsFile(inDropDir("PCBOARD.DAT"), d, door::ParsePcboardDat, true);
+      if (CheckBbsFile(inDropDir("PCBOARD.DAT"), d, door::ParsePcboardDat, true) &&
+          !files_->Exists(d.userDataPath))
+        Find(ToUtf8(inDropDir("PCBOARD.DAT")),
+             "the users file " + ToUtf8(d.userDataPath) +
+                 " (line 29) does not exist: the door reads no caller's record");
       CheckBbsFile(inDropDir("PCBOARD.SYS"), d, door::ParsePcboardSys, false);
     } else {
       CheckBbsFile(inDropDir("KOVBBS.CNF"), d, door::ParseKovbbsCnf, true);
@@ -97,21 +101,23 @@ class Checker {
   }
 
   // required: the BBS's configuration, always there; else the per-call drop file.
-  void CheckBbsFile(const std::string& dosName, door::DoorState& d,
+  // True when the file was read whole.
+  bool CheckBbsFile(const std::string& dosName, door::DoorState& d,
                     int (*parse)(std::string_view, door::DoorState&), bool required) {
     const std::string where = ToUtf8(dosName);
     std::string bytes;
     const int rc = Read(dosName, kMaxTextFile, bytes);
-    if (rc == platform::dos_error::kFileNotFound && !required) return;
+    if (rc == platform::dos_error::kFileNotFound && !required) return false;
     if (rc != 0) {
       Find(where, "cannot be read (DOS error " + std::to_string(rc) + "): the door cannot start");
-      return;
+      return false;
     }
     const int parsed = parse(bytes, d);
     if (parsed == door::kWrongVersion)
       Find(where, "line 1 does not hold \"14\": the door ends with \"Wrong Version\"");
     else if (parsed != door::kParsed)
       Find(where, "damaged (the door stops with error " + std::to_string(parsed) + ")");
+    return parsed == door::kParsed;
   }
 
   void CheckConfigFile() {

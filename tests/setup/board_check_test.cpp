@@ -39,6 +39,23 @@ void OneMessage(const TempDir& board, int number) {
   Poke(board, 0, kNext, Int16(number + 1));
 }
 
+// The demo board turned to the PCBoard family: PCBOARD.DAT of 90 lines
+// (version, sysop, the users file on line 29, node switch "0" on line 90)
+// and an empty users file.
+void PcboardBoard(const TempDir& board, const std::string& version, const std::string& users) {
+  board.Write("DOOR.CNF", ".\r\nBBS\r\n1\r\n");
+  std::string dat;
+  for (int line = 1; line <= 90; ++line)
+    dat += (line == 1    ? version
+            : line == 2  ? std::string("Demo Sysop")
+            : line == 29 ? users
+            : line == 90 ? std::string("0")
+                         : std::string()) +
+           "\r\n";
+  board.Write("PCBOARD.DAT", dat);
+  board.Write(users, "");
+}
+
 TEST(BoardCheckTest, TheDemoBoardHasNoFinding) {
   TempDir board;
   ASSERT_TRUE(MakeDemoBoard(board.path(), {}).ok());
@@ -47,6 +64,8 @@ TEST(BoardCheckTest, TheDemoBoardHasNoFinding) {
   // their record are no finding either.
   fs::remove(board.File("DOOR.SYS"));
   OneMessage(board, 7);
+  EXPECT_EQ(CheckBoard(board.path()), std::vector<std::string>{});
+  PcboardBoard(board, "PCBoard 14.5", "USERS");
   EXPECT_EQ(CheckBoard(board.path()), std::vector<std::string>{});
 }
 
@@ -71,6 +90,14 @@ TEST(BoardCheckTest, EachFaultIsOneLineNamingItsPlace) {
       {"PCBoard family without PCBOARD.DAT",
        [](const TempDir& b) { b.Write("DOOR.CNF", ".\r\nBBS\r\n1\r\n"); },
        ".\\PCBOARD.DAT: cannot be read"},
+      {"PCBOARD.DAT of another version", [](const TempDir& b) { PcboardBoard(b, "12.0", "USERS"); },
+       ".\\PCBOARD.DAT: line 1 does not hold \"14\""},
+      {"PCBOARD.DAT naming no users file",
+       [](const TempDir& b) {
+         PcboardBoard(b, "PCBoard 14.5", "USERS");
+         fs::remove(b.File("USERS"));
+       },
+       ".\\PCBOARD.DAT: the users file USERS (line 29) does not exist"},
       {"no QUARV.CNF", [](const TempDir& b) { fs::remove(b.File("QUARV.CNF")); },
        "QUARV.CNF: cannot be read"},
       {"QUARV.CNF without the BBS record",
