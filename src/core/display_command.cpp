@@ -80,6 +80,7 @@ void DisplayBulletin(Program& p) {
   if (NamesABulletin(p.conference, copy)) {
     terminal::ShowTextFile(s, source);
   } else {
+    terminal::MadeWorkFile(s, ansi ? kAnsiCopy : kAsciiCopy);
     common::DeleteFile(files, copy);
     common::CopyFile(files, source, copy);
     terminal::ShowTextFile(s, copy);

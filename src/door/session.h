@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "door/door_state.h"
 #include "door/serial_state.h"
@@ -20,6 +21,8 @@ struct Session {
   SerialState serial;
   // The command line as the BBS gave it (for the "/NC" switch).
   std::string commandLine;
+  // This node's working files that this run has made; every ending deletes them.
+  std::vector<std::string> workFiles;
 };
 
 }  // namespace inkpost::door

@@ -18,6 +18,7 @@
 #include "door/door_exit.h"
 #include "door/serial.h"
 #include "terminal/output.h"
+#include "terminal/work_files.h"
 
 namespace inkpost::door {
 
@@ -145,6 +146,7 @@ void WaitSeconds(Session& s, int seconds) {
 }
 
 void EndProgram(Session& s, int status) {
+  terminal::DeleteWorkFiles(s);
   if (s.serial.open) SerialClose(s);
   s.machine.video().SetWindow(0, kWholeScreenBottom);
   s.machine.Flush();

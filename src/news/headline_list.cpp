@@ -46,7 +46,7 @@ bool ReadHeadlineList(door::Session& s, const records::ConferenceRecord& confere
     text += entry.listLine + std::string(kLineEnd);
     list.entries.push_back(std::move(entry));
   }
-  return WriteDisplayFile(files, terminal::NodeWorkFile(s, kHeadlineFileName), text) == 0;
+  return WriteDisplayFile(files, terminal::MadeWorkFile(s, kHeadlineFileName), text) == 0;
 }
 
 }  // namespace inkpost::news

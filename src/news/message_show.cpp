@@ -41,7 +41,7 @@ std::string MessageTextFile(MessageDraft& draft) {
 
 void ShowMessage(door::Session& s, MessageDraft& draft) {
   terminal::AnsiPrint(s, kWhite);
-  const std::string name = terminal::NodeWorkFile(s, kMessageTextFileName);
+  const std::string name = terminal::MadeWorkFile(s, kMessageTextFileName);
   const bool written = WriteDisplayFile(s.machine.files(), name, MessageTextFile(draft)) == 0;
   terminal::ClearScreen(s);
   if (written) terminal::ShowTextFile(s, name);

@@ -1,5 +1,9 @@
 #include "terminal/work_files.h"
 
+#include <algorithm>
+
+#include "common/file_ops.h"
+
 namespace inkpost::terminal {
 
 namespace {
@@ -16,6 +20,19 @@ std::string NodeWorkFile(const door::Session& s, std::string_view name) {
   const std::size_t keep = digits.size() < kBaseNameWidth ? kBaseNameWidth - digits.size() : 0;
   base = base.substr(0, keep);
   return std::string(base) + digits + std::string(extension);
+}
+
+std::string MadeWorkFile(door::Session& s, std::string_view name) {
+  std::string file = NodeWorkFile(s, name);
+  if (std::find(s.workFiles.begin(), s.workFiles.end(), file) == s.workFiles.end()) {
+    s.workFiles.push_back(file);
+  }
+  return file;
+}
+
+void DeleteWorkFiles(door::Session& s) {
+  for (const std::string& file : s.workFiles) common::DeleteFile(s.machine.files(), file);
+  s.workFiles.clear();
 }
 
 }  // namespace inkpost::terminal

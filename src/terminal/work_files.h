@@ -14,5 +14,9 @@ namespace inkpost::terminal {
 // number takes the end of the 8-character base name: "show.ans" on node 3 is
 // "show3.ans", "headline.txt" on node 12 "headli12.txt".
 std::string NodeWorkFile(const door::Session& s, std::string_view name);
+// NodeWorkFile, for a file about to be made: it is deleted when the program
+// ends, however it ends (a hang-up in the list leaves no list behind).
+std::string MadeWorkFile(door::Session& s, std::string_view name);
+void DeleteWorkFiles(door::Session& s);
 
 }  // namespace inkpost::terminal

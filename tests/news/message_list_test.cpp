@@ -2,6 +2,7 @@
 // bytes, worked out from the list layout by hand.
 #include <gtest/gtest.h>
 
+#include "door/door_exit.h"
 #include "news/headline_list.h"
 #include "support/news_session.h"
 
@@ -50,6 +51,33 @@ TEST_F(MessageListTest, ListFileAndScreenForThreeMessages) {
             ESC + "[2J" + ESC + "[H" + AnsiList(lines) + " Enter [ 1 - 3 ], {R}, {Q} => " + kTyped + "Q" + CRLF);
   EXPECT_EQ(statusCalls, 1);
 }
+
+// The caller hangs up after typing: this node's list and message files
+// go with the call, another node's stay.
+class MessageListHangUpTest : public MessageListTest {
+ protected:
+  void HangUpAfter(const std::vector<std::string>& typed) {
+    f.WriteMessageFile(HandMessage(0xBC4E, 0x68AB, 123, "Budget meeting", HandLine("x")));
+    f.dir.Write("headline.txt", "node 0's list");
+    f.session.door.nodeNumber = 2;
+    Script(typed);
+    f.machine.At(static_cast<double>(typed.size()) + 1, [&] { f.machine.line_.carrier = false; });
+    int status = -1;
+    try {
+      RunEditor();
+    } catch (const door::DoorExit& e) {
+      status = e.status;
+    }
+    EXPECT_EQ(status, door::exit_status::kReturnedToBbs);
+    EXPECT_FALSE(f.dir.Exists("headlin2.txt"));
+    EXPECT_FALSE(f.dir.Exists("Msg2.Txt"));
+    EXPECT_EQ(f.dir.Read("headline.txt"), "node 0's list");
+  }
+};
+
+TEST_F(MessageListHangUpTest, AtTheList) { HangUpAfter({}); }
+
+TEST_F(MessageListHangUpTest, InTheEditorAfterTheMessageWasShown) { HangUpAfter({"1\r"}); }
 
 TEST_F(MessageListTest, EmptyListTakesOnlyRAndQWithTheLongPrompt) {
   f.session.door.graphicsMode = false;
