@@ -27,7 +27,6 @@ constexpr std::string_view kRestoreCursor = "\x1b[u";
 
 constexpr int kHeadlineTyped = 25;
 constexpr int kFullPauseSeconds = 2;
-constexpr int kFailurePauseSeconds = 2;
 constexpr int kOneDigit = 10;
 constexpr int kBell = 1;
 constexpr int kLineEnd = 1;
@@ -115,18 +114,18 @@ Next EntryMenu(door::Session& s, MessageDraft& draft) {
   }
 }
 
-void Save(door::Session& s, NewsContext& context, const MessageDraft& draft) {
+// False when nothing was saved: the user is told why, and the draft stays.
+bool Save(door::Session& s, NewsContext& context, const MessageDraft& draft) {
   terminal::NewLines(s, 1);
   terminal::DoorPrint(s, kSavingNotice, 0, 0);
   std::int16_t number = 0;
   const records::RewriteStatus status =
       records::PrependMessage(CallStore(s), context.currentConference, context.conference,
                               draft.headline, draft.lines, number);
-  if (status == records::RewriteStatus::kDone) return;
-  // The main menu clears the screen next: give the user time to read why.
+  if (status == records::RewriteStatus::kDone) return true;
   terminal::NewLines(s, 1);
   terminal::DoorPrint(s, records::RewriteFailureText(status), kBell, kLineEnd);
-  door::WaitSeconds(s, kFailurePauseSeconds);
+  return false;
 }
 
 }  // namespace
@@ -142,14 +141,19 @@ void EnterNewMessage(door::Session& s, NewsContext& context) {
   terminal::NewLines(s, 1);
   terminal::DoorPrint(s, kEntryBanner, kBell, kLineEnd);
   terminal::DoorPrint(s, std::string(kRulerIndent) + std::string(kLineRuler), 0, kLineEnd);
+  // After a failed save the entry menu comes back with the draft whole, as
+  // the line editor keeps its draft: nothing typed is lost to a busy file.
+  bool typing = true;
   for (;;) {
-    LineLoop(s, draft);
+    if (typing) LineLoop(s, draft);
+    typing = true;
     switch (EntryMenu(s, draft)) {
       case Next::kAbort:
         return;
       case Next::kSave:
-        Save(s, context, draft);
-        return;
+        if (Save(s, context, draft)) return;
+        typing = false;
+        break;
       case Next::kLines:
         break;
     }

@@ -28,8 +28,8 @@ std::string Headline30(const std::string& text) {
 
 // The caller's view of "headline.txt" with ANSI: the marker arrives as a 0.
 std::string AnsiList(const std::string& lines) {
-  return ESC + "[2J" + ESC + "[H" + kReading + ESC + "[2J" + ESC + "[H" + CRLF + ESC + "[0;1;33m" + kNul + CRLF + kTitles +
-         CRLF + kRule + CRLF + lines + CRLF;
+  return ESC + "[2J" + ESC + "[H" + kReading + ESC + "[2J" + ESC + "[H" + CRLF + ESC + "[0;1;33m" +
+         kNul + CRLF + kTitles + CRLF + kRule + CRLF + lines + CRLF;
 }
 
 class MessageListTest : public NewsSessionTest {};
@@ -47,8 +47,8 @@ TEST_F(MessageListTest, ListFileAndScreenForThreeMessages) {
       "  3  \xB3   #  7  => " + Headline30("Welcome") + "   12/31/99 at 12:00pm" + CRLF;
   EXPECT_EQ(f.dir.Read("headline.txt"), kHeadLines + lines);
   EXPECT_EQ(lines.find("01/01/00") - lines.find("  2  "), 51u);  // column 52
-  EXPECT_EQ(sent(),
-            ESC + "[2J" + ESC + "[H" + AnsiList(lines) + " Enter [ 1 - 3 ], {R}, {Q} => " + kTyped + "Q" + CRLF);
+  EXPECT_EQ(sent(), ESC + "[2J" + ESC + "[H" + AnsiList(lines) + " Enter [ 1 - 3 ], {R}, {Q} => " +
+                        kTyped + "Q" + CRLF);
   EXPECT_EQ(statusCalls, 1);
 }
 

@@ -7,6 +7,7 @@
 #include "door/serial.h"
 #include "door/timekeeping.h"
 #include "news/edit_news.h"
+#include "support/news_faulty_files.h"
 #include "support/news_fixture.h"
 
 namespace inkpost::news {
@@ -68,14 +69,14 @@ TEST_F(NewMessageEntryTest, AnsiSessionWithBlankContinueAndSave) {
   Run(true);
   const std::string clearMenu = ESC + "[41D" + kBlanks + ESC + "[u";
   EXPECT_EQ(sent(), ESC + "[2J" + ESC + "[H" + CRLF + kBanner + CRLF + "\a" + kRuler + CRLF +  //
-                        AnsiPrompt("  1") + "Hi, it's me" + CRLF +                //
-                        AnsiPrompt("  2") + CRLF +                                //
-                        CRLF + kMenu + clearMenu + CRLF +                         // B
-                        AnsiPrompt("  3") + CRLF +                                //
-                        CRLF + kMenu + clearMenu +                                // C
-                        AnsiPrompt("  3") + "last" + CRLF +                       //
-                        AnsiPrompt("  4") + CRLF +                                //
-                        CRLF + kMenu +                                            // S
+                        AnsiPrompt("  1") + "Hi, it's me" + CRLF +                             //
+                        AnsiPrompt("  2") + CRLF +                                             //
+                        CRLF + kMenu + clearMenu + CRLF +                                      // B
+                        AnsiPrompt("  3") + CRLF +                                             //
+                        CRLF + kMenu + clearMenu +                                             // C
+                        AnsiPrompt("  3") + "last" + CRLF +                                    //
+                        AnsiPrompt("  4") + CRLF +                                             //
+                        CRLF + kMenu +                                                         // S
                         CRLF + "Type headline (25 chars) => " + kTyped + "Picnic today" + CRLF +
                         CRLF + "Saving New message.. Please be patient.....");
   EXPECT_EQ(statusCalls, 1);
@@ -101,6 +102,21 @@ TEST_F(NewMessageEntryTest, PlainSessionGetsNoSequencesAndAbortTouchesNothing) {
                         CRLF + kMenu);                                     // a
   EXPECT_FALSE(f.MessageFileExists());
   EXPECT_EQ(f.dir.Read("QUARV.CNF"), cnf);
+}
+
+TEST_F(NewMessageEntryTest, AFailedSaveKeepsTheDraftForTheEntryMenu) {
+  Script({"first line\r", "\r", "s", "Picnic\r", "s", "Picnic again\r"});
+  testing::FaultyFiles& files = f.InstallFaultyFiles();
+  f.machine.At(3.5, [&] { files.FaultAt(1, testing::FaultyFiles::Mode::kFail); });  // the lock
+  f.machine.At(4.5, [&] { files.FaultAt(0, testing::FaultyFiles::Mode::kFail); });
+  Run(false);
+  const std::string failed = "Saving New message.. Please be patient....." + CRLF +
+                             " Message file is busy or cannot be reached. Nothing saved. " + CRLF +
+                             "\a" + CRLF + kMenu + CRLF + "Type headline (25 chars) => ";
+  EXPECT_NE(sent().find("Picnic" + CRLF + CRLF + failed + "Picnic again"), std::string::npos)
+      << sent();
+  EXPECT_EQ(f.MessageFile(),
+            HandMessage(kMarch15, 0x5003, 12, "Picnic again", HandLine("first line")));  // 10:00:06
 }
 
 TEST_F(NewMessageEntryTest, NoLinesAndNoHeadline) {
