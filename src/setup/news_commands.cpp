@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "builder/rebuild.h"
+#include "common/read_fully.h"
 #include "common/text.h"
 #include "door/door_exit.h"
 #include "door/session.h"
@@ -80,15 +81,11 @@ class Board {
                       std::vector<std::string>& lines) {
     const std::int64_t length = m.nextOffset - m.offset - records::kHeaderSize;
     std::string stored(static_cast<std::size_t>(std::max<std::int64_t>(length, 0)), '\0');
-    if (const int rc = file.Seek(m.offset + records::kHeaderSize)) return rc;
-    std::size_t total = 0;
-    while (total < stored.size()) {
-      std::size_t got = 0;
-      if (const int rc = file.Read(stored.data() + total, stored.size() - total, got)) return rc;
-      if (got == 0) break;
-      total += got;
-    }
-    stored.resize(total);
+    std::size_t got = 0;
+    if (const int rc = common::ReadFullyAt(file, m.offset + records::kHeaderSize, stored.data(),
+                                           stored.size(), got))
+      return rc;
+    stored.resize(got);
     lines = records::DecodeMessageText(stored, records::kMaxTextEdited);
     return 0;
   }
