@@ -4,7 +4,9 @@
 // two polls.
 //
 // InputLine counts the idle time from the last key, not from the start of
-// the line: a slow typist is not cut off, losing the text, in mid-line.
+// the line: a slow typist is not cut off, losing the text, in mid-line. It
+// also takes the code page's letters and signs above 127 (a UTF-8 caller's
+// "é" arrives as 130), all but 255, which stored text keeps for blank lines.
 #include "terminal/input.h"
 
 #include <algorithm>
@@ -24,6 +26,7 @@ namespace key = door::key;
 constexpr std::string_view kTypedColour = "\x1b[0;1;37m";
 constexpr std::string_view kFileColour = "\x1b[0;1;33m";
 constexpr int kFirstPrintable = 32, kLastPrintable = 126;
+constexpr int kFirstUpper = 128, kLastUpper = 254;
 constexpr int kLowerA = 'a', kLowerZ = 'z', kCaseOffset = 32;
 constexpr int kPromptKindAnyKey = 2;
 
@@ -53,6 +56,11 @@ bool IsSysopScan(std::uint16_t keyWord) {
   const auto scan = static_cast<std::uint8_t>(keyWord >> 8);
   return std::find(kPauseSysopScans.begin(), kPauseSysopScans.end(), scan) !=
          kPauseSysopScans.end();
+}
+
+bool Typeable(int code) {
+  return (code >= kFirstPrintable && code <= kLastPrintable) ||
+         (code >= kFirstUpper && code <= kLastUpper);
 }
 
 bool IsAnyKey(int code) {
@@ -118,7 +126,7 @@ void InputLine(door::Session& s, std::string& field) {
         --pos;
         field[pos] = ' ';
       }
-    } else if (code >= kFirstPrintable && code <= kLastPrintable && pos < max) {
+    } else if (Typeable(code) && pos < max) {
       int c = code;
       if (c >= kLowerA && c <= kLowerZ && !s.page.lowerCaseAllowed) c -= kCaseOffset;
       field[pos++] = static_cast<char>(c);

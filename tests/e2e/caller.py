@@ -58,8 +58,8 @@ class CallerLine:
             self.pump(0.05)
         raise AssertionError("never received %r; got:\n%r" % (data, self.raw[start:]))
 
-    def send(self, text):
-        os.write(self.master, text.encode("latin-1"))
+    def send(self, text, encoding="latin-1"):
+        os.write(self.master, text.encode(encoding))
 
     def type(self, text, pause=0.05):
         for ch in text:
@@ -73,10 +73,11 @@ class CallerLine:
 class Caller(CallerLine):
     """A caller with the door started on the other side of the line."""
 
-    def __init__(self, inkpost, board, args=(), env=None, faketime=None):
+    def __init__(self, inkpost, board, args=(), env=None, faketime=None, line_options=""):
         super().__init__()
         environment = dict(os.environ)
-        environment.update({"INKPOST_COM1": self.slave_name, "INKPOST_CONSOLE": "none"})
+        environment.update({"INKPOST_COM1": self.slave_name + line_options,
+                            "INKPOST_CONSOLE": "none"})
         environment.update(env or {})
         command = [inkpost, *args]
         if faketime:

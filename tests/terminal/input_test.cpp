@@ -58,6 +58,8 @@ TEST_F(InputTest, InputLineEditsWithinTheFieldAndEchoesToTheCaller) {
       {5, false, "A\x7f\x1b~\x01\r", "~", "A\b \b~\r\n"},  // DEL erases; a lone ESC is ignored
       {9, true, "typo zz\b\x7fok\r", "typo ok", "typo zz\b \b\b \bok\r\n"},
       {5, false, "A\x1b[DB\x1bOA\x1b[3~\r", "AB", "AB\r\n"},  // cursor keys are no text
+      {5, false, "\x82\xb3\xff\xfe\r", "\x82\xb3\xfe",
+       "\x82\xb3\xfe\r\n"},  // 255 marks blank lines
       {5, false, "A  B \r", "A  B", "A  B \r\n"},
       {3, false, "ABC\bD\r", "ABD", "ABC\b \bD\r\n"},
       {0, false, "AB\r", "", "\r\n"},
