@@ -4,8 +4,10 @@
 //
 // When a poll finds nothing at all, GetKey gives the time slice back with
 // machine.Idle before it returns 0: every wait of the door is a loop over
-// GetKey, so this is the one place where an idle door sleeps. Keys that the
-// sysop key table uses up (Up, Down, F10 in a chat) return 0 without a sleep.
+// GetKey, so this is the one place where an idle door sleeps. It sleeps until
+// input comes or the door's clocks have something to do, not on a fixed
+// slice. Keys that the sysop key table uses up (Up, Down, F10 in a chat)
+// return 0 without a sleep.
 //
 // Two departures for today's terminals: a caller's DEL is Backspace, as the
 // local Delete-left key is; and the escape sequence of a caller's cursor or
@@ -29,7 +31,6 @@ namespace inkpost::door {
 
 namespace {
 
-constexpr int kIdleSliceMs = 50;
 constexpr int kExtendedKeyBase = 256;
 constexpr int kCharacterMask = 0xFF;  // the low byte of a key word
 constexpr int kScanShift = 8;
@@ -143,7 +144,9 @@ int ReadCallerKey(Session& s) {
   return byte;
 }
 
-int GetKey(Session& s) {
+int GetKey(Session& s) { return GetKeyWithin(s, -1); }
+
+int GetKeyWithin(Session& s, int milliseconds) {
   TickStatusClock(s);
   CheckTimeLeft(s);
   if (!s.door.localMode && SerialRxEmpty(s) == 0) {
@@ -152,7 +155,8 @@ int GetKey(Session& s) {
     return FoldCase(s, byte);
   }
   if (KeyWaiting(s) == 0) {
-    s.machine.Idle(kIdleSliceMs);
+    const int untilNextAct = IdleMilliseconds(s);
+    s.machine.Idle(milliseconds < 0 ? untilNextAct : std::min(milliseconds, untilNextAct));
     return key::kNone;
   }
   const int code = ReadLocalKey(s);
@@ -166,7 +170,7 @@ std::uint16_t KeyWaiting(Session& s) { return s.machine.keyboard().Peek(); }
 
 int ReadLocalKey(Session& s) {
   platform::Keyboard& keyboard = s.machine.keyboard();
-  while (keyboard.Peek() == 0) s.machine.Idle(kIdleSliceMs);
+  while (keyboard.Peek() == 0) s.machine.Idle(IdleMilliseconds(s));
   const std::uint16_t word = keyboard.Read();
   const int character = word & kCharacterMask;
   return character != 0 ? character : kExtendedKeyBase + (word >> kScanShift);

@@ -20,6 +20,8 @@ int GetKey(Session& s);
 // Takes a waiting caller byte: DEL as Backspace, a cursor or function key's
 // escape sequence whole as key::kNone; -1 when none waits.
 int ReadCallerKey(Session& s);
+// GetKey that sleeps for at most the given time when nothing is there.
+int GetKeyWithin(Session& s, int milliseconds);
 std::uint16_t KeyWaiting(Session& s);
 int ReadLocalKey(Session& s);
 int PeekKey(Session& s);

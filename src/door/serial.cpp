@@ -69,14 +69,9 @@ constexpr std::uint8_t kEvenParityBits = lcr::kParityEnable | lcr::kEvenParity; 
 constexpr int kByteBits = 8;
 constexpr std::uint8_t kByteMask = 0xFF;
 
-// How long a send may find the line blocked, and how it waits meanwhile: a
-// few register reads first, then zero-length sleeps that only give the time
-// slice back (a pty reader drains in microseconds), then 1 ms slices of
-// machine sleep; only those count, so the limit is in machine time.
+// How long a send may find the line blocked. Meanwhile the machine sleeps
+// until the line takes bytes again; the limit is in machine time.
 constexpr int kSendStallLimitMs = 15000;
-constexpr int kBusyReads = 64;
-constexpr int kYields = 2048;
-constexpr int kStallSliceMs = 1;
 
 platform::Ports& PortsOf(Session& s) { return s.machine.ports(); }
 
@@ -114,17 +109,11 @@ void WaitUntilSendable(Session& s, platform::Ports& ports) {
   const std::uint16_t modemStatus = Register(s.serial, Reg::kModemStatus);
   const std::uint16_t lineStatus = Register(s.serial, Reg::kLineStatus);
   int stalledMs = 0;
-  for (int tries = 0;; ++tries) {
+  for (;;) {
     const std::uint8_t modem = ports.In(modemStatus);
     if ((modem & msr::kCts) && (ports.In(lineStatus) & lsr::kThrEmpty)) return;
-    if (tries < kBusyReads) continue;
     if (!(modem & msr::kDcd) || stalledMs >= kSendStallLimitMs) LostCarrier(s);
-    if (tries < kBusyReads + kYields) {
-      s.machine.Sleep(0);
-    } else {
-      s.machine.Sleep(kStallSliceMs);
-      stalledMs += kStallSliceMs;
-    }
+    stalledMs += s.machine.WaitForOutput(kSendStallLimitMs - stalledMs);
   }
 }
 

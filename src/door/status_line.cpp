@@ -21,7 +21,6 @@ constexpr int kSecondRow = 24;
 constexpr int kWindowLastRow = 22;
 constexpr int kLastColumn = platform::Video::kColumns - 1;
 constexpr int kClockColumn = 74;  // 0-based: column 75
-constexpr int kClockRefreshSeconds = 60;
 
 constexpr std::size_t kNodeRoom = 2, kSpeedRoom = 5, kNameRoom = 30, kGapRoom = 26, kTimeRoom = 5,
                       kCityRoom = 29, kPasswordRoom = 12;
@@ -122,7 +121,8 @@ void TickStatusClock(Session& s) {
     d.statusClockTime = now;
     return;
   }
-  if (!d.statusNormal || SecondsBetween(now, d.statusClockTime) < kClockRefreshSeconds) return;
+  if (!d.statusNormal || SecondsBetween(now, d.statusClockTime) < kStatusClockRefreshSeconds)
+    return;
   d.statusClockTime = now;
   const std::string clock = TimeOfDayText(s);
   StatusArea area(s);

@@ -37,7 +37,8 @@ constexpr int kLowToneHz = 523, kHighToneHz = 659;
 constexpr int kTimerTickMs = 55;  // one tick of the PC timer, 1/18.2 s
 constexpr int kChatWrapWidth = 76;
 constexpr std::size_t kWordBufferSize = 90;
-constexpr int kIdleSliceMs = 50;
+// How long each pass of the page looks for the sysop's answer before its second's pause.
+constexpr int kPageAnswerWindowMs = 50;
 constexpr int kBlank = ' ', kDelete = 127, kLineFeed = 10, kBell = 7, kLastCharacter = 255;
 
 constexpr std::string_view kGreen = "\x1b[0;1;32m";
@@ -108,7 +109,7 @@ void PageSysop(Session& s) {
   terminal::AnsiPrint(s, kYellow);
   terminal::DoorPrint(s, "Paging Sysop .", 0, 0);
   for (int i = 1; i <= kPageSeconds; ++i) {
-    const int code = GetKey(s);
+    const int code = GetKeyWithin(s, kPageAnswerWindowMs);
     if (code == key::kCtrlK) {
       terminal::NewLines(s, 2);
       return;
@@ -170,7 +171,7 @@ void Chat(Session& s) {
     }
     if (!typed) {
       if (!d.localMode) CarrierCheck(s);
-      s.machine.Idle(kIdleSliceMs);
+      s.machine.Idle(IdleMilliseconds(s));
     }
   }
 

@@ -40,8 +40,8 @@ constexpr int kWarningMinutes = 5;
 constexpr int kIdlePauseSeconds = 2;
 constexpr int kReturnPauseSeconds = 1;
 constexpr int kErrorPauseSeconds = 5;
-// A short slice: the wait sleeps instead of spinning on the clock.
-constexpr int kWaitSliceMs = 50;
+// However far off the door's next act is, a wait for a key looks again after this long.
+constexpr int kLongestIdleSeconds = 60;
 constexpr int kWholeScreenBottom = 24;
 constexpr int kWindowLastRow = 22;
 constexpr std::uint8_t kYellowOnBlack = 0x0E;
@@ -82,9 +82,17 @@ std::int32_t NowSeconds(Session& s) {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(seconds));
 }
 
+namespace {
+
+std::int32_t SecondsOf(long long elapsedMilliseconds) {
+  return static_cast<std::int32_t>(
+      static_cast<std::uint32_t>(elapsedMilliseconds / kMillisPerSecond));
+}
+
+}  // namespace
+
 std::int32_t MonotonicSeconds(Session& s) {
-  const long long seconds = s.machine.clock().ElapsedMilliseconds() / kMillisPerSecond;
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(seconds));
+  return SecondsOf(s.machine.clock().ElapsedMilliseconds());
 }
 
 std::int32_t SecondsBetween(std::int32_t later, std::int32_t earlier) {
@@ -142,7 +150,45 @@ void CheckInactivity(Session& s) {
 void WaitSeconds(Session& s, int seconds) {
   s.machine.Flush();
   const std::int32_t start = MonotonicSeconds(s);
-  while (SecondsBetween(MonotonicSeconds(s), start) < seconds) s.machine.Sleep(kWaitSliceMs);
+  for (;;) {
+    const long long elapsed = s.machine.clock().ElapsedMilliseconds();
+    const std::int32_t passed = SecondsBetween(SecondsOf(elapsed), start);
+    if (passed >= seconds) return;
+    // One sleep to the second on which the wait ends.
+    s.machine.Sleep(
+        static_cast<int>((seconds - passed) * kMillisPerSecond - elapsed % kMillisPerSecond));
+  }
+}
+
+int IdleMilliseconds(Session& s) {
+  const DoorState& d = s.door;
+  const long long elapsed = s.machine.clock().ElapsedMilliseconds();
+  const std::int32_t now = SecondsOf(elapsed);
+  std::int32_t due = kLongestIdleSeconds;
+  // Only moments still ahead count: one already past was acted on by its own check.
+  auto consider = [&due](std::int32_t secondsAhead) {
+    if (secondsAhead > 0) due = std::min(due, secondsAhead);
+  };
+  if (d.statusNormal && d.statusClockStarted) {
+    consider(SecondsBetween(d.statusClockTime, now) + kStatusClockRefreshSeconds);
+  }
+  consider(SecondsBetween(d.lastActivityTime, now) + kIdleLimitSeconds + 1);
+  if (!d.chatActive) {
+    // The next second on which the minutes left change (a warning or the end).
+    const std::int32_t used = SecondsBetween(now, d.callStart);
+    auto minutesLeft = [&d](std::int32_t usedSeconds) {
+      return common::RoundHalfEven(d.timeLimit + d.timeAdjust -
+                                   static_cast<double>(usedSeconds) / kSecondsPerMinute);
+    };
+    const long long left = minutesLeft(used);
+    for (std::int32_t ahead = 1; ahead <= kSecondsPerMinute + 1; ++ahead) {
+      if (minutesLeft(used + ahead) != left) {
+        consider(ahead);
+        break;
+      }
+    }
+  }
+  return static_cast<int>(due * kMillisPerSecond - elapsed % kMillisPerSecond);
 }
 
 void EndProgram(Session& s, int status) {

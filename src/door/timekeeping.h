@@ -18,6 +18,12 @@ void CheckTimeLeft(Session& s);
 void TimeCredit(Session& s, int mode);
 void CheckInactivity(Session& s);
 void WaitSeconds(Session& s, int seconds);
+// How long a wait for a key may sleep: until the next moment the door's
+// clocks have something to do (the status clock's refresh, a change of the
+// minutes left, the idle time-out), and never longer than a minute.
+int IdleMilliseconds(Session& s);
+// Seconds between two refreshes of the status line's clock.
+constexpr int kStatusClockRefreshSeconds = 60;
 [[noreturn]] void ReturnToBBS(Session& s);
 [[noreturn]] void LostCarrier(Session& s);
 [[noreturn]] void DoorErrorHandler(Session& s, int errorNumber);

@@ -28,6 +28,9 @@ class LineEndpoint {
   virtual bool FlushTransmit() = 0;
   // The descriptor to wait on for received bytes, or -1.
   virtual int PollDescriptor() const { return -1; }
+  // While output waits in the endpoint's queue: the descriptor that becomes
+  // writable when it can move on; otherwise -1.
+  virtual int TransmitDescriptor() const { return -1; }
 };
 
 }  // namespace inkpost::platform

@@ -28,10 +28,15 @@ class Machine {
   virtual LineEndpoint* line(int portIndex) = 0;
 
   // Nothing to do until a key or a caller byte arrives: give the time slice
-  // back for at most the given time, returning at once on input.
+  // back for at most the given time, returning at once on input. Output
+  // still queued for a line goes out meanwhile, as the line takes it.
   virtual void Idle(int milliseconds) = 0;
-  // A plain pause (no input looked at).
+  // A plain pause (no input looked at; queued output still goes out).
   virtual void Sleep(int milliseconds) = 0;
+  // A caller's line takes no more bytes for now: sleep until its queued
+  // output can move on, it hangs up, or the time is up. Returns the
+  // milliseconds waited.
+  virtual int WaitForOutput(int milliseconds) = 0;
   // Brings the sysop's screen and the caller's line up to date.
   virtual void Flush() = 0;
   // Makes Ctrl-C and Ctrl-Break of the local keyboard do nothing.

@@ -32,6 +32,11 @@ class HeadlessMachine : public platform::Machine {
   // Waits are real, so a timed message of the door does not spin.
   void Idle(int milliseconds) override { Sleep(milliseconds); }
   void Sleep(int milliseconds) override;
+  // There is no line to wait for.
+  int WaitForOutput(int milliseconds) override {
+    Sleep(milliseconds);
+    return milliseconds;
+  }
   void Flush() override {}
   void DisableBreak() override {}
 

@@ -132,14 +132,43 @@ TEST_F(KeysTest, CallerBytesNeverActAsSysopKeys) {
   EXPECT_TRUE(machine.shell_.runs.empty());
 }
 
-TEST_F(KeysTest, AnEmptyPollGivesTheTimeSliceBack) {
-  EXPECT_EQ(GetKey(s), key::kNone);
-  EXPECT_GT(ElapsedSeconds(), 0);
-  EXPECT_LE(ElapsedSeconds(), 0.1);
-  Press(KeyWord(scan::kUp, 0));
+TEST_F(KeysTest, AnEmptyPollSleepsUntilTheDoorHasSomethingToDo) {
+  // The call started now with 60 minutes: 60 - 31/60 is the first to round to 59.
+  const struct {
+    const char* what;
+    bool statusClock;  // the status clock last drawn 40 s ago
+    bool active;       // the last key 230 s ago
+    bool chat;
+    double expected;
+  } kCases[] = {
+      {"the minutes left change", false, false, false, 31},
+      {"the status clock's refresh", true, false, false, 20},
+      {"the idle time-out", true, true, false, 11},
+      {"nothing ahead: a minute at most", false, false, true, 60},
+  };
+  for (const auto& c : kCases) {
+    s.door.callStart = MonotonicSeconds(s);
+    s.door.statusNormal = c.statusClock;
+    s.door.statusClockStarted = c.statusClock;
+    s.door.statusClockTime = MonotonicSeconds(s) - 40;
+    s.door.lastActivityTime = c.active ? MonotonicSeconds(s) - 230 : MonotonicSeconds(s) - 100000;
+    s.door.chatActive = c.chat;
+    const double before = ElapsedSeconds();
+    EXPECT_EQ(GetKey(s), key::kNone) << c.what;
+    EXPECT_DOUBLE_EQ(ElapsedSeconds() - before, c.expected) << c.what;
+  }
+  s.door.chatActive = false;
+  machine.clock_.AdvanceMilliseconds(400);  // the sleep ends on the second, not a second later
+  s.door.callStart = MonotonicSeconds(s);
   const double before = ElapsedSeconds();
+  GetKey(s);
+  EXPECT_NEAR(ElapsedSeconds() - before, 30.6, 1e-9);
+  EXPECT_LE(GetKeyWithin(s, 50), key::kNone);
+  EXPECT_NEAR(ElapsedSeconds() - before, 30.65, 1e-9) << "a shorter limit holds";
+  Press(KeyWord(scan::kUp, 0));
+  const double withKey = ElapsedSeconds();
   EXPECT_EQ(GetKey(s), key::kNone);
-  EXPECT_EQ(ElapsedSeconds(), before);  // a key was there: no sleep
+  EXPECT_EQ(ElapsedSeconds(), withKey);  // a key was there: no sleep
 }
 
 TEST_F(KeysTest, LocalKeyLookUps) {

@@ -297,6 +297,21 @@ TEST_F(SerialTest, SendThatStallsEndsInLostCarrier) {
   }
 }
 
+TEST_F(SerialTest, ASendOnAFullLineSleepsUntilTheLineTakesBytesAgain) {
+  ConnectCaller();
+  SerialSend(s, "ok");
+  machine.line_.full = true;
+  machine.At(5, [this] { machine.line_.full = false; });
+  const long long start = machine.clock_.millis();
+  SerialSend(s, "xyz");
+  EXPECT_EQ(sent(), "okxyz");
+  EXPECT_EQ(machine.clock_.millis() - start, 5000);
+  // One wait for the line, not a spin of sleeps or status reads.
+  EXPECT_EQ(machine.outputWaits, 1);
+  EXPECT_EQ(machine.sleepCalls, 0);
+  EXPECT_EQ(machine.idleCalls, 0);
+}
+
 TEST_F(SerialTest, CallerBytesAreTakenWhileALongTextIsSent) {
   ConnectCaller();
   machine.line_.incoming = "typed ahead";

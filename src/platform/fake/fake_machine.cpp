@@ -70,7 +70,7 @@ std::size_t FakeLine::Receive(std::uint8_t* buffer, std::size_t size) {
 }
 
 std::size_t FakeLine::Transmit(const std::uint8_t* data, std::size_t size) {
-  if (!carrier) return 0;
+  if (!carrier || full) return 0;
   sent.append(reinterpret_cast<const char*>(data), size);
   return size;
 }
@@ -145,7 +145,23 @@ static void ServicePorts(Ports& ports) {
   if (auto* pc = dynamic_cast<PcPorts*>(&ports)) pc->Service();
 }
 
+void FakeMachine::Sleep(int milliseconds) {
+  ++sleepCalls;
+  clock_.AdvanceMilliseconds(milliseconds);
+}
+
+int FakeMachine::WaitForOutput(int milliseconds) {
+  ++outputWaits;
+  RunDueEvents();
+  long long waited = std::max(milliseconds, 0);
+  if (!events_.empty()) waited = std::min(waited, events_.front().atMillis - clock_.elapsedMillis());
+  clock_.AdvanceMilliseconds(waited);
+  RunDueEvents();
+  return static_cast<int>(waited);
+}
+
 void FakeMachine::Idle(int milliseconds) {
+  ++idleCalls;
   RunDueEvents();
   const std::size_t waiting = line_.incoming.size();
   ServicePorts(*ports_);

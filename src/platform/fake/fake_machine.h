@@ -52,6 +52,7 @@ class FakeLine : public LineEndpoint {
   std::string incoming;  // bytes the caller has typed, not yet received
   bool carrier = true;
   bool cts = true;
+  bool full = false;  // takes no bytes, as a caller who does not read
   bool dtr = false;
   bool rts = false;
   long baud = 0;
@@ -115,7 +116,9 @@ class FakeMachine : public Machine {
   Ports& ports() override { return *ports_; }
   LineEndpoint* line(int portIndex) override;
   void Idle(int milliseconds) override;
-  void Sleep(int milliseconds) override { clock_.AdvanceMilliseconds(milliseconds); }
+  void Sleep(int milliseconds) override;
+  // Time passes up to the next scripted event: the line's state is whatever the script makes it.
+  int WaitForOutput(int milliseconds) override;
   void Flush() override {}
   void DisableBreak() override { breakDisabled = true; }
 
@@ -141,6 +144,10 @@ class FakeMachine : public Machine {
   // Idle calls that found nothing scheduled; past the limit ScriptExhausted is thrown.
   int idleWithoutEvents = 0;
   int idleLimit = 100000;
+  // Every wait of the machine, counted, for tests of how often the door wakes.
+  int idleCalls = 0;
+  int sleepCalls = 0;
+  int outputWaits = 0;
 
  private:
   struct Event {

@@ -35,6 +35,8 @@ class FilteredLine : public LineEndpoint {
   std::size_t Transmit(const std::uint8_t* data, std::size_t size) override;
   bool FlushTransmit() override;
   int PollDescriptor() const override { return line_->PollDescriptor(); }
+  // Bytes held here wait only while the line's own queue is full.
+  int TransmitDescriptor() const override { return line_->TransmitDescriptor(); }
 
   // Bytes for the caller that the line has not taken yet, at most.
   static constexpr std::size_t kPendingLimit = 4096;

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -120,37 +121,74 @@ void LinuxMachine::FlushTerminal() {
 
 void LinuxMachine::Idle(int milliseconds) {
   Flush();
-  Wait(milliseconds, true);
-  ports_.Service();
+  // The lines are read only when the wait saw them stir (or their modem
+  // lines must be looked at): a key or a tick of the door's clock needs no
+  // system call on a line.
+  if (Wait(milliseconds, WaitFor::kInput).lineStirred) ports_.Service();
 }
 
 void LinuxMachine::Sleep(int milliseconds) {
   Flush();
-  Wait(milliseconds, false);
+  Wait(milliseconds, WaitFor::kTime);
 }
 
-void LinuxMachine::Wait(int milliseconds, bool input) {
+int LinuxMachine::WaitForOutput(int milliseconds) {
+  // The lines were just tried and refused bytes: only the console is brought up to date.
+  FlushTerminal();
+  const long long start = MonotonicMilliseconds();
+  Wait(milliseconds, WaitFor::kOutput);
+  return static_cast<int>(std::min<long long>(MonotonicMilliseconds() - start, INT_MAX));
+}
+
+LinuxMachine::WaitResult LinuxMachine::Wait(int milliseconds, WaitFor what) {
   constexpr int kNotALine = -1;
-  const long long deadline = MonotonicMilliseconds() + std::max(milliseconds, 0);
-  for (;;) {
-    std::vector<pollfd> watched;
-    std::vector<int> lineOfSlot;
-    auto watch = [&](int fd, int line) {
-      watched.push_back({fd, POLLIN, 0});
-      lineOfSlot.push_back(line);
+  constexpr int kMaxSlots = 2 + 2 * PlatformSettings::kSerialPorts;
+  const bool input = what == WaitFor::kInput;
+  const long long start = MonotonicMilliseconds();
+  long long deadline = start + std::max(milliseconds, 0);
+  WaitResult result;
+  for (bool first = true;; first = false) {
+    std::array<pollfd, kMaxSlots> watched{};
+    std::array<int, kMaxSlots> lineOfSlot{};
+    std::size_t count = 0;
+    auto watch = [&](int fd, short events, int line) {
+      watched[count] = {fd, events, 0};
+      lineOfSlot[count] = line;
+      return count++;
     };
-    if (signals_.fd() >= 0) watch(signals_.fd(), kNotALine);
-    const std::size_t terminalSlot = watched.size();
+    constexpr std::size_t kNoSlot = kMaxSlots;
+    const std::size_t signalSlot =
+        signals_.fd() >= 0 ? watch(signals_.fd(), POLLIN, kNotALine) : kNoSlot;
     const bool watchTerminal = input && terminal_;
     const bool terminalBehind = terminal_ && terminal_->Behind();
-    if (watchTerminal || terminalBehind) {
-      watch(terminal_->fd(), kNotALine);
-      watched.back().events = (watchTerminal ? POLLIN : 0) | (terminalBehind ? POLLOUT : 0);
-    }
-    for (int i = 0; input && i < PlatformSettings::kSerialPorts; ++i) {
+    const std::size_t terminalSlot = watchTerminal || terminalBehind
+                                         ? watch(terminal_->fd(),
+                                                 static_cast<short>((watchTerminal ? POLLIN : 0) |
+                                                                    (terminalBehind ? POLLOUT : 0)),
+                                                 kNotALine)
+                                         : kNoSlot;
+    bool outputWatched = false;
+    bool modemLinesLive = false;
+    for (int i = 0; i < PlatformSettings::kSerialPorts; ++i) {
       // A hung-up line stays readable for ever; the door learns of it through the UART.
-      if (lines_[i] && !lineHungUp_[i] && lines_[i]->PollDescriptor() >= 0) {
-        watch(lines_[i]->PollDescriptor(), i);
+      if (!lines_[i] || lineHungUp_[i]) continue;
+      const int in = input ? lines_[i]->PollDescriptor() : -1;
+      const int out = lines_[i]->TransmitDescriptor();
+      if (in >= 0 && in == out) {
+        watch(in, POLLIN | POLLOUT, i);
+      } else {
+        if (in >= 0) watch(in, POLLIN, i);
+        if (out >= 0) watch(out, POLLOUT, i);
+      }
+      outputWatched |= out >= 0;
+      modemLinesLive |= lines_[i]->ModemInputsLive();
+    }
+    if (first) {
+      // What poll cannot report: DCD on a modem line (CLOCAL), and CTS held
+      // off with nothing queued. Those are looked at in slices.
+      if (input && modemLinesLive) deadline = std::min(deadline, start + kModemLineCheckMs);
+      if (what == WaitFor::kOutput && !outputWatched) {
+        deadline = std::min(deadline, start + kClearToSendCheckMs);
       }
     }
 
@@ -158,25 +196,38 @@ void LinuxMachine::Wait(int milliseconds, bool input) {
     long long timeout = std::max(0LL, deadline - now);
     const int escapeLeft = input ? decoder_.MillisecondsToExpiry(now) : -1;
     if (escapeLeft >= 0) timeout = std::min<long long>(timeout, escapeLeft);
-    if (watched.empty() ||
-        (poll(watched.data(), watched.size(), static_cast<int>(timeout)) < 0 && errno != EINTR)) {
-      RealSleep(static_cast<int>(timeout));
-    }
+    const int ready = count == 0 ? 0 : poll(watched.data(), count, static_cast<int>(timeout));
+    if (count == 0 || (ready < 0 && errno != EINTR)) RealSleep(static_cast<int>(timeout));
 
     bool woken = false;
-    for (std::size_t slot = 0; slot < watched.size(); ++slot) {
+    bool writable = false;
+    for (std::size_t slot = 0; ready > 0 && slot < count; ++slot) {
+      const short events = watched[slot].revents;
       const int line = lineOfSlot[slot];
-      if (line == kNotALine || watched[slot].revents == 0) continue;
-      woken = true;
-      if (watched[slot].revents & kGone) lineHungUp_[line] = true;
+      if (line == kNotALine || events == 0) continue;
+      if (events & kGone) {
+        lineHungUp_[line] = true;
+        woken = true;
+      }
+      if (events & POLLIN) woken |= input;
+      if (events & POLLOUT) writable = true;
+      result.lineStirred = true;
+    }
+    if (writable) {
+      ports_.FlushLines();
+      woken |= what == WaitFor::kOutput;
     }
     const short terminalEvents =
-        (watchTerminal || terminalBehind) ? watched[terminalSlot].revents : 0;
+        ready > 0 && terminalSlot != kNoSlot ? watched[terminalSlot].revents : 0;
     if (watchTerminal && (terminalEvents & ~POLLOUT) != 0) woken |= ReadKeys();
     if (terminalBehind && terminalEvents != 0) FlushTerminal();
-    HandleSignals();
-    if (input) woken |= ExpireKeys();
-    if (woken || MonotonicMilliseconds() >= deadline) return;
+    if (ready > 0 && signalSlot != kNoSlot && watched[signalSlot].revents != 0) HandleSignals();
+    if (input && escapeLeft >= 0) woken |= ExpireKeys();
+    if (woken) return result;
+    if (MonotonicMilliseconds() >= deadline) {
+      if (input && modemLinesLive) result.lineStirred = true;
+      return result;
+    }
   }
 }
 

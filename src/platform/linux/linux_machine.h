@@ -51,14 +51,27 @@ class LinuxMachine : public Machine {
 
   void Idle(int milliseconds) override;
   void Sleep(int milliseconds) override;
+  int WaitForOutput(int milliseconds) override;
   void Flush() override;
   // The sysop's terminal is in raw mode (no ISIG) and SIGINT is ignored:
   // Ctrl-C is the key 3 and nothing else.
   void DisableBreak() override {}
 
  private:
-  // Waits for at most the given time; with input, returns early when a key or a caller byte came.
-  void Wait(int milliseconds, bool input);
+  enum class WaitFor {
+    kTime,    // the time only (queued output still goes out)
+    kInput,   // a key or a caller byte, a hang-up
+    kOutput,  // a line that takes queued bytes again, a hang-up
+  };
+  struct WaitResult {
+    bool lineStirred = false;  // a line had something to report: read it
+  };
+  // How often the modem lines of a real serial port are looked at while the
+  // door waits for input, and CTS while a send waits for it.
+  static constexpr int kModemLineCheckMs = 1000;
+  static constexpr int kClearToSendCheckMs = 10;
+  // Sleeps in poll for at most the given time, returning early on what is waited for.
+  WaitResult Wait(int milliseconds, WaitFor what);
   void HandleSignals();
   void FlushTerminal();
   // Each gives whether a key came.

@@ -40,6 +40,7 @@ class StreamLine : public LineEndpoint {
   std::size_t Transmit(const std::uint8_t* data, std::size_t size) override;
   bool FlushTransmit() override;
   int PollDescriptor() const override { return connected_ ? readFd_ : -1; }
+  int TransmitDescriptor() const override { return connected_ && queued_ > 0 ? writeFd_ : -1; }
 
   static constexpr std::string_view kNoCarrierResult = "\r\nNO CARRIER\r\n";
   static constexpr std::size_t kQueueSize = 16384;
