@@ -45,9 +45,9 @@ void EncodeNewsHeader(const NewsHeader& header, std::uint8_t* bytes);
 
 std::uint16_t PackedDate(const platform::DateTime& when);
 std::uint16_t PackedTime(const platform::DateTime& when);
-std::string DateText(std::uint16_t packedDate);
+std::string DateText(std::uint16_t packedDate);  // mm/dd/yy
 // The full year of a PackedDate: bits 80 to 127 are 1980 to 2027, bits 0 to 79 2000 to 2079.
-int PackedYear(std::uint16_t packedDate);               // mm/dd/yy
+int PackedYear(std::uint16_t packedDate);
 std::string TimeText(std::uint16_t packedTime);         // hh:mm:ss
 std::string TwelveHourTime(std::string_view timeText);  // hh:mmam / hh:mmpm
 

@@ -15,10 +15,11 @@ namespace inkpost::platform {
 
 class DosFiles : public Files {
  public:
-  // hostCurrentDir: the host directory that is current at start (its drive
-  // is found from the drive roots).
+  // Drive C is the root "/" until SetDriveRoot says otherwise; the process's
+  // working directory is current.
   DosFiles();
   void SetDriveRoot(int drive, std::string hostRoot);
+  // Makes a host directory current; its drive is found from the drive roots.
   void SetHostCurrentDirectory(const std::string& hostDir);
 
   // The host path a DOS name stands for (existing components matched).
