@@ -70,7 +70,8 @@ int AppendBlock(BuildContext& context, RebuildState& state, const std::string& n
 }
 
 void ShowMarks(door::Session& s, int count) {
-  if (count > 0) terminal::DoorPrint(s, std::string(count, '>'), 0, 0);
+  if (count > 0)
+    terminal::DoorPrint(s, std::string(count, '>'), terminal::Bell::kOff, terminal::LineEnd::kOff);
 }
 
 int WriteBulletinBlock(BuildContext& context, RebuildState& state, const std::string& nameField,

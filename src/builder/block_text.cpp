@@ -29,7 +29,7 @@ int CentringOffset(int span, int length) {
 
 void AddLine(std::string& block, std::string_view text) {
   block += text;
-  block += kLineEnd;
+  block += common::kCrLf;
 }
 
 std::string ClosingCharacter(std::int16_t trailerChar) {

@@ -12,7 +12,6 @@
 
 namespace inkpost::builder {
 
-inline constexpr std::string_view kLineEnd = "\r\n";
 constexpr int kFieldWidth = 60;
 
 std::string Repeat(int count, char c);

@@ -38,7 +38,8 @@ std::string ErrorText(int code) { return " (DOS error" + common::DecimalText(cod
 
 void Report(door::Session& s, const std::string& text) {
   terminal::NewLines(s, 1);
-  terminal::DoorPrint(s, std::string(kProgressIndent) + text, 0, 1);
+  terminal::DoorPrint(s, std::string(kProgressIndent) + text, terminal::Bell::kOff,
+                      terminal::LineEnd::kOn);
   terminal::PressAnyKey(s);
 }
 
@@ -112,7 +113,7 @@ void RebuildBulletins(door::Session& s, const records::ConferenceRecord& confere
     if (!first) terminal::AnsiPrint(s, kProgressColour);
     terminal::NewLines(s, 1);
     terminal::DoorPrint(s, "     #" + common::DecimalText(state.messageCounter + 1) + " Building..",
-                        0, 0);
+                        terminal::Bell::kOff, terminal::LineEnd::kOff);
     const std::int64_t size = file->Size();
     if (state.position >= size) return;
     BulletinMessage message;
@@ -124,7 +125,7 @@ void RebuildBulletins(door::Session& s, const records::ConferenceRecord& confere
       return;
     }
     if (!WriteBlocks(context, layout, message, state)) return;
-    terminal::DoorPrint(s, "   Built", 0, 0);
+    terminal::DoorPrint(s, "   Built", terminal::Bell::kOff, terminal::LineEnd::kOff);
   }
 }
 

@@ -8,6 +8,9 @@
 
 namespace inkpost::common {
 
+// The line end of the caller's screen and of every text file the door writes.
+inline constexpr std::string_view kCrLf = "\r\n";
+
 // The digits with one leading blank when value >= 0, a minus sign when negative.
 std::string DecimalText(long long value);
 // The number at the start of the text: leading blanks, sign, digits, fraction; 0 when none.

@@ -87,17 +87,20 @@ const ColourArea* FindArea(int key) {
 void DrawChart(door::Session& s) {
   terminal::ClearScreen(s);
   terminal::AnsiPrint(s, kCyan);
-  for (auto line : kChart) terminal::DoorPrint(s, line, 0, 1);
+  for (auto line : kChart)
+    terminal::DoorPrint(s, line, terminal::Bell::kOff, terminal::LineEnd::kOn);
   terminal::NewLines(s, 1);
-  terminal::DoorPrint(s, "Select the area to change (ie, border) and then", 0, 1);
-  terminal::DoorPrint(s, "enter the color choice as 15 on 1 (for bright white on blue)", 0, 1);
+  terminal::DoorPrint(s, "Select the area to change (ie, border) and then", terminal::Bell::kOff,
+                      terminal::LineEnd::kOn);
+  terminal::DoorPrint(s, "enter the color choice as 15 on 1 (for bright white on blue)",
+                      terminal::Bell::kOff, terminal::LineEnd::kOn);
   terminal::NewLines(s, 1);
-  terminal::DoorPrint(s, kAreaPrompt, 0, 0);
+  terminal::DoorPrint(s, kAreaPrompt, terminal::Bell::kOff, terminal::LineEnd::kOff);
 }
 
 double AskNumber(door::Session& s, std::string_view question, std::size_t width) {
   terminal::AnsiPrint(s, kGreen);
-  terminal::DoorPrint(s, question, 0, 0);
+  terminal::DoorPrint(s, question, terminal::Bell::kOff, terminal::LineEnd::kOff);
   std::string field(width, ' ');
   terminal::InputLine(s, field);
   return common::ReadNumber(field);
@@ -120,7 +123,8 @@ void ChooseColour(door::Session& s, records::ConferenceRecord& record, const Col
   double background = 0;
   do {
     terminal::NewLines(s, 1);
-    terminal::DoorPrint(s, "Updating => " + std::string(area.name), 0, 1);
+    terminal::DoorPrint(s, "Updating => " + std::string(area.name), terminal::Bell::kOff,
+                        terminal::LineEnd::kOn);
     background = AskNumber(s, "Background Color => ", kBackgroundField);
   } while (!InRange(background, kLastBackground));
   double foreground = 0;
@@ -130,7 +134,8 @@ void ChooseColour(door::Session& s, records::ConferenceRecord& record, const Col
   const int b = ColourNumber(background);
   const int f = ColourNumber(foreground);
 
-  terminal::DoorPrint(s, " Blink Foreground {y/N} => ", 0, 0);
+  terminal::DoorPrint(s, " Blink Foreground {y/N} => ", terminal::Bell::kOff,
+                      terminal::LineEnd::kOff);
   const int answer = WaitForKey(s);
   const bool blink = answer == 'Y' || answer == 'y';
   record.*area.field = BuildAttribute(b, f, blink);
@@ -139,7 +144,7 @@ void ChooseColour(door::Session& s, records::ConferenceRecord& record, const Col
   terminal::DoorPrint(
       s,
       " Selected: " + std::string(kForegroundNames[f]) + " on " + std::string(kBackgroundNames[b]),
-      0, 1);
+      terminal::Bell::kOff, terminal::LineEnd::kOn);
   terminal::PressAnyKey(s);
 }
 

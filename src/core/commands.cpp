@@ -64,13 +64,14 @@ void RunMenuCommand(Program& p, int key) {
   }
 }
 
-void AddMessage(Program& p) { RunEditor(p, 2); }
-void EditMessages(Program& p) { RunEditor(p, 1); }
+void AddMessage(Program& p) { RunEditor(p, news::kEditorNewMessage); }
+void EditMessages(Program& p) { RunEditor(p, news::kEditorList); }
 
 void ChangeConference(Program& p) {
   door::Session& s = p.session;
   terminal::NewLines(s, 2);
-  terminal::DoorPrint(s, "Change to conference # => ", 0, 0);
+  terminal::DoorPrint(s, "Change to conference # => ", terminal::Bell::kOff,
+                      terminal::LineEnd::kOff);
   std::string field(2, ' ');
   terminal::InputLine(s, field);
   const long long n = common::ReadInteger(field);
@@ -83,11 +84,13 @@ void HelpScreen(Program& p) {
   door::Session& s = p.session;
   terminal::NewLines(s, 2);
   terminal::AnsiPrint(s, kCyan);
-  terminal::DoorPrint(s, "Main Menu Help", 0, 1);
+  terminal::DoorPrint(s, "Main Menu Help", terminal::Bell::kOff, terminal::LineEnd::kOn);
   terminal::NewLines(s, 2);
-  terminal::DoorPrint(s, "All functions are effective for the current conference only", 0, 1);
+  terminal::DoorPrint(s, "All functions are effective for the current conference only",
+                      terminal::Bell::kOff, terminal::LineEnd::kOn);
   terminal::NewLines(s, 1);
-  for (auto line : kHelpLines) terminal::DoorPrint(s, line, 0, 1);
+  for (auto line : kHelpLines)
+    terminal::DoorPrint(s, line, terminal::Bell::kOff, terminal::LineEnd::kOn);
   terminal::NewLines(s, 2);
   terminal::PressAnyKey(s);
 }
@@ -102,7 +105,7 @@ void PageTheSysop(Program& p) {
 
 void QuitToBbs(Program& p) {
   door::Session& s = p.session;
-  if (p.noChargeMode) door::TimeCredit(s, 0);
+  if (p.noChargeMode) door::TimeCredit(s, door::Credit::kCredit);
   common::DeleteFile(s.machine.files(), terminal::NodeWorkFile(s, "HEADLINE.TXT"));
   common::DeleteFile(s.machine.files(), terminal::NodeWorkFile(s, "MSG.TXT"));
   terminal::ClearScreen(s);
@@ -112,14 +115,16 @@ void QuitToBbs(Program& p) {
 void RebuildFiles(Program& p) {
   door::Session& s = p.session;
   terminal::NewLines(s, 2);
-  terminal::DoorPrint(s, "Rebuilding files. Please be patient...", 0, 1);
+  terminal::DoorPrint(s, "Rebuilding files. Please be patient...", terminal::Bell::kOff,
+                      terminal::LineEnd::kOn);
   builder::RebuildBulletins(s, p.conference);
 }
 
 void ChooseOutputStyle(Program& p) {
   door::Session& s = p.session;
   terminal::NewLines(s, 1);
-  terminal::DoorPrint(s, "{1}Plain, {2}Newspaper, {3}Printer, {4}Banner => ", 0, 0);
+  terminal::DoorPrint(s, "{1}Plain, {2}Newspaper, {3}Printer, {4}Banner => ", terminal::Bell::kOff,
+                      terminal::LineEnd::kOff);
   std::string field(1, ' ');
   terminal::InputLine(s, field);
   const long long v = common::ReadInteger(field);
@@ -135,7 +140,8 @@ void StoreOwnFields(Program& p, const std::function<void(records::ConferenceReco
   if (result == records::RecordUpdate::kDone) return;
   // The menu clears the screen next: give the user time to read why.
   terminal::NewLines(s, 1);
-  terminal::DoorPrint(s, records::RecordUpdateText(result), 1, 1);
+  terminal::DoorPrint(s, records::RecordUpdateText(result), terminal::Bell::kOn,
+                      terminal::LineEnd::kOn);
   door::WaitSeconds(s, kFailurePauseSeconds);
 }
 

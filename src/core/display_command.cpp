@@ -67,11 +67,12 @@ void DisplayBulletin(Program& p) {
   door::Session& s = p.session;
   platform::Files& files = s.machine.files();
   terminal::NewLines(s, 1);
-  terminal::DoorPrint(s, "  {1}Ansi,  {2}Ascii => ", 0, 0);
+  terminal::DoorPrint(s, "  {1}Ansi,  {2}Ascii => ", terminal::Bell::kOff, terminal::LineEnd::kOff);
   const int code = WaitForKey(s);
   if (code != kAnsiKey && code != kAsciiKey) return;
   terminal::NewLines(s, 1);
-  terminal::DoorPrint(s, "Hold one moment for display...", 0, 1);
+  terminal::DoorPrint(s, "Hold one moment for display...", terminal::Bell::kOff,
+                      terminal::LineEnd::kOn);
 
   const bool ansi = code == kAnsiKey;
   const std::string source = records::ConferenceFilePath(

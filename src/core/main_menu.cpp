@@ -45,15 +45,16 @@ void ShowStatusLines(Program& p) {
   terminal::DoorPrint(s,
                       " " + common::TrimTrailingBlanks(p.conference.conferenceName) +
                           " Sysop: " + common::FixedField(p.conference.sysopName, 20),
-                      0, 1);
+                      terminal::Bell::kOff, terminal::LineEnd::kOn);
   terminal::AnsiPrint(s, kCyan);
-  terminal::DoorPrint(s, " [", 0, 0);
+  terminal::DoorPrint(s, " [", terminal::Bell::kOff, terminal::LineEnd::kOff);
   terminal::AnsiPrint(s, kBlinkWhite);
-  terminal::DoorPrint(s, common::DecimalText(s.door.minutesLeft), 0, 0);
+  terminal::DoorPrint(s, common::DecimalText(s.door.minutesLeft), terminal::Bell::kOff,
+                      terminal::LineEnd::kOff);
   terminal::AnsiPrint(s, kRed);
-  terminal::DoorPrint(s, " mins. remaining ", 0, 0);
+  terminal::DoorPrint(s, " mins. remaining ", terminal::Bell::kOff, terminal::LineEnd::kOff);
   terminal::AnsiPrint(s, kCyan);
-  terminal::DoorPrint(s, "]", 0, 1);
+  terminal::DoorPrint(s, "]", terminal::Bell::kOff, terminal::LineEnd::kOn);
   terminal::AnsiPrint(s, kMagenta);
 }
 
@@ -61,21 +62,21 @@ void DrawMainMenu(Program& p) {
   door::Session& s = p.session;
   const std::string rule(kRuleWidth, '-');
   terminal::AnsiPrint(s, kCyan);
-  terminal::DoorPrint(s, "      Inkpost  1.0", 0, 1);
+  terminal::DoorPrint(s, "      Inkpost  1.0", terminal::Bell::kOff, terminal::LineEnd::kOn);
   terminal::AnsiPrint(s, kWhite);
-  terminal::DoorPrint(s, rule, 0, 1);
-  terminal::DoorPrint(s, rule, 0, 1);
+  terminal::DoorPrint(s, rule, terminal::Bell::kOff, terminal::LineEnd::kOn);
+  terminal::DoorPrint(s, rule, terminal::Bell::kOff, terminal::LineEnd::kOn);
   terminal::NewLines(s, 1);
-  terminal::DoorPrint(s, " MAIN MENU", 0, 1);
+  terminal::DoorPrint(s, " MAIN MENU", terminal::Bell::kOff, terminal::LineEnd::kOn);
   terminal::AnsiPrint(s, kGreen);
   if (p.expertMode) {
-    terminal::DoorPrint(s, kExpertMenu, 0, 1);
+    terminal::DoorPrint(s, kExpertMenu, terminal::Bell::kOff, terminal::LineEnd::kOn);
   } else {
     for (std::size_t i = 0; i < std::size(kFullMenu); ++i) {
       const std::string line =
           i == 1 ? std::string(kStyleLine) + StyleName(p.conference.outputStyle) + ")"
                  : std::string(kFullMenu[i]);
-      terminal::DoorPrint(s, line, 0, 1);
+      terminal::DoorPrint(s, line, terminal::Bell::kOff, terminal::LineEnd::kOn);
     }
   }
   terminal::NewLines(s, 1);
@@ -89,7 +90,8 @@ void EnterMainMenu(Program& p) {
     DrawMainMenu(p);
     door::CheckTimeLeft(s);
     ShowStatusLines(p);
-    terminal::DoorPrint(s, " Enter your selection => ", 0, 0);
+    terminal::DoorPrint(s, " Enter your selection => ", terminal::Bell::kOff,
+                        terminal::LineEnd::kOff);
     int key = door::key::kNone;
     while ((key = door::GetKey(s)) == door::key::kNone) {
     }

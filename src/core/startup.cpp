@@ -28,12 +28,12 @@ void RunDoor(Program& p) {
 void ConferenceLoad(Program& p) {
   door::Session& s = p.session;
   for (;;) {
-    if (p.noChargeMode) door::TimeCredit(s, 1);
+    if (p.noChargeMode) door::TimeCredit(s, door::Credit::kStart);
     p.conference = records::LoadConference(s.machine.files(), p.currentConference);
     if (records::ConferenceAvailable(p.conference)) return;
     s.machine.speaker().Beep();
     terminal::NewLines(s, 2);
-    terminal::DoorPrint(s, "Conference not available", 1, 1);
+    terminal::DoorPrint(s, "Conference not available", terminal::Bell::kOn, terminal::LineEnd::kOn);
     door::WaitSeconds(s, 2);
     // Conference 0 itself missing would repeat forever: give the caller back instead.
     if (p.currentConference == 0) door::ReturnToBBS(s);

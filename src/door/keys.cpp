@@ -60,7 +60,8 @@ int OpenDosShell(Session& s) {
 
 int Twit(Session& s) {
   terminal::AnsiPrint(s, "\x1b[0;1;31m");
-  terminal::DoorPrint(s, "\r\n\r\nReturning You To The BBS", 1, 1);
+  terminal::DoorPrint(s, "\r\n\r\nReturning You To The BBS", terminal::Bell::kOn,
+                      terminal::LineEnd::kOn);
   WaitSeconds(s, kTwitPauseSeconds);
   ReturnToBBS(s);
 }

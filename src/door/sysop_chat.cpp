@@ -39,7 +39,7 @@ constexpr int kChatWrapWidth = 76;
 constexpr std::size_t kWordBufferSize = 90;
 // How long each pass of the page looks for the sysop's answer before its second's pause.
 constexpr int kPageAnswerWindowMs = 50;
-constexpr int kBlank = ' ', kDelete = 127, kLineFeed = 10, kBell = 7, kLastCharacter = 255;
+constexpr int kBlank = ' ', kDelete = 127, kLineFeed = 10, kBellByte = 7, kLastCharacter = 255;
 
 constexpr std::string_view kGreen = "\x1b[0;1;32m";
 constexpr std::string_view kYellow = "\x1b[0;1;33m";
@@ -105,9 +105,10 @@ void PageSysop(Session& s) {
                      : d.bbsSysopName + ", Press [Ctrl F10] To Answer Page";
   terminal::LocalWrite(s, notice + "\r\n");
   terminal::AnsiPrint(s, kGreen);
-  terminal::DoorPrint(s, "\r\nPage Ends In 30 Seconds.  [CTRL K] To Abort", 0, 1);
+  terminal::DoorPrint(s, "\r\nPage Ends In 30 Seconds.  [CTRL K] To Abort", terminal::Bell::kOff,
+                      terminal::LineEnd::kOn);
   terminal::AnsiPrint(s, kYellow);
-  terminal::DoorPrint(s, "Paging Sysop .", 0, 0);
+  terminal::DoorPrint(s, "Paging Sysop .", terminal::Bell::kOff, terminal::LineEnd::kOff);
   for (int i = 1; i <= kPageSeconds; ++i) {
     const int code = GetKeyWithin(s, kPageAnswerWindowMs);
     if (code == key::kCtrlK) {
@@ -120,7 +121,7 @@ void PageSysop(Session& s) {
       terminal::NewLines(s, 2);
       return;
     }
-    Send(s, std::string(".") + static_cast<char>(kBell));
+    Send(s, std::string(".") + static_cast<char>(kBellByte));
     if (d.pageBell && i % 2 == 0) {
       PlayPageTune(s);
     } else {
@@ -130,7 +131,8 @@ void PageSysop(Session& s) {
   }
   terminal::NewLines(s, 2);
   terminal::AnsiPrint(s, kGreen);
-  terminal::DoorPrint(s, d.bbsSysopName + " is not in at the moment.", 0, 1);
+  terminal::DoorPrint(s, d.bbsSysopName + " is not in at the moment.", terminal::Bell::kOff,
+                      terminal::LineEnd::kOn);
   terminal::AnsiPrint(s, kYellow);
   terminal::NewLines(s, 1);
   if (!d.callerExpert) terminal::PressAnyKey(s);
@@ -145,9 +147,10 @@ void Chat(Session& s) {
   d.chatWrapWidth = kChatWrapWidth;
   d.chatColumn = 0;
   d.chatWordIndex = 0;
-  TimeCredit(s, 1);
+  TimeCredit(s, Credit::kStart);
   terminal::AnsiPrint(s, kCyan);
-  terminal::DoorPrint(s, "\r\nHi, This is " + d.bbsSysopName + "\r\n", 1, 1);
+  terminal::DoorPrint(s, "\r\nHi, This is " + d.bbsSysopName + "\r\n", terminal::Bell::kOn,
+                      terminal::LineEnd::kOn);
 
   int code = key::kNone;
   while (code != key::kEsc && code != key::kCtrlX) {
@@ -177,7 +180,7 @@ void Chat(Session& s) {
 
   d.chatActive = false;
   d.lastActivityTime = MonotonicSeconds(s);
-  TimeCredit(s, 0);
+  TimeCredit(s, Credit::kCredit);
   terminal::AnsiPrint(s, kYellow);
   s.page.pauseEnabled = pauseWas;
   d.chatWordBuffer.clear();
@@ -236,9 +239,9 @@ void WrapWord(Session& s) {
 }
 
 void DosShell(Session& s) {
-  TimeCredit(s, 1);
+  TimeCredit(s, Credit::kStart);
   terminal::DoorPrint(s, "\r\n\r\n" + s.door.bbsSysopName + " Has Exited To Dos, Please Wait ...",
-                      1, 1);
+                      terminal::Bell::kOn, terminal::LineEnd::kOn);
   const std::string directory = CurrentDirectory(s);
   s.machine.Flush();
   s.machine.shell().RunInteractive(s.machine.files().CurrentHostDirectory());
@@ -250,8 +253,8 @@ void DosShell(Session& s) {
   video.SetWindow(0, kWindowLastRow);
   DrawStatusLine(s, kStatusNormal);
   s.door.lastActivityTime = MonotonicSeconds(s);
-  TimeCredit(s, 0);
-  terminal::DoorPrint(s, "\r\nI'm Back!", 1, 1);
+  TimeCredit(s, Credit::kCredit);
+  terminal::DoorPrint(s, "\r\nI'm Back!", terminal::Bell::kOn, terminal::LineEnd::kOn);
 }
 
 // Empty when DOS cannot report the directory; RestoreDirectory then leaves

@@ -122,9 +122,9 @@ void CheckTimeLeft(Session& s) {
   }
 }
 
-void TimeCredit(Session& s, int mode) {
+void TimeCredit(Session& s, Credit mode) {
   DoorState& d = s.door;
-  if (mode == 1) {
+  if (mode == Credit::kStart) {
     d.creditStart = MonotonicSeconds(s);
     return;
   }
@@ -139,7 +139,8 @@ void CheckInactivity(Session& s) {
   d.clockNow = MonotonicSeconds(s);
   if (SecondsBetween(d.clockNow, d.lastActivityTime) > kIdleLimitSeconds) {
     terminal::AnsiPrint(s, kRed);
-    terminal::DoorPrint(s, "\r\n\r\nNo Response In 4 Minutes!", 1, 1);
+    terminal::DoorPrint(s, "\r\n\r\nNo Response In 4 Minutes!", terminal::Bell::kOn,
+                        terminal::LineEnd::kOn);
     terminal::AnsiPrint(s, kYellow);
     WaitSeconds(s, kIdlePauseSeconds);
     ReturnToBBS(s);

@@ -15,7 +15,10 @@ std::int32_t NowSeconds(Session& s);
 // local clock neither ends a call nor stops the clock.
 std::int32_t MonotonicSeconds(Session& s);
 void CheckTimeLeft(Session& s);
-void TimeCredit(Session& s, int mode);
+// TimeCredit's mode: kStart marks the moment from which the time is not
+// charged; kCredit gives the minutes since then back to the caller.
+enum class Credit { kCredit = 0, kStart = 1 };
+void TimeCredit(Session& s, Credit mode);
 void CheckInactivity(Session& s);
 void WaitSeconds(Session& s, int seconds);
 // How long a wait for a key may sleep: until the next moment the door's

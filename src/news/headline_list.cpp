@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "common/text.h"
 #include "news/display_file.h"
 #include "news/new_message_entry.h"
 #include "terminal/work_files.h"
@@ -14,12 +15,11 @@ constexpr std::string_view kPagingMark = "@";
 constexpr std::string_view kColumnTitles =
     " Index   Msg.    Msg Headline                          Created";
 constexpr int kRuleWidth = 70;
-constexpr std::string_view kLineEnd = "\r\n";
 constexpr char kVerticalLine = '\xB3';  // code page 437
 
 std::string HeadLines() {
-  return std::string(kPagingMark) + std::string(kLineEnd) + std::string(kColumnTitles) +
-         std::string(kLineEnd) + std::string(kRuleWidth, '-') + std::string(kLineEnd);
+  return std::string(kPagingMark) + std::string(common::kCrLf) + std::string(kColumnTitles) +
+         std::string(common::kCrLf) + std::string(kRuleWidth, '-') + std::string(common::kCrLf);
 }
 
 }  // namespace
@@ -43,7 +43,7 @@ bool ReadHeadlineList(door::Session& s, const records::ConferenceRecord& confere
   for (const records::MessageEntry& message : index.messages) {
     if (list.count() == kMaxListEntries) break;
     HeadlineEntry entry{message, ListLine(list.count() + 1, message.header)};
-    text += entry.listLine + std::string(kLineEnd);
+    text += entry.listLine + std::string(common::kCrLf);
     list.entries.push_back(std::move(entry));
   }
   return WriteDisplayFile(files, terminal::MadeWorkFile(s, kHeadlineFileName), text) == 0;

@@ -30,11 +30,9 @@ constexpr int kLabelWidth = 12;  // "Old Line => " puts the line under the ruler
 constexpr int kNumberWidth = 2;
 constexpr int kLastInsertPlace = 98;
 constexpr int kFullPauseSeconds = 2;
-constexpr int kBell = 1;
-constexpr int kLineEnd = 1;
 
 void RefuseFull(door::Session& s, MessageDraft& draft) {
-  terminal::DoorPrint(s, kLinesFull, kBell, 0);
+  terminal::DoorPrint(s, kLinesFull, terminal::Bell::kOn, terminal::LineEnd::kOff);
   s.machine.speaker().Beep();
   door::WaitSeconds(s, kFullPauseSeconds);
   ShowMessage(s, draft);
@@ -42,8 +40,9 @@ void RefuseFull(door::Session& s, MessageDraft& draft) {
 
 void EditHeadline(door::Session& s, MessageDraft& draft) {
   terminal::NewLines(s, 1);
-  terminal::DoorPrint(s, std::string(kOldHeadline) + draft.headline, 0, kLineEnd);
-  terminal::DoorPrint(s, kNewHeadline, 0, 0);
+  terminal::DoorPrint(s, std::string(kOldHeadline) + draft.headline, terminal::Bell::kOff,
+                      terminal::LineEnd::kOn);
+  terminal::DoorPrint(s, kNewHeadline, terminal::Bell::kOff, terminal::LineEnd::kOff);
   std::string text = TypedText(s, records::kHeadlineWidth);
   if (text.empty()) return;
   draft.headline = std::move(text);
@@ -55,17 +54,18 @@ void EditHeadline(door::Session& s, MessageDraft& draft) {
 void ContinueLines(door::Session& s, MessageDraft& draft) {
   draft.changedMark = true;
   terminal::NewLines(s, 3);
-  terminal::DoorPrint(s, kEntryBanner, kBell, kLineEnd);
+  terminal::DoorPrint(s, kEntryBanner, terminal::Bell::kOn, terminal::LineEnd::kOn);
   s.machine.speaker().Beep();
-  terminal::DoorPrint(s, std::string(kRulerIndent) + std::string(kLineRuler), 0, kLineEnd);
+  terminal::DoorPrint(s, std::string(kRulerIndent) + std::string(kLineRuler), terminal::Bell::kOff,
+                      terminal::LineEnd::kOn);
   for (;;) {
     if (draft.lineTotal() >= records::kMaxLines) {
       RefuseFull(s, draft);
       return;
     }
     terminal::AnsiPrint(s, kLineColour);
-    terminal::DoorPrint(s, LineNumberText(draft.lineTotal() + 1) + std::string(kAfterLineNumber), 0,
-                        0);
+    terminal::DoorPrint(s, LineNumberText(draft.lineTotal() + 1) + std::string(kAfterLineNumber),
+                        terminal::Bell::kOff, terminal::LineEnd::kOff);
     const std::string text = TypedText(s, records::kLineWidth);
     if (text.empty()) {
       ShowMessage(s, draft);
@@ -78,7 +78,7 @@ void ContinueLines(door::Session& s, MessageDraft& draft) {
 void DeleteLine(door::Session& s, MessageDraft& draft) {
   draft.changedMark = true;
   terminal::NewLines(s, 1);
-  terminal::DoorPrint(s, kDeletePrompt, 0, 0);
+  terminal::DoorPrint(s, kDeletePrompt, terminal::Bell::kOff, terminal::LineEnd::kOff);
   const auto n = NumberAnswer(s, draft.lineTotal());
   if (!n) return;
   draft.lines.erase(draft.lines.begin() + (*n - 1));
@@ -88,7 +88,7 @@ void DeleteLine(door::Session& s, MessageDraft& draft) {
 void EditLine(door::Session& s, MessageDraft& draft) {
   draft.changedMark = true;
   terminal::NewLines(s, 1);
-  terminal::DoorPrint(s, kEditPrompt, 0, 0);
+  terminal::DoorPrint(s, kEditPrompt, terminal::Bell::kOff, terminal::LineEnd::kOff);
   std::string answer(kNumberWidth, ' ');
   terminal::InputLine(s, answer);
   if (answer == kHeadlineAnswer) {
@@ -99,9 +99,11 @@ void EditLine(door::Session& s, MessageDraft& draft) {
   if (!n) return;
   std::string& line = draft.lines[*n - 1];
   terminal::NewLines(s, 2);
-  terminal::DoorPrint(s, std::string(kLabelWidth, ' ') + std::string(kLineRuler), 0, kLineEnd);
-  terminal::DoorPrint(s, std::string(kOldLine) + line, 0, kLineEnd);
-  terminal::DoorPrint(s, kNewLine, 0, 0);
+  terminal::DoorPrint(s, std::string(kLabelWidth, ' ') + std::string(kLineRuler),
+                      terminal::Bell::kOff, terminal::LineEnd::kOn);
+  terminal::DoorPrint(s, std::string(kOldLine) + line, terminal::Bell::kOff,
+                      terminal::LineEnd::kOn);
+  terminal::DoorPrint(s, kNewLine, terminal::Bell::kOff, terminal::LineEnd::kOff);
   const std::string text = TypedText(s, records::kLineWidth);
   if (text.empty()) return;
   line = common::FixedField(text, records::kLineWidth);
@@ -111,7 +113,7 @@ void EditLine(door::Session& s, MessageDraft& draft) {
 void InsertLine(door::Session& s, MessageDraft& draft) {
   draft.changedMark = true;
   terminal::NewLines(s, 1);
-  terminal::DoorPrint(s, kInsertPrompt, 0, 0);
+  terminal::DoorPrint(s, kInsertPrompt, terminal::Bell::kOff, terminal::LineEnd::kOff);
   const auto n = NumberAnswer(s, kLastInsertPlace);
   if (!n) return;
   if (draft.lineTotal() >= records::kMaxLines) {

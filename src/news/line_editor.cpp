@@ -45,8 +45,6 @@ constexpr int kNoticeSeconds = 2;
 constexpr int kHelpRuleWidth = 65;
 constexpr int kFirstExtendedKey = 256;  // local keys without a character
 constexpr int kYes = 'Y';
-constexpr int kBell = 1;
-constexpr int kLineEnd = 1;
 
 enum class After { kPrompt, kLoad, kList, kKilled };
 
@@ -102,22 +100,24 @@ Loaded Load(Editor& e) {
 // so the user is given time to read it.
 void ReportNotLoaded(door::Session& s, Loaded loaded) {
   terminal::NewLines(s, 1);
-  terminal::DoorPrint(s, loaded == Loaded::kGone ? kMessageGone : kFileUnreadable, kBell, kLineEnd);
+  terminal::DoorPrint(s, loaded == Loaded::kGone ? kMessageGone : kFileUnreadable,
+                      terminal::Bell::kOn, terminal::LineEnd::kOn);
   door::WaitSeconds(s, kNoticeSeconds);
 }
 
 bool Ask(Editor& e, std::string_view warning) {
   terminal::NewLines(e.s, 1);
   ShowStatus(e);
-  terminal::DoorPrint(e.s, warning, kBell, kLineEnd);
+  terminal::DoorPrint(e.s, warning, terminal::Bell::kOn, terminal::LineEnd::kOn);
   e.s.machine.speaker().Beep();
-  terminal::DoorPrint(e.s, kQuestion, 0, 0);
+  terminal::DoorPrint(e.s, kQuestion, terminal::Bell::kOff, terminal::LineEnd::kOff);
   return WaitForKey(e.s) == kYes;
 }
 
 void ReportFailure(door::Session& s, records::RewriteStatus status) {
   terminal::NewLines(s, 1);
-  terminal::DoorPrint(s, records::RewriteFailureText(status), kBell, kLineEnd);
+  terminal::DoorPrint(s, records::RewriteFailureText(status), terminal::Bell::kOn,
+                      terminal::LineEnd::kOn);
 }
 
 After Top(Editor& e) {
@@ -128,12 +128,14 @@ After Top(Editor& e) {
 After Help(Editor& e) {
   door::Session& s = e.s;
   terminal::NewLines(s, 3);
-  terminal::DoorPrint(s, kHelpTitle, 0, kLineEnd);
-  terminal::DoorPrint(s, std::string(kHelpRuleWidth, '-'), 0, kLineEnd);
+  terminal::DoorPrint(s, kHelpTitle, terminal::Bell::kOff, terminal::LineEnd::kOn);
+  terminal::DoorPrint(s, std::string(kHelpRuleWidth, '-'), terminal::Bell::kOff,
+                      terminal::LineEnd::kOn);
   terminal::NewLines(s, 1);
-  for (std::string_view line : kHelpLines) terminal::DoorPrint(s, line, 0, kLineEnd);
+  for (std::string_view line : kHelpLines)
+    terminal::DoorPrint(s, line, terminal::Bell::kOff, terminal::LineEnd::kOn);
   terminal::NewLines(s, 2);
-  terminal::DoorPrint(s, kEndOfHelp, 0, 0);
+  terminal::DoorPrint(s, kEndOfHelp, terminal::Bell::kOff, terminal::LineEnd::kOff);
   WaitForKey(s);
   return Top(e);
 }
@@ -178,7 +180,7 @@ After Save(Editor& e) {
   const bool changed = d.changedMark;
   d.changedMark = false;
   terminal::NewLines(e.s, 2);
-  terminal::DoorPrint(e.s, kSavingNotice, 0, kLineEnd);
+  terminal::DoorPrint(e.s, kSavingNotice, terminal::Bell::kOff, terminal::LineEnd::kOn);
   const records::RewriteStatus status = records::ReplaceMessage(
       CallStore(e.s), e.context.conference, d.headerOffset, d.messageNumber, d.headline, d.lines);
   if (status == records::RewriteStatus::kDone) return After::kList;
@@ -204,10 +206,11 @@ constexpr Command kCommands[] = {
 
 After Prompt(Editor& e) {
   ShowStatus(e);
-  terminal::DoorPrint(e.s, kPrompt, 0, 0);
+  terminal::DoorPrint(e.s, kPrompt, terminal::Bell::kOff, terminal::LineEnd::kOff);
   const int code = WaitForKey(e.s);
   if (code > 0 && code < kFirstExtendedKey)
-    terminal::DoorPrint(e.s, std::string(1, static_cast<char>(code)), 0, 0);
+    terminal::DoorPrint(e.s, std::string(1, static_cast<char>(code)), terminal::Bell::kOff,
+                        terminal::LineEnd::kOff);
   for (const Command& c : kCommands)
     if (c.key == code) return c.run(e);
   // Any other key reads the stored message again, changes or not.

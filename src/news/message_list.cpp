@@ -25,13 +25,12 @@ constexpr std::string_view kReread = "R";
 constexpr std::string_view kQuit = "Q";
 constexpr int kAnswerWidth = 2;
 constexpr int kLastTwoDigitIndex = 99;
-constexpr int kLineEnd = 1;
 
 enum class Choice { kPick, kReread, kQuit };
 
 void ReadAndShow(door::Session& s, const NewsContext& context, HeadlineList& list) {
   terminal::ClearScreen(s);
-  terminal::DoorPrint(s, kReadingNotice, 0, 0);
+  terminal::DoorPrint(s, kReadingNotice, terminal::Bell::kOff, terminal::LineEnd::kOff);
   const bool written = ReadHeadlineList(s, context.conference, list);
   terminal::ClearScreen(s);
   if (written) terminal::ShowTextFile(s, terminal::NodeWorkFile(s, kHeadlineFileName));
@@ -41,13 +40,14 @@ void ShowPrompt(door::Session& s, const NewsContext& context, int count) {
   if (context.showStatusLines) context.showStatusLines();
   const std::string countText = common::DecimalText(count);
   if (context.expertMode) {
-    terminal::DoorPrint(
-        s, std::string(kShortPromptStart) + countText + std::string(kShortPromptEnd), 0, 0);
+    terminal::DoorPrint(s,
+                        std::string(kShortPromptStart) + countText + std::string(kShortPromptEnd),
+                        terminal::Bell::kOff, terminal::LineEnd::kOff);
     return;
   }
-  terminal::DoorPrint(s, std::string(kLongPromptStart) + countText + std::string(kLongPromptEnd), 0,
-                      kLineEnd);
-  terminal::DoorPrint(s, kLongPromptSecond, 0, 0);
+  terminal::DoorPrint(s, std::string(kLongPromptStart) + countText + std::string(kLongPromptEnd),
+                      terminal::Bell::kOff, terminal::LineEnd::kOn);
+  terminal::DoorPrint(s, kLongPromptSecond, terminal::Bell::kOff, terminal::LineEnd::kOff);
 }
 
 // Asks until the answer is an index of the list, R or Q.

@@ -15,7 +15,6 @@ namespace inkpost::news {
 
 namespace {
 
-constexpr std::string_view kLineEnd = "\r\n";
 constexpr int kRuleWidth = 67;
 constexpr std::string_view kWhite = "\x1b[0;37m";
 
@@ -27,14 +26,14 @@ std::string MessageTextFile(MessageDraft& draft) {
       "Message #" + common::DecimalText(draft.messageNumber) + " created " +
       records::DateText(static_cast<std::uint16_t>(draft.createdDate)) + " @ " +
       records::TwelveHourTime(records::TimeText(static_cast<std::uint16_t>(draft.createdTime))) +
-      std::string(kLineEnd);
-  text += "Headline: " + draft.headline + std::string(kLineEnd);
-  text += std::string(kRuleWidth, '-') + std::string(kLineEnd);
+      std::string(common::kCrLf);
+  text += "Headline: " + draft.headline + std::string(common::kCrLf);
+  text += std::string(kRuleWidth, '-') + std::string(common::kCrLf);
   for (std::size_t k = 0; k < draft.lines.size(); ++k) {
     std::string& line = draft.lines[k];
     if (line != blankLine) line = common::TrimTrailingBlanks(line);
     text += LineNumberText(static_cast<int>(k) + 1) + std::string(kAfterLineNumber) + line +
-            std::string(kLineEnd);
+            std::string(common::kCrLf);
   }
   return text;
 }

@@ -28,8 +28,6 @@ constexpr std::string_view kRestoreCursor = "\x1b[u";
 constexpr int kHeadlineTyped = 25;
 constexpr int kFullPauseSeconds = 2;
 constexpr int kOneDigit = 10;
-constexpr int kBell = 1;
-constexpr int kLineEnd = 1;
 
 enum class Next { kLines, kAbort, kSave };
 
@@ -45,15 +43,15 @@ std::string TypeText(door::Session& s, int width) {
 void LineLoop(door::Session& s, MessageDraft& draft) {
   for (;;) {
     if (draft.lineTotal() >= records::kMaxLines) {
-      terminal::DoorPrint(s, kLinesFull, kBell, 0);
+      terminal::DoorPrint(s, kLinesFull, terminal::Bell::kOn, terminal::LineEnd::kOff);
       s.machine.speaker().Beep();
       door::WaitSeconds(s, kFullPauseSeconds);
       return;
     }
     terminal::AnsiPrint(s, kLineColour);
     terminal::AnsiPrint(s, kSaveCursor);
-    terminal::DoorPrint(s, LineNumberText(draft.lineTotal() + 1) + std::string(kAfterLineNumber), 0,
-                        0);
+    terminal::DoorPrint(s, LineNumberText(draft.lineTotal() + 1) + std::string(kAfterLineNumber),
+                        terminal::Bell::kOff, terminal::LineEnd::kOff);
     std::string text = TypeText(s, records::kLineWidth);
     if (text.empty()) return;
     draft.lines.push_back(std::move(text));
@@ -64,7 +62,8 @@ void LineLoop(door::Session& s, MessageDraft& draft) {
 // empty line's number.
 void ClearMenu(door::Session& s) {
   terminal::AnsiPrint(s, kBackOverMenu);
-  terminal::DoorPrint(s, std::string(records::kLineWidth, ' '), 0, 0);
+  terminal::DoorPrint(s, std::string(records::kLineWidth, ' '), terminal::Bell::kOff,
+                      terminal::LineEnd::kOff);
   terminal::AnsiPrint(s, kRestoreCursor);
 }
 
@@ -85,7 +84,7 @@ Next Continue(door::Session& s, MessageDraft&) {
 
 Next Headline(door::Session& s, MessageDraft& draft) {
   terminal::NewLines(s, 1);
-  terminal::DoorPrint(s, kHeadlinePrompt, 0, 0);
+  terminal::DoorPrint(s, kHeadlinePrompt, terminal::Bell::kOff, terminal::LineEnd::kOff);
   draft.headline = TypeText(s, kHeadlineTyped);
   return Next::kSave;
 }
@@ -105,7 +104,7 @@ constexpr MenuChoice kEntryChoices[] = {
 Next EntryMenu(door::Session& s, MessageDraft& draft) {
   for (;;) {
     terminal::NewLines(s, 1);
-    terminal::DoorPrint(s, kEntryMenu, 0, 0);
+    terminal::DoorPrint(s, kEntryMenu, terminal::Bell::kOff, terminal::LineEnd::kOff);
     int key = door::key::kNone;
     while ((key = door::GetKey(s)) == door::key::kNone) {
     }
@@ -117,14 +116,15 @@ Next EntryMenu(door::Session& s, MessageDraft& draft) {
 // False when nothing was saved: the user is told why, and the draft stays.
 bool Save(door::Session& s, NewsContext& context, const MessageDraft& draft) {
   terminal::NewLines(s, 1);
-  terminal::DoorPrint(s, kSavingNotice, 0, 0);
+  terminal::DoorPrint(s, kSavingNotice, terminal::Bell::kOff, terminal::LineEnd::kOff);
   std::int16_t number = 0;
   const records::RewriteStatus status =
       records::PrependMessage(CallStore(s), context.currentConference, context.conference,
                               draft.headline, draft.lines, number);
   if (status == records::RewriteStatus::kDone) return true;
   terminal::NewLines(s, 1);
-  terminal::DoorPrint(s, records::RewriteFailureText(status), kBell, kLineEnd);
+  terminal::DoorPrint(s, records::RewriteFailureText(status), terminal::Bell::kOn,
+                      terminal::LineEnd::kOn);
   return false;
 }
 
@@ -139,8 +139,9 @@ void EnterNewMessage(door::Session& s, NewsContext& context) {
   if (context.showStatusLines) context.showStatusLines();
   MessageDraft draft;
   terminal::NewLines(s, 1);
-  terminal::DoorPrint(s, kEntryBanner, kBell, kLineEnd);
-  terminal::DoorPrint(s, std::string(kRulerIndent) + std::string(kLineRuler), 0, kLineEnd);
+  terminal::DoorPrint(s, kEntryBanner, terminal::Bell::kOn, terminal::LineEnd::kOn);
+  terminal::DoorPrint(s, std::string(kRulerIndent) + std::string(kLineRuler), terminal::Bell::kOff,
+                      terminal::LineEnd::kOn);
   // After a failed save the entry menu comes back with the draft whole, as
   // the line editor keeps its draft: nothing typed is lost to a busy file.
   bool typing = true;

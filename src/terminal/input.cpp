@@ -165,7 +165,7 @@ void PagePause(door::Session& s) {
     video.ShowCursor(false);
     return;
   }
-  DoorPrint(s, s.door.graphicsMode ? kMorePromptAnsi : kMorePromptPlain, 0, 0);
+  DoorPrint(s, s.door.graphicsMode ? kMorePromptAnsi : kMorePromptPlain, Bell::kOff, LineEnd::kOff);
   const int answer = WaitForKey(s, IsMoreAnswer);
   if (s.door.graphicsMode) {
     AnsiPrint(s, kRemoveMorePrompt);
@@ -186,7 +186,8 @@ void PagePause(door::Session& s) {
 }
 
 void PressAnyKey(door::Session& s) {
-  DoorPrint(s, s.door.graphicsMode ? kAnyKeyPromptAnsi : kAnyKeyPromptPlain, 0, 0);
+  DoorPrint(s, s.door.graphicsMode ? kAnyKeyPromptAnsi : kAnyKeyPromptPlain, Bell::kOff,
+            LineEnd::kOff);
   s.door.lastActivityTime = door::MonotonicSeconds(s);
   WaitForKey(s, IsAnyKey);
   if (s.door.graphicsMode) {

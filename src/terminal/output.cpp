@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "common/text.h"
 #include "door/serial.h"
 #include "terminal/input.h"
 
@@ -15,9 +16,8 @@ namespace {
 constexpr int kStatusRow = 23;      // 0-based row 24: first status row
 constexpr int kWindowLastRow = 22;  // 0-based row 23
 constexpr std::uint8_t kScrollFill = 0x07;
-constexpr char kBell = 7;
+constexpr char kBellByte = 7;
 constexpr char kFormFeed = 12;
-constexpr std::string_view kLineEnd = "\r\n";
 // The PC's console driver homes the cursor on a clear; xterm-family
 // terminals do not, so the home is sent with it.
 constexpr std::string_view kAnsiClear = "\x1b[2J\x1b[H";
@@ -45,11 +45,11 @@ CursorPosition LocalWrite(door::Session& s, std::string_view text) {
   return {video.cursorRow() + 1, video.cursorCol() + 1};
 }
 
-void DoorPrint(door::Session& s, std::string_view text, int bell, int lineEnd) {
+void DoorPrint(door::Session& s, std::string_view text, Bell bell, LineEnd lineEnd) {
   if (!s.door.localMode) door::SerialSend(s, text);
   LocalWrite(s, text);
-  if (lineEnd == 1) NewLines(s, 1);
-  if (bell == 1 && !s.door.localMode) door::SerialSendByte(s, kBell);
+  if (lineEnd == LineEnd::kOn) NewLines(s, 1);
+  if (bell == Bell::kOn && !s.door.localMode) door::SerialSendByte(s, kBellByte);
 }
 
 void AnsiPrint(door::Session& s, std::string_view text) {
@@ -60,8 +60,8 @@ void AnsiPrint(door::Session& s, std::string_view text) {
 
 void NewLines(door::Session& s, int count) {
   do {
-    if (!s.door.localMode) door::SerialSend(s, kLineEnd);
-    LocalWrite(s, kLineEnd);
+    if (!s.door.localMode) door::SerialSend(s, common::kCrLf);
+    LocalWrite(s, common::kCrLf);
     PagePause(s);
     --count;
   } while (count > 0);

@@ -15,7 +15,12 @@ struct CursorPosition {
   int column;  // 1-based
 };
 
-void DoorPrint(door::Session& s, std::string_view text, int bell, int lineEnd);
+// DoorPrint's flags: a bell after the text (to the caller only), and a line
+// end after it. Only kOn counts.
+enum class Bell { kOff = 0, kOn = 1 };
+enum class LineEnd { kOff = 0, kOn = 1 };
+
+void DoorPrint(door::Session& s, std::string_view text, Bell bell, LineEnd lineEnd);
 void AnsiPrint(door::Session& s, std::string_view text);
 void NewLines(door::Session& s, int count);
 void ClearScreen(door::Session& s);

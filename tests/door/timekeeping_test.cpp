@@ -130,9 +130,9 @@ TEST_F(TimeTest, CreditRoundsTheNewSumHalfToEven) {
   for (const auto& c : kCases) {
     Start({1994, 3, 15, 10, 0, 0}, 60);
     s.door.timeAdjust = static_cast<std::int16_t>(c.adjustBefore);
-    TimeCredit(s, 1);
+    TimeCredit(s, Credit::kStart);
     Advance(c.creditSeconds);
-    TimeCredit(s, 0);
+    TimeCredit(s, Credit::kCredit);
     EXPECT_EQ(s.door.timeAdjust, c.adjustAfter) << c.adjustBefore << " + " << c.creditSeconds;
   }
 }

@@ -27,7 +27,7 @@ class OutputTest : public testing::DoorSessionTest {
 
 TEST_F(OutputTest, DoorPrintSendsTextLineEndThenBellToTheCallerOnly) {
   ConnectCaller();
-  DoorPrint(s, "Conference not available", 1, 1);
+  DoorPrint(s, "Conference not available", Bell::kOn, LineEnd::kOn);
   EXPECT_EQ(sent(), "Conference not available\r\n\a");
   EXPECT_EQ(Row(0), "Conference not available");
   EXPECT_EQ(machine.video().cursorRow(), 1);
@@ -37,7 +37,7 @@ TEST_F(OutputTest, DoorPrintSendsTextLineEndThenBellToTheCallerOnly) {
 
 TEST_F(OutputTest, FlagsCountOnlyWhenTheyAreOne) {
   ConnectCaller();
-  DoorPrint(s, "x", 2, -1);
+  DoorPrint(s, "x", static_cast<Bell>(2), static_cast<LineEnd>(-1));
   EXPECT_EQ(sent(), "x");
 }
 
@@ -45,7 +45,7 @@ TEST_F(OutputTest, LocalModeSendsNothingAtAll) {
   ConnectCaller();
   s.door.localMode = true;
   s.door.graphicsMode = true;
-  DoorPrint(s, "hello", 1, 1);
+  DoorPrint(s, "hello", Bell::kOn, LineEnd::kOn);
   AnsiPrint(s, "\x1b[0;1;31m");
   NewLines(s, 3);
   ClearScreen(s);
@@ -81,7 +81,7 @@ TEST_F(OutputTest, NewLinesGivesAtLeastOneLineEnd) {
 
 TEST_F(OutputTest, ClearScreenIsFormFeedWithoutGraphicsAndKeepsStatusRows) {
   ConnectCaller();
-  DoorPrint(s, "old text", 0, 1);
+  DoorPrint(s, "old text", Bell::kOff, LineEnd::kOn);
   s.page.lineCount = 7;
   ClearScreen(s);
   EXPECT_EQ(sent(), "old text\r\n\f");
@@ -97,7 +97,7 @@ TEST_F(OutputTest, ClearScreenIsFormFeedWithoutGraphicsAndKeepsStatusRows) {
 
 TEST_F(OutputTest, EraseCharsSendsBackspaceBlankBackspace) {
   ConnectCaller();
-  DoorPrint(s, "abcdef", 0, 0);
+  DoorPrint(s, "abcdef", Bell::kOff, LineEnd::kOff);
   EraseChars(s, 3);
   EXPECT_EQ(sent(), "abcdef\b \b\b \b\b \b");
   EXPECT_EQ(Row(0), "abc");

@@ -19,7 +19,7 @@
 namespace inkpost::platform {
 namespace {
 
-constexpr char kBell[] = "\a";
+constexpr char kBellText[] = "\a";
 constexpr int kExitOnSignal = 0;  // an orderly return to the BBS, as for a lost carrier
 constexpr short kGone = POLLHUP | POLLERR | POLLNVAL;
 constexpr int kLastScreenDrainMs = 500;
@@ -270,7 +270,7 @@ void LinuxMachine::DropTerminal() {
 
 void LinuxMachine::RingBell() {
   // A terminal that is behind misses the bell rather than queueing tunes.
-  if (terminal_ && !terminal_->Behind() && !terminal_->Write(kBell)) DropTerminal();
+  if (terminal_ && !terminal_->Behind() && !terminal_->Write(kBellText)) DropTerminal();
 }
 
 void LinuxMachine::EndOnSignal() {
