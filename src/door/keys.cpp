@@ -26,6 +26,7 @@
 #include "door/sysop_chat.h"
 #include "door/timekeeping.h"
 #include "terminal/output.h"
+#include "terminal/screen_layout.h"
 
 namespace inkpost::door {
 
@@ -37,7 +38,6 @@ constexpr int kScanShift = 8;
 constexpr int kLowerA = 'a', kLowerZ = 'z', kCaseOffset = 32;
 constexpr int kTimeStepMinutes = 5;
 constexpr int kTwitPauseSeconds = 2;
-constexpr int kStatusNormal = 0, kStatusKeys = 2, kStatusCaller = 4;
 constexpr int kDelete = 127;
 // How long the rest of an escape sequence may take to follow its ESC.
 constexpr int kSequenceSliceMs = 20, kSequenceSlices = 5;
@@ -73,17 +73,17 @@ int OpenChat(Session& s) {
 }
 
 int ShowNormalStatus(Session& s) {
-  DrawStatusLine(s, kStatusNormal);
+  DrawStatusLine(s, terminal::status_view::kNormal);
   return key::kStatusChanged;
 }
 
 int ShowKeyHelp(Session& s) {
-  DrawStatusLine(s, kStatusKeys);
+  DrawStatusLine(s, terminal::status_view::kKeys);
   return key::kStatusChanged;
 }
 
 int ShowCallerDetails(Session& s) {
-  DrawStatusLine(s, kStatusCaller);
+  DrawStatusLine(s, terminal::status_view::kCaller);
   return key::kStatusChanged;
 }
 

@@ -13,6 +13,7 @@
 #include "door/status_line.h"
 #include "door/timekeeping.h"
 #include "terminal/output.h"
+#include "terminal/screen_layout.h"
 
 namespace inkpost::door {
 
@@ -21,13 +22,12 @@ namespace {
 // More than any of these files holds; a bigger one is read only this far.
 constexpr std::size_t kMaxTextFile = 1 << 20;
 constexpr int kConfigMissingPauseSeconds = 5;
-constexpr int kWindowLastRow = 22;
-constexpr int kWholeScreenBottom = 24;
+using terminal::kWindowLastRow;
+constexpr int kWholeScreenBottom = terminal::kSecondStatusRow;
 constexpr std::uint8_t kClearAttribute = 0x07;
 constexpr int kCursorStartLine = 5, kCursorEndLine = 7;
 constexpr std::uint16_t kSpeedMask = 0xFFFF;
 constexpr int kNoParity = 0, kEightDataBits = 8;
-constexpr int kStatusNormal = 0;
 
 constexpr std::string_view kYellow = "\x1b[0;1;33m";
 
@@ -166,7 +166,7 @@ void DoorStartup(Session& s) {
                                    : "\r\n\r\nCould Not Read DOOR.SYS\r\n");
   }
   if (!d.localMode) OpenPort(s);
-  DrawStatusLine(s, kStatusNormal);
+  DrawStatusLine(s, terminal::status_view::kNormal);
   s.machine.DisableBreak();
   terminal::ClearScreen(s);
 }

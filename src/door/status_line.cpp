@@ -10,15 +10,16 @@
 
 #include "common/text.h"
 #include "door/timekeeping.h"
+#include "terminal/screen_layout.h"
 
 namespace inkpost::door {
 
 namespace {
 
 constexpr std::uint8_t kStatusAttribute = 0x70;
-constexpr int kFirstRow = 23;  // 0-based: screen rows 24 and 25
-constexpr int kSecondRow = 24;
-constexpr int kWindowLastRow = 22;
+using terminal::kFirstStatusRow;
+using terminal::kSecondStatusRow;
+using terminal::kWindowLastRow;
 constexpr int kLastColumn = platform::Video::kColumns - 1;
 constexpr int kClockColumn = 74;  // 0-based: column 75
 
@@ -69,7 +70,9 @@ struct View {
   Rows (*draw)(Session&, const std::string&);
 };
 
-constexpr std::array<View, 3> kViews = {{{0, NormalView}, {2, KeyHelpView}, {4, CallerView}}};
+constexpr std::array<View, 3> kViews = {{{terminal::status_view::kNormal, NormalView},
+                                         {terminal::status_view::kKeys, KeyHelpView},
+                                         {terminal::status_view::kCaller, CallerView}}};
 
 void WriteRow(Session& s, int row, const std::string& text) {
   platform::Video& video = s.machine.video();
@@ -83,7 +86,7 @@ class StatusArea {
  public:
   explicit StatusArea(Session& s)
       : video_(s.machine.video()), row_(video_.cursorRow()), col_(video_.cursorCol()) {
-    video_.SetWindow(0, kSecondRow);
+    video_.SetWindow(0, kSecondStatusRow);
     video_.ShowCursor(false);
   }
   ~StatusArea() {
@@ -103,14 +106,15 @@ class StatusArea {
 void DrawStatusLine(Session& s, int mode) {
   const std::string clock = TimeOfDayText(s);
   StatusArea area(s);
-  s.machine.video().ScrollUp(kFirstRow, 0, kSecondRow, kLastColumn, 0, kStatusAttribute);
+  s.machine.video().ScrollUp(kFirstStatusRow, 0, kSecondStatusRow, kLastColumn, 0,
+                             kStatusAttribute);
   Rows rows;
   for (const View& v : kViews) {
     if (v.mode == mode) rows = v.draw(s, clock);
   }
-  WriteRow(s, kFirstRow, rows.first);
-  WriteRow(s, kSecondRow, rows.second);
-  s.door.statusNormal = mode == 0;
+  WriteRow(s, kFirstStatusRow, rows.first);
+  WriteRow(s, kSecondStatusRow, rows.second);
+  s.door.statusNormal = mode == terminal::status_view::kNormal;
 }
 
 void TickStatusClock(Session& s) {
@@ -126,7 +130,7 @@ void TickStatusClock(Session& s) {
   d.statusClockTime = now;
   const std::string clock = TimeOfDayText(s);
   StatusArea area(s);
-  s.machine.video().SetCursor(kFirstRow, kClockColumn);
+  s.machine.video().SetCursor(kFirstStatusRow, kClockColumn);
   StatusWrite(s, clock);
 }
 

@@ -8,6 +8,7 @@
 
 namespace inkpost::door {
 
+// mode: one of terminal::status_view (screen_layout.h).
 void DrawStatusLine(Session& s, int mode);
 void TickStatusClock(Session& s);
 void StatusWrite(Session& s, std::string_view text);

@@ -21,15 +21,15 @@
 #include "door/timekeeping.h"
 #include "terminal/input.h"
 #include "terminal/output.h"
+#include "terminal/screen_layout.h"
 
 namespace inkpost::door {
 
 namespace {
 
-constexpr int kWholeScreenBottom = 24;
-constexpr int kWindowLastRow = 22;
+constexpr int kWholeScreenBottom = terminal::kSecondStatusRow;
+using terminal::kWindowLastRow;
 constexpr std::uint8_t kClearAttribute = 0x07;
-constexpr int kStatusNormal = 0;
 
 constexpr int kPageSeconds = 30;
 constexpr int kToneRepeats = 15;
@@ -251,7 +251,7 @@ void DosShell(Session& s) {
   video.ScrollUp(0, 0, kWholeScreenBottom, platform::Video::kColumns - 1, 0, kClearAttribute);
   video.SetCursor(0, 0);
   video.SetWindow(0, kWindowLastRow);
-  DrawStatusLine(s, kStatusNormal);
+  DrawStatusLine(s, terminal::status_view::kNormal);
   s.door.lastActivityTime = MonotonicSeconds(s);
   TimeCredit(s, Credit::kCredit);
   terminal::DoorPrint(s, "\r\nI'm Back!", terminal::Bell::kOn, terminal::LineEnd::kOn);

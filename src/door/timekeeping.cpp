@@ -18,6 +18,7 @@
 #include "door/door_exit.h"
 #include "door/serial.h"
 #include "terminal/output.h"
+#include "terminal/screen_layout.h"
 #include "terminal/work_files.h"
 
 namespace inkpost::door {
@@ -42,8 +43,8 @@ constexpr int kReturnPauseSeconds = 1;
 constexpr int kErrorPauseSeconds = 5;
 // However far off the door's next act is, a wait for a key looks again after this long.
 constexpr int kLongestIdleSeconds = 60;
-constexpr int kWholeScreenBottom = 24;
-constexpr int kWindowLastRow = 22;
+constexpr int kWholeScreenBottom = terminal::kSecondStatusRow;
+using terminal::kWindowLastRow;
 constexpr std::uint8_t kYellowOnBlack = 0x0E;
 constexpr std::uint8_t kClearAttribute = 0x07;
 

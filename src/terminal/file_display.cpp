@@ -22,6 +22,7 @@
 #include "door/status_line.h"
 #include "terminal/input.h"
 #include "terminal/output.h"
+#include "terminal/screen_layout.h"
 
 namespace inkpost::terminal {
 
@@ -38,8 +39,6 @@ constexpr std::string_view kFileColour = "\x1b[0;1;33m";
 constexpr std::string_view kAnsiClear = "\x1b[2J";
 constexpr std::int16_t kPromptMore = 1;
 constexpr std::int16_t kPromptAnyKey = 2;
-constexpr int kStatusNormal = 0;
-constexpr int kWindowLastRow = 22;  // 0-based row 23
 constexpr std::uint8_t kClearFill = 0x07;
 
 enum class Next { kPiece, kRedisplay, kStop };
@@ -161,7 +160,7 @@ void ShowTextFile(door::Session& s, std::string_view name) {
   file.reset();
   s.page.pauseEnabled = false;
   s.page.stopRequested = false;
-  door::DrawStatusLine(s, kStatusNormal);
+  door::DrawStatusLine(s, status_view::kNormal);
   s.machine.video().ShowCursor(true);
   s.page.promptKind = 0;
   s.page.redisplayRequested = false;

@@ -8,13 +8,12 @@
 #include "common/text.h"
 #include "door/serial.h"
 #include "terminal/input.h"
+#include "terminal/screen_layout.h"
 
 namespace inkpost::terminal {
 
 namespace {
 
-constexpr int kStatusRow = 23;      // 0-based row 24: first status row
-constexpr int kWindowLastRow = 22;  // 0-based row 23
 constexpr std::uint8_t kScrollFill = 0x07;
 constexpr char kBellByte = 7;
 constexpr char kFormFeed = 12;
@@ -24,7 +23,7 @@ constexpr std::string_view kAnsiClear = "\x1b[2J\x1b[H";
 constexpr std::string_view kEraseOne = "\b \b";
 
 void ScrollWindowIfBelow(platform::Video& video) {
-  if (video.cursorRow() >= kStatusRow) {
+  if (video.cursorRow() >= kFirstStatusRow) {
     video.ScrollUp(0, 0, kWindowLastRow, platform::Video::kColumns - 1, 1, kScrollFill);
     video.SetCursor(kWindowLastRow, 0);
   }
