@@ -1,5 +1,7 @@
 #include "builder/ansi_colour.h"
 
+#include "platform/pc_colours.h"
+
 namespace inkpost::builder {
 
 namespace {
@@ -8,8 +10,6 @@ constexpr int kForegroundBase = 30;
 constexpr int kBackgroundBase = 40;
 constexpr int kBlinkFlag = 16;
 constexpr int kBrightFlag = 8;
-// PC colour order (blue = 1, red = 4) to ANSI order (red = 1, blue = 4).
-constexpr int kAnsiColour[] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 }  // namespace
 
@@ -27,8 +27,8 @@ std::string AttributeToAnsi(std::int16_t attribute) {
     fg -= kBrightFlag;
     bright = true;
   }
-  const std::string codes = std::to_string(kForegroundBase + kAnsiColour[fg]) + ";" +
-                            std::to_string(kBackgroundBase + kAnsiColour[bg]) + "m";
+  const std::string codes = std::to_string(kForegroundBase + platform::kPcAnsiColour[fg]) + ";" +
+                            std::to_string(kBackgroundBase + platform::kPcAnsiColour[bg]) + "m";
   if (bright && blink) return "\x1b[1m\x1b[5;" + codes;
   if (blink) return "\x1b[5;" + codes;
   if (bright) return "\x1b[1;" + codes;

@@ -1,14 +1,13 @@
 #include "platform/console.h"
 
+#include "platform/pc_colours.h"
+
 namespace inkpost::platform {
 
 namespace {
 
 constexpr std::uint8_t kEsc = 27, kCr = 13, kLf = 10, kBs = 8, kBel = 7, kTab = 9;
 constexpr int kTabWidth = 8;
-
-// ANSI colour number to the PC's colour order (and back: the map is its own inverse).
-constexpr std::uint8_t kAnsiToPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 }  // namespace
 
@@ -165,9 +164,9 @@ void Console::SelectGraphicRendition() {
     } else if (p == 8) {
       attribute_ = static_cast<std::uint8_t>((attribute_ & 0xF0) | (attribute_ & 0x70) >> 4);
     } else if (p >= 30 && p <= 37) {
-      attribute_ = static_cast<std::uint8_t>((attribute_ & 0xF8) | kAnsiToPc[p - 30]);
+      attribute_ = static_cast<std::uint8_t>((attribute_ & 0xF8) | kPcAnsiColour[p - 30]);
     } else if (p >= 40 && p <= 47) {
-      attribute_ = static_cast<std::uint8_t>((attribute_ & 0x8F) | kAnsiToPc[p - 40] << 4);
+      attribute_ = static_cast<std::uint8_t>((attribute_ & 0x8F) | kPcAnsiColour[p - 40] << 4);
     }
   }
 }

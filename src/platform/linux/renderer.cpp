@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/linux/cp437.h"
+#include "platform/pc_colours.h"
 
 namespace inkpost::platform {
 namespace {
@@ -11,9 +12,6 @@ constexpr char kClearScreen[] = "\x1b[0m\x1b[2J";
 constexpr char kShowCursor[] = "\x1b[?25h";
 constexpr char kHideCursor[] = "\x1b[?25l";
 
-// PC colour numbers (blue in bit 0, red in bit 2) to ANSI colour numbers
-// (red in bit 0, blue in bit 2).
-constexpr std::array<int, 8> kAnsiColour = {0, 4, 2, 6, 1, 5, 3, 7};
 constexpr int kForegroundBase = 30;
 constexpr int kBrightForegroundBase = 90;
 constexpr int kBackgroundBase = 40;
@@ -50,9 +48,9 @@ Frame Frame::Of(const Video& video) {
 }
 
 std::string AttributeSgr(std::uint8_t attribute) {
-  const int foreground = kAnsiColour[attribute & 0x07] +
+  const int foreground = kPcAnsiColour[attribute & 0x07] +
                          ((attribute & kBrightBit) ? kBrightForegroundBase : kForegroundBase);
-  const int background = kAnsiColour[(attribute >> 4) & 0x07] + kBackgroundBase;
+  const int background = kPcAnsiColour[(attribute >> 4) & 0x07] + kBackgroundBase;
   std::string sgr = "\x1b[0;";
   if (attribute & kBlinkBit) sgr += std::to_string(kSgrBlink) + ';';
   sgr += std::to_string(foreground) + ';' + std::to_string(background) + 'm';
