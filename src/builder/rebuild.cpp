@@ -12,6 +12,7 @@
 #include "common/text.h"
 #include "platform/files.h"
 #include "records/message_file.h"
+#include "terminal/colours.h"
 #include "terminal/input.h"
 #include "terminal/output.h"
 
@@ -19,7 +20,7 @@ namespace inkpost::builder {
 
 namespace {
 
-constexpr std::string_view kProgressColour = "\x1b[0;1;37m";
+constexpr std::string_view kProgressColour = terminal::colour::kWhite;
 constexpr std::string_view kProgressIndent = "     ";
 
 // The name fields that step one deletes and the blocks write, in that order.

@@ -10,6 +10,7 @@
 #include "common/text.h"
 #include "core/commands.h"
 #include "door/keys.h"
+#include "terminal/colours.h"
 #include "terminal/input.h"
 #include "terminal/output.h"
 
@@ -17,8 +18,8 @@ namespace inkpost::core {
 
 namespace {
 
-constexpr std::string_view kCyan = "\x1b[0;1;36m";
-constexpr std::string_view kGreen = "\x1b[0;1;32m";
+using terminal::colour::kCyan;
+using terminal::colour::kGreen;
 
 constexpr std::string_view kChart[] = {
     "COLORS      BACKGROUND    FOREGROUND     BRIGHT  ",

@@ -10,6 +10,7 @@
 #include "door/timekeeping.h"
 #include "news/edit_news.h"
 #include "records/record_update.h"
+#include "terminal/colours.h"
 #include "terminal/input.h"
 #include "terminal/output.h"
 #include "terminal/work_files.h"
@@ -18,7 +19,7 @@ namespace inkpost::core {
 
 namespace {
 
-constexpr std::string_view kCyan = "\x1b[0;1;36m";
+using terminal::colour::kCyan;
 constexpr int kFailurePauseSeconds = 2;
 
 constexpr std::string_view kHelpLines[] = {

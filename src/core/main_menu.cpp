@@ -5,19 +5,20 @@
 #include "core/program.h"
 #include "door/keys.h"
 #include "door/timekeeping.h"
+#include "terminal/colours.h"
 #include "terminal/output.h"
 
 namespace inkpost::core {
 
 namespace {
 
-constexpr std::string_view kCyan = "\x1b[0;1;36m";
-constexpr std::string_view kWhite = "\x1b[0;1;37m";
-constexpr std::string_view kGreen = "\x1b[0;1;32m";
-constexpr std::string_view kGrey = "\x1b[0;37m";
-constexpr std::string_view kBlinkWhite = "\x1b[5;1;37m";
-constexpr std::string_view kRed = "\x1b[0;1;31m";
-constexpr std::string_view kMagenta = "\x1b[0;1;35m";
+using terminal::colour::kBlinkWhite;
+using terminal::colour::kCyan;
+using terminal::colour::kGreen;
+using terminal::colour::kGrey;
+using terminal::colour::kMagenta;
+using terminal::colour::kRed;
+using terminal::colour::kWhite;
 constexpr int kRuleWidth = 70;
 
 constexpr std::string_view kFullMenu[] = {

@@ -4,6 +4,7 @@
 #include "core/program.h"
 #include "door/command_line.h"
 #include "door/timekeeping.h"
+#include "terminal/colours.h"
 #include "terminal/output.h"
 
 namespace inkpost::core {
@@ -19,7 +20,7 @@ void RunDoor(Program& p) {
   door::DoorStartup(s);
   p.expertMode = true;
   door::CheckTimeLeft(s);
-  terminal::AnsiPrint(s, "\x1b[0;37m");
+  terminal::AnsiPrint(s, terminal::colour::kGrey);
   p.currentConference = 0;
   ConferenceLoad(p);
   EnterMainMenu(p);

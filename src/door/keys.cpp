@@ -25,6 +25,7 @@
 #include "door/status_line.h"
 #include "door/sysop_chat.h"
 #include "door/timekeeping.h"
+#include "terminal/colours.h"
 #include "terminal/output.h"
 #include "terminal/screen_layout.h"
 
@@ -59,7 +60,7 @@ int OpenDosShell(Session& s) {
 }
 
 int Twit(Session& s) {
-  terminal::AnsiPrint(s, "\x1b[0;1;31m");
+  terminal::AnsiPrint(s, terminal::colour::kRed);
   terminal::DoorPrint(s, "\r\n\r\nReturning You To The BBS", terminal::Bell::kOn,
                       terminal::LineEnd::kOn);
   WaitSeconds(s, kTwitPauseSeconds);

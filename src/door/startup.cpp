@@ -12,6 +12,7 @@
 #include "door/serial.h"
 #include "door/status_line.h"
 #include "door/timekeeping.h"
+#include "terminal/colours.h"
 #include "terminal/output.h"
 #include "terminal/screen_layout.h"
 
@@ -29,7 +30,7 @@ constexpr int kCursorStartLine = 5, kCursorEndLine = 7;
 constexpr std::uint16_t kSpeedMask = 0xFFFF;
 constexpr int kNoParity = 0, kEightDataBits = 8;
 
-constexpr std::string_view kYellow = "\x1b[0;1;33m";
+using terminal::colour::kYellow;
 
 enum class ReadResult { kRead, kCannotOpen, kReadFailed };
 

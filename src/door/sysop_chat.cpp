@@ -19,6 +19,7 @@
 #include "door/serial.h"
 #include "door/status_line.h"
 #include "door/timekeeping.h"
+#include "terminal/colours.h"
 #include "terminal/input.h"
 #include "terminal/output.h"
 #include "terminal/screen_layout.h"
@@ -41,11 +42,11 @@ constexpr std::size_t kWordBufferSize = 90;
 constexpr int kPageAnswerWindowMs = 50;
 constexpr int kBlank = ' ', kDelete = 127, kLineFeed = 10, kBellByte = 7, kLastCharacter = 255;
 
-constexpr std::string_view kGreen = "\x1b[0;1;32m";
-constexpr std::string_view kYellow = "\x1b[0;1;33m";
-constexpr std::string_view kCyan = "\x1b[0;1;36m";
+using terminal::colour::kCyan;
+using terminal::colour::kGreen;
+using terminal::colour::kYellow;
 constexpr std::string_view kSysopColour = kGreen;
-constexpr std::string_view kCallerColour = "\x1b[0;1;37m";
+constexpr std::string_view kCallerColour = terminal::colour::kWhite;
 constexpr std::string_view kEraseOne = "\b \b";
 
 void Send(Session& s, std::string_view text) {
@@ -100,7 +101,7 @@ void PageSysop(Session& s) {
   DoorState& d = s.door;
   terminal::NewLines(s, 1);
   const std::string notice =
-      d.graphicsMode ? "\x1b[0;1;37m" + d.bbsSysopName +
+      d.graphicsMode ? std::string(terminal::colour::kWhite) + d.bbsSysopName +
                            "\x1b[1;33;40m, Press [\x1b[31mCtrl F10\x1b[33m] To Answer Page"
                      : d.bbsSysopName + ", Press [Ctrl F10] To Answer Page";
   terminal::LocalWrite(s, notice + "\r\n");

@@ -17,6 +17,7 @@
 #include "common/text.h"
 #include "door/door_exit.h"
 #include "door/serial.h"
+#include "terminal/colours.h"
 #include "terminal/output.h"
 #include "terminal/screen_layout.h"
 #include "terminal/work_files.h"
@@ -48,8 +49,8 @@ using terminal::kWindowLastRow;
 constexpr std::uint8_t kYellowOnBlack = 0x0E;
 constexpr std::uint8_t kClearAttribute = 0x07;
 
-constexpr std::string_view kRed = "\x1b[0;1;31m";
-constexpr std::string_view kYellow = "\x1b[0;1;33m";
+using terminal::colour::kRed;
+using terminal::colour::kYellow;
 
 enum WarnState : std::int16_t { kNotArmed = 0, kArmed = 1, kGiven = 2 };
 

@@ -3,6 +3,8 @@
 
 #include <string_view>
 
+#include "terminal/colours.h"
+
 namespace inkpost::news {
 
 inline constexpr std::string_view kEntryBanner =
@@ -12,6 +14,6 @@ inline constexpr std::string_view kLineRuler =
     "|........1.........2.........3.........4.........5.........|";
 inline constexpr std::string_view kLinesFull = " Maximum lines exceeded ";
 inline constexpr std::string_view kAfterLineNumber = " => ";
-inline constexpr std::string_view kLineColour = "\x1b[0;1;35m";
+inline constexpr std::string_view kLineColour = terminal::colour::kMagenta;
 
 }  // namespace inkpost::news

@@ -7,6 +7,7 @@
 #include "news/entry_texts.h"
 #include "news/new_message_entry.h"
 #include "records/message_file.h"
+#include "terminal/colours.h"
 #include "terminal/file_display.h"
 #include "terminal/output.h"
 #include "terminal/work_files.h"
@@ -16,7 +17,7 @@ namespace inkpost::news {
 namespace {
 
 constexpr int kRuleWidth = 67;
-constexpr std::string_view kWhite = "\x1b[0;37m";
+using terminal::colour::kGrey;
 
 }  // namespace
 
@@ -39,7 +40,7 @@ std::string MessageTextFile(MessageDraft& draft) {
 }
 
 void ShowMessage(door::Session& s, MessageDraft& draft) {
-  terminal::AnsiPrint(s, kWhite);
+  terminal::AnsiPrint(s, kGrey);
   const std::string name = terminal::MadeWorkFile(s, kMessageTextFileName);
   const bool written = WriteDisplayFile(s.machine.files(), name, MessageTextFile(draft)) == 0;
   terminal::ClearScreen(s);

@@ -20,6 +20,7 @@
 #include "door/keys.h"
 #include "door/serial.h"
 #include "door/status_line.h"
+#include "terminal/colours.h"
 #include "terminal/input.h"
 #include "terminal/output.h"
 #include "terminal/screen_layout.h"
@@ -35,7 +36,7 @@ constexpr char kLineFeed = '\n';
 constexpr char kNoPaging = '{';
 constexpr char kAnyKeyPaging = '@';
 constexpr std::string_view kGraphicsSuffix = "G";
-constexpr std::string_view kFileColour = "\x1b[0;1;33m";
+constexpr std::string_view kFileColour = colour::kYellow;
 constexpr std::string_view kAnsiClear = "\x1b[2J";
 constexpr std::int16_t kPromptMore = 1;
 constexpr std::int16_t kPromptAnyKey = 2;

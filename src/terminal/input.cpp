@@ -15,6 +15,7 @@
 #include "door/keys.h"
 #include "door/serial.h"
 #include "door/timekeeping.h"
+#include "terminal/colours.h"
 #include "terminal/output.h"
 
 namespace inkpost::terminal {
@@ -23,8 +24,8 @@ namespace {
 
 namespace key = door::key;
 
-constexpr std::string_view kTypedColour = "\x1b[0;1;37m";
-constexpr std::string_view kFileColour = "\x1b[0;1;33m";
+constexpr std::string_view kTypedColour = colour::kWhite;
+constexpr std::string_view kFileColour = colour::kYellow;
 constexpr int kFirstPrintable = 32, kLastPrintable = 126;
 constexpr int kFirstUpper = 128, kLastUpper = 254;
 constexpr int kLowerA = 'a', kLowerZ = 'z', kCaseOffset = 32;
