@@ -65,6 +65,7 @@ def main(inkpost, setup):
         caller.wait_for("Returning to Inkpost Demo BBS.")
         assert caller.finish() == 0
         assert b"\xc4" not in caller.raw, "a CP437 byte reached the UTF-8 terminal"
+        assert caller.raw.startswith(b"\x1b[2J\x1b[H"), caller.raw[:20]  # the clear also homes
 
         with open(os.path.join(board, "MAIN", "QUARV.WP"), "rb") as f:
             messages = f.read()
