@@ -27,7 +27,9 @@ class TelnetCaller:
 
     def __init__(self, workdir, port):
         self.socket = os.path.join(workdir, "tmux.sock")
-        self.tmux("new-session", "-d", "-x", "80", "-y", "25", f"telnet 127.0.0.1 {port}")
+        # The pane outlives the client, which ends when the door closes the line.
+        self.tmux("new-session", "-d", "-x", "80", "-y", "25",
+                  f"telnet 127.0.0.1 {port}; sleep 600")
 
     def tmux(self, *args):
         return subprocess.run(["tmux", "-u", "-S", self.socket, *args], env=UTF8, check=True,
