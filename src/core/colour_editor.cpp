@@ -72,13 +72,6 @@ constexpr int kNibble = 15;
 constexpr int kBackgroundShift = 4;
 constexpr int kBlinkShift = 3;
 
-int WaitForKey(door::Session& s) {
-  int code = door::key::kNone;
-  while ((code = door::GetKey(s)) == door::key::kNone) {
-  }
-  return code;
-}
-
 const ColourArea* FindArea(int key) {
   for (const auto& area : kAreas)
     if (area.key == key) return &area;
@@ -137,7 +130,7 @@ void ChooseColour(door::Session& s, records::ConferenceRecord& record, const Col
 
   terminal::DoorPrint(s, " Blink Foreground {y/N} => ", terminal::Bell::kOff,
                       terminal::LineEnd::kOff);
-  const int answer = WaitForKey(s);
+  const int answer = door::WaitForKey(s);
   const bool blink = answer == 'Y' || answer == 'y';
   record.*area.field = BuildAttribute(b, f, blink);
 
@@ -153,7 +146,7 @@ void EditColours(Program& p) {
   door::Session& s = p.session;
   for (;;) {
     DrawChart(s);
-    const int key = WaitForKey(s);
+    const int key = door::WaitForKey(s);
     if (key == 'Q' || key == 'q') return;
     if (const ColourArea* area = FindArea(key)) ChooseColour(s, p.conference, *area);
   }

@@ -55,12 +55,6 @@ bool NamesABulletin(const records::ConferenceRecord& record, std::string_view co
   return false;
 }
 
-int WaitForKey(door::Session& s) {
-  int code = door::GetKey(s);
-  while (code == door::key::kNone) code = door::GetKey(s);
-  return code;
-}
-
 }  // namespace
 
 void DisplayBulletin(Program& p) {
@@ -68,7 +62,7 @@ void DisplayBulletin(Program& p) {
   platform::Files& files = s.machine.files();
   terminal::NewLines(s, 1);
   terminal::DoorPrint(s, "  {1}Ansi,  {2}Ascii => ", terminal::Bell::kOff, terminal::LineEnd::kOff);
-  const int code = WaitForKey(s);
+  const int code = door::WaitForKey(s);
   if (code != kAnsiKey && code != kAsciiKey) return;
   terminal::NewLines(s, 1);
   terminal::DoorPrint(s, "Hold one moment for display...", terminal::Bell::kOff,

@@ -93,10 +93,7 @@ void EnterMainMenu(Program& p) {
     ShowStatusLines(p);
     terminal::DoorPrint(s, " Enter your selection => ", terminal::Bell::kOff,
                         terminal::LineEnd::kOff);
-    int key = door::key::kNone;
-    while ((key = door::GetKey(s)) == door::key::kNone) {
-    }
-    RunMenuCommand(p, key);
+    RunMenuCommand(p, door::WaitForKey(s));
   }
 }
 

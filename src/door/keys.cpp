@@ -148,6 +148,15 @@ int ReadCallerKey(Session& s) {
 
 int GetKey(Session& s) { return GetKeyWithin(s, -1); }
 
+int WaitForKey(Session& s, StatusChange statusChange) {
+  for (;;) {
+    const int code = GetKey(s);
+    if (code == key::kNone) continue;
+    if (code == key::kStatusChanged && statusChange == StatusChange::kWaitedThrough) continue;
+    return code;
+  }
+}
+
 int GetKeyWithin(Session& s, int milliseconds) {
   TickStatusClock(s);
   CheckTimeLeft(s);

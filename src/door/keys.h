@@ -17,6 +17,11 @@ constexpr int kEnter = 13, kBackspace = 8, kEsc = 27, kCtrlK = 11, kCtrlX = 24;
 }  // namespace key
 
 int GetKey(Session& s);
+// GetKey until it gives a key (it idles, checks the time left and performs
+// the sysop's keys meanwhile). A sysop key that changed the status view is
+// returned as key::kStatusChanged unless told to wait on through it.
+enum class StatusChange { kReturned, kWaitedThrough };
+int WaitForKey(Session& s, StatusChange statusChange = StatusChange::kReturned);
 // Takes a waiting caller byte: DEL as Backspace, a cursor or function key's
 // escape sequence whole as key::kNone; -1 when none waits.
 int ReadCallerKey(Session& s);

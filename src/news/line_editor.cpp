@@ -58,11 +58,9 @@ void ShowStatus(Editor& e) {
   if (e.context.showStatusLines) e.context.showStatusLines();
 }
 
-int WaitForKey(door::Session& s) {
-  for (;;) {
-    const int code = door::GetKey(s);
-    if (code != key::kNone && code != key::kStatusChanged) return code;
-  }
+// A change of the status view is no answer to the editor's prompts.
+int WaitForAnswer(door::Session& s) {
+  return door::WaitForKey(s, door::StatusChange::kWaitedThrough);
 }
 
 enum class Loaded { kShown, kGone, kUnreadable };
@@ -111,7 +109,7 @@ bool Ask(Editor& e, std::string_view warning) {
   terminal::DoorPrint(e.s, warning, terminal::Bell::kOn, terminal::LineEnd::kOn);
   e.s.machine.speaker().Beep();
   terminal::DoorPrint(e.s, kQuestion, terminal::Bell::kOff, terminal::LineEnd::kOff);
-  return WaitForKey(e.s) == kYes;
+  return WaitForAnswer(e.s) == kYes;
 }
 
 void ReportFailure(door::Session& s, records::RewriteStatus status) {
@@ -136,7 +134,7 @@ After Help(Editor& e) {
     terminal::DoorPrint(s, line, terminal::Bell::kOff, terminal::LineEnd::kOn);
   terminal::NewLines(s, 2);
   terminal::DoorPrint(s, kEndOfHelp, terminal::Bell::kOff, terminal::LineEnd::kOff);
-  WaitForKey(s);
+  WaitForAnswer(s);
   return Top(e);
 }
 
@@ -207,7 +205,7 @@ constexpr Command kCommands[] = {
 After Prompt(Editor& e) {
   ShowStatus(e);
   terminal::DoorPrint(e.s, kPrompt, terminal::Bell::kOff, terminal::LineEnd::kOff);
-  const int code = WaitForKey(e.s);
+  const int code = WaitForAnswer(e.s);
   if (code > 0 && code < kFirstExtendedKey)
     terminal::DoorPrint(e.s, std::string(1, static_cast<char>(code)), terminal::Bell::kOff,
                         terminal::LineEnd::kOff);

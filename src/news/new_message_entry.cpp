@@ -105,9 +105,7 @@ Next EntryMenu(door::Session& s, MessageDraft& draft) {
   for (;;) {
     terminal::NewLines(s, 1);
     terminal::DoorPrint(s, kEntryMenu, terminal::Bell::kOff, terminal::LineEnd::kOff);
-    int key = door::key::kNone;
-    while ((key = door::GetKey(s)) == door::key::kNone) {
-    }
+    const int key = door::WaitForKey(s);
     for (const MenuChoice& choice : kEntryChoices)
       if (choice.key == key) return choice.act(s, draft);
   }

@@ -251,5 +251,16 @@ TEST_F(CallerKeysTest, AnEscThatNothingFollowsIsTheKeyEsc) {
   EXPECT_EQ(KeysUntilZ(), (std::vector<int>{'[', 'A'}));
 }
 
+TEST_F(KeysTest, WaitForKeyIdlesUntilAKeyAndReturnsAStatusChangeUnlessToldToWaitThrough) {
+  machine.PressKey(KeyWord(scan::kEnd, 0), 2);
+  machine.PressKey(KeyWord(0x1E, 'A'), 3);
+  EXPECT_EQ(WaitForKey(s), key::kStatusChanged);
+  EXPECT_EQ(WaitForKey(s), 'A');
+  machine.PressKey(KeyWord(scan::kHome, 0), 1);
+  machine.PressKey(KeyWord(0x30, 'B'), 2);
+  EXPECT_EQ(WaitForKey(s, StatusChange::kWaitedThrough), 'B');
+  EXPECT_TRUE(s.door.statusNormal);  // the sysop's key was performed on the way
+}
+
 }  // namespace
 }  // namespace inkpost::door
