@@ -8,6 +8,7 @@
 #include "door/door_exit.h"
 #include "door/session.h"
 #include "platform/linux/linux_machine.h"
+#include "terminal/work_files.h"
 
 int main(int argc, char** argv) {
   using namespace inkpost;
@@ -24,6 +25,8 @@ int main(int argc, char** argv) {
   platform::LinuxMachine machine;
   door::Session session(machine);
   session.commandLine = commandLine;
+  // A signal ends the door at a wait for input: its working files go as at every ending.
+  machine.SetSignalEndAction([&session] { terminal::DeleteWorkFiles(session); });
   core::Program program(session);
   try {
     core::RunDoor(program);

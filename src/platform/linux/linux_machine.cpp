@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "platform/linux/console_choice.h"
@@ -274,6 +275,7 @@ void LinuxMachine::RingBell() {
 }
 
 void LinuxMachine::EndOnSignal() {
+  if (signalEndAction_) std::exchange(signalEndAction_, nullptr)();
   DropTerminal();
   std::exit(kExitOnSignal);
 }

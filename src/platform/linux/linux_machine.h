@@ -7,10 +7,11 @@
 // On SIGTERM, or SIGHUP of the controlling terminal, the machine puts the
 // terminal back and ends the program with status 0 at its next idle point,
 // as for a lost carrier: the door is then waiting for input, not writing a
-// file.
+// file. The program's own last step (SetSignalEndAction) runs first.
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -56,6 +57,8 @@ class LinuxMachine : public Machine {
   // The sysop's terminal is in raw mode (no ISIG) and SIGINT is ignored:
   // Ctrl-C is the key 3 and nothing else.
   void DisableBreak() override {}
+  // What the program does before it ends on a signal, at an idle point.
+  void SetSignalEndAction(std::function<void()> action) { signalEndAction_ = std::move(action); }
 
  private:
   enum class WaitFor {
@@ -82,6 +85,7 @@ class LinuxMachine : public Machine {
   void RingBell();
   [[noreturn]] void EndOnSignal();
 
+  std::function<void()> signalEndAction_;
   PlatformSettings settings_;
   // Checked before the machine opens a descriptor of its own, which could
   // take the number of a descriptor the BBS did not pass.
