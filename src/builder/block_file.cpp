@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "builder/block_text.h"
+#include "builder/rebuild_files.h"
 #include "platform/files.h"
 #include "terminal/output.h"
 
@@ -36,34 +37,23 @@ void CutBack(platform::Files& files, const std::string& path, std::unique_ptr<Fi
   }
 }
 
-// True the first time a file is written in this rebuild.
-bool FirstBlock(RebuildState& state, const std::string& path) {
-  std::string key = path;
-  std::transform(key.begin(), key.end(), key.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-  if (std::find(state.startedFiles.begin(), state.startedFiles.end(), key) !=
-      state.startedFiles.end())
-    return false;
-  state.startedFiles.push_back(std::move(key));
-  return true;
-}
-
 }  // namespace
 
 int AppendBlock(BuildContext& context, RebuildState& state, const std::string& nameField,
                 std::string_view bytes) {
   platform::Files& files = context.session.machine.files();
   const std::string path = records::ConferenceFilePath(context.conference, nameField);
+  bool first = false;
+  const std::string& work = WorkingFile(state, context.conference, path, first);
   std::unique_ptr<File> file;
-  int rc = FirstBlock(state, path)
-               ? files.Create(path, file)
-               : files.Open(path, Access::kReadWrite, Share::kCompatibility, file);
-  if (rc == platform::dos_error::kFileNotFound) rc = files.Create(path, file);
+  int rc = first ? files.Create(work, file)
+                 : files.Open(work, Access::kReadWrite, Share::kCompatibility, file);
+  if (rc == platform::dos_error::kFileNotFound) rc = files.Create(work, file);
   if (rc == 0) rc = file->SeekEnd();
   if (rc == 0) {
     const std::int64_t before = file->Size();
     rc = file->Write(bytes.data(), bytes.size());
-    if (rc) CutBack(files, path, std::move(file), before);
+    if (rc) CutBack(files, work, std::move(file), before);
   }
   if (rc) state.failedPath = path;
   return rc;

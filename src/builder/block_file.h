@@ -1,9 +1,9 @@
 // Appending one finished block to an output file of the conference, and the
 // progress marks a block shows while it is written.
 //
-// A block is written with one open, one write and one close. When the write
-// fails (a full disk), the file is cut back to the blocks it held before, so
-// no caller ever reads half a block; the rebuild then stops and says so.
+// A block is written with one open, one write and one close, to the output's
+// working file (rebuild_files.h). When the write fails (a full disk), the
+// rebuild stops and says so, and the output keeps its old content.
 #pragma once
 
 #include <string>
@@ -13,9 +13,9 @@
 
 namespace inkpost::builder {
 
-// Appends bytes to the file named by a name field of the conference
-// (created when absent; emptied by its first block of the rebuild). 0 or a DOS error code; on
-// failure state.failedPath names the file.
+// Appends bytes to the working file of the output named by a name field of
+// the conference (emptied by its first block of the rebuild). 0 or a DOS
+// error code; on failure state.failedPath names the output.
 int AppendBlock(BuildContext& context, RebuildState& state, const std::string& nameField,
                 std::string_view bytes);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "builder/rebuild_files.h"
 #include "common/text.h"
 #include "records/message_file.h"
 #include "records/rewrite_work.h"
@@ -49,7 +50,8 @@ bool IsValidFileName(std::string_view name) {
 
 bool IsMessageStoreName(std::string_view name) {
   const std::string trimmed = common::TrimTrailingBlanks(name);
-  return std::any_of(std::begin(kMessageStoreNames), std::end(kMessageStoreNames),
+  return IsRebuildFileName(trimmed) ||
+         std::any_of(std::begin(kMessageStoreNames), std::end(kMessageStoreNames),
                      [&](std::string_view reserved) { return SameName(trimmed, reserved); });
 }
 

@@ -4,8 +4,8 @@
 // (a blank inside, "..", a backslash) is refused, so a damaged record can
 // neither write outside the conference directory nor delete there.
 // Nor may a name be that of the message file, its working files or its
-// rewrite lock: the rebuild would delete the messages, or a file another
-// node's rewrite depends on.
+// rewrite lock, or of the rebuild's own lock and working files: the rebuild
+// would delete the messages, or a file another node depends on.
 #pragma once
 
 #include <string_view>

@@ -7,6 +7,7 @@
 #include "builder/layout_table.h"
 #include "builder/message_reader.h"
 #include "builder/notice_blocks.h"
+#include "builder/rebuild_files.h"
 #include "builder/rebuild_state.h"
 #include "common/file_ops.h"
 #include "common/text.h"
@@ -58,18 +59,17 @@ std::string UnusableName(const records::ConferenceRecord& c) {
   return {};
 }
 
-void DeleteOldFiles(platform::Files& files, const records::ConferenceRecord& c) {
-  for (const NameField& f : kNameFields) {
-    const std::string& name = c.*f.member;
-    if (!common::IsBlank(name)) common::DeleteFile(files, records::ConferenceFilePath(c, name));
-  }
-}
-
+// Opens the message file; a missing one is created empty, but never over
+// a file another node has just put in place.
 int OpenMessageFile(platform::Files& files, const std::string& path,
                     std::unique_ptr<platform::File>& file) {
   int rc = files.Open(path, platform::Access::kRead, platform::Share::kDenyNone, file);
-  if (rc == platform::dos_error::kFileNotFound) rc = files.Create(path, file);
-  return rc;
+  if (rc != platform::dos_error::kFileNotFound) return rc;
+  std::unique_ptr<platform::File> made;
+  rc = files.CreateNew(path, made);
+  if (rc && rc != platform::dos_error::kFileExists) return rc;
+  made.reset();
+  return files.Open(path, platform::Access::kRead, platform::Share::kDenyNone, file);
 }
 
 // Writes the message's blocks; false when one could not be written.
@@ -86,6 +86,37 @@ bool WriteBlocks(BuildContext& context, const Layout* layout, BulletinMessage& m
   return false;
 }
 
+// Builds every message into the working files; false when the rebuild stopped.
+bool BuildAll(door::Session& s, BuildContext& context, RebuildState& state,
+              const std::string& messagePath) {
+  platform::Files& files = s.machine.files();
+  const Layout* layout = LayoutFor(context.conference.outputStyle);
+  terminal::AnsiPrint(s, kProgressColour);
+  std::unique_ptr<platform::File> file;
+  if (int rc = OpenMessageFile(files, messagePath, file)) {
+    Report(s, "Rebuild stopped: cannot open " + messagePath + ErrorText(rc));
+    return false;
+  }
+  for (bool first = true;; first = false) {
+    if (!first) terminal::AnsiPrint(s, kProgressColour);
+    terminal::NewLines(s, 1);
+    terminal::DoorPrint(s, "     #" + common::DecimalText(state.messageCounter + 1) + " Building..",
+                        terminal::Bell::kOff, terminal::LineEnd::kOff);
+    const std::int64_t size = file->Size();
+    if (state.position >= size) return true;
+    BulletinMessage message;
+    int error = 0;
+    const ReadOutcome outcome = ReadNextMessage(*file, size, state, message, error);
+    if (outcome == ReadOutcome::kEnd) return true;
+    if (outcome == ReadOutcome::kFailed) {
+      Report(s, "Rebuild stopped: cannot read " + messagePath + ErrorText(error));
+      return false;
+    }
+    if (!WriteBlocks(context, layout, message, state)) return false;
+    terminal::DoorPrint(s, "   Built", terminal::Bell::kOff, terminal::LineEnd::kOff);
+  }
+}
+
 }  // namespace
 
 void RebuildBulletins(door::Session& s, const records::ConferenceRecord& conference) {
@@ -94,40 +125,25 @@ void RebuildBulletins(door::Session& s, const records::ConferenceRecord& confere
     Report(s, "Nothing rebuilt: " + why);
     return;
   }
-  DeleteOldFiles(files, conference);
+  std::unique_ptr<platform::File> lock;
+  if (TakeRebuildLock(files, conference, lock) == platform::dos_error::kSharingViolation) {
+    Report(s, "Nothing rebuilt: the bulletins are being rebuilt on another node");
+    return;
+  }
+  DiscardOutputs(files, conference);  // what a rebuild cut short left
 
   BuildContext context{s, conference};
   RebuildState state;
   state.bbsName =
       common::FixedField(records::ReadBoardRecord(files).bbsName, records::kBbsNameWidth);
-  const Layout* layout = LayoutFor(conference.outputStyle);
   const std::string messagePath =
       records::ConferenceFilePath(conference, records::kMessageFileName);
-
-  terminal::AnsiPrint(s, kProgressColour);
-  std::unique_ptr<platform::File> file;
-  if (int rc = OpenMessageFile(files, messagePath, file)) {
-    Report(s, "Rebuild stopped: cannot open " + messagePath + ErrorText(rc));
+  if (!BuildAll(s, context, state, messagePath)) {
+    DiscardOutputs(files, conference);
     return;
   }
-  for (bool first = true;; first = false) {
-    if (!first) terminal::AnsiPrint(s, kProgressColour);
-    terminal::NewLines(s, 1);
-    terminal::DoorPrint(s, "     #" + common::DecimalText(state.messageCounter + 1) + " Building..",
-                        terminal::Bell::kOff, terminal::LineEnd::kOff);
-    const std::int64_t size = file->Size();
-    if (state.position >= size) return;
-    BulletinMessage message;
-    int error = 0;
-    const ReadOutcome outcome = ReadNextMessage(*file, size, state, message, error);
-    if (outcome == ReadOutcome::kEnd) return;
-    if (outcome == ReadOutcome::kFailed) {
-      Report(s, "Rebuild stopped: cannot read " + messagePath + ErrorText(error));
-      return;
-    }
-    if (!WriteBlocks(context, layout, message, state)) return;
-    terminal::DoorPrint(s, "   Built", terminal::Bell::kOff, terminal::LineEnd::kOff);
-  }
+  if (int rc = PutOutputsInPlace(files, conference, state))
+    Report(s, "Rebuild stopped: cannot replace " + state.failedPath + ErrorText(rc));
 }
 
 }  // namespace inkpost::builder

@@ -8,9 +8,14 @@
 //   the message file or one of its working or lock files, or a bulletin
 //   without a name while a layout is chosen, stops the rebuild before
 //   anything is deleted.
-// - A message file that cannot be opened or read, or an output file that
-//   cannot be written (a missing conference directory, a full disk), stops
-//   the rebuild after the blocks already complete.
+// - Every output is built under a working name and put in place only when
+//   the whole rebuild is done (rebuild_files.h): a message file that cannot
+//   be opened or read, or an output that cannot be written (a missing
+//   conference directory, a full disk), stops the rebuild and leaves the
+//   old bulletins and notice files as they were. A rebuild already running
+//   for the conference on another node is not joined: the user is told.
+// - A missing message file is created empty, never over one that another
+//   node has put in place meanwhile.
 //   In both cases one line of the progress display says why and the user
 //   presses a key before the menu returns.
 // - The message file is held open for the whole walk, so a rewrite by

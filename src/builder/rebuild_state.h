@@ -34,10 +34,14 @@ struct RebuildState {
   std::int32_t messageCounter = 0;
   bool printerTopDone = false;
   std::string failedPath;  // the output file a block could not be written to
-  // Output files written in this rebuild (upper case): the first block of
-  // each empties the file, so nothing of an earlier rebuild survives even
-  // where deleting it failed.
-  std::vector<std::string> startedFiles;
+  // Output files written in this rebuild, each under a working name of its
+  // own until the rebuild is whole (rebuild_files.h).
+  struct Output {
+    std::string key;   // the path in upper case: one file however it is spelt
+    std::string path;  // where it is put in the end
+    std::string work;  // where its blocks are written
+  };
+  std::vector<Output> outputs;
 };
 
 struct BuildContext {

@@ -58,6 +58,9 @@ class Files {
                    std::unique_ptr<File>& out) = 0;
   // Creates the file, or empties an existing one, opened for reading and writing.
   virtual int Create(std::string_view name, std::unique_ptr<File>& out) = 0;
+  // DOS create-new: creates the file only when it does not exist
+  // (kFileExists otherwise), so a file another program just made is never emptied.
+  virtual int CreateNew(std::string_view name, std::unique_ptr<File>& out) = 0;
   virtual int Delete(std::string_view name) = 0;
   // DOS rename: fails when newName exists.
   virtual int Rename(std::string_view oldName, std::string_view newName) = 0;

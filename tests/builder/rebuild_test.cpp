@@ -249,6 +249,8 @@ TEST_F(RebuildTest, UnusableFileNameStopsBeforeAnythingIsDeleted) {
       {&records::ConferenceRecord::asciiNoticeFile, "Test.WP", reserved},
       {&records::ConferenceRecord::ansiBulletinFile, "TEST1.WP", reserved},
       {&records::ConferenceRecord::asciiNoticeFile, "QUARV.LCK", reserved},
+      {&records::ConferenceRecord::ansiNoticeFile, "REBUILD.LCK", reserved},
+      {&records::ConferenceRecord::asciiBulletinFile, "rebuild2.tmp", reserved},
   };
   WriteMessages(ThreeMessages());
   const std::string messageFile = Output("QUARV.WP");
@@ -285,9 +287,10 @@ TEST_F(RebuildTest, MissingConferenceDirectoryIsReportedOnce) {
   EXPECT_FALSE(dir.Exists("GONE"));
 }
 
-TEST_F(RebuildTest, FullDiskCutsTheFileBackToWholeBlocks) {
-  // The ANSI bulletin's third write fails halfway.
-  machine.SetFiles(std::make_unique<FullDiskFiles>(Disk(), "NEWS.ANS", 3));
+TEST_F(RebuildTest, FullDiskLeavesTheOldFiles) {
+  // The third write of the ANSI bulletin's working file fails halfway.
+  machine.SetFiles(std::make_unique<FullDiskFiles>(Disk(), "REBUILD2.TMP", 3));
+  OldOutputFiles();
   WriteMessages(ThreeMessages());
   Connect(false);
   machine.PressKeys("x");
@@ -296,11 +299,10 @@ TEST_F(RebuildTest, FullDiskCutsTheFileBackToWholeBlocks) {
                         "     Rebuild stopped: cannot write C:\\NEWS\\NEWS.ANS (DOS error 39)\r\n"),
             std::string::npos);
   EXPECT_EQ(Count(sent(), "Building"), 3);
-  const std::string ansi = Output("NEWS.ANS");
-  EXPECT_EQ(Count(ansi, "\f"), 2);
-  EXPECT_TRUE(ansi.ends_with(Rep(60, '-') + kCrLf + "\f"));
-  EXPECT_EQ(PlainTextLines(Output("NEWS.ASC")), (std::vector<int>{0, 3, 99}));
-  EXPECT_EQ(Count(Output("FLASH.TXT"), "\f"), 2);
+  for (const char* name : {"NEWS.ASC", "NEWS.ANS", "FLASH.TXT", "FLASH.ANS"})
+    EXPECT_EQ(Output(name), "an earlier rebuild") << name;
+  for (const char* name : {"REBUILD1.TMP", "REBUILD2.TMP", "REBUILD3.TMP", "REBUILD4.TMP"})
+    EXPECT_FALSE(OutputExists(name)) << name;
 }
 
 }  // namespace

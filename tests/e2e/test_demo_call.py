@@ -87,7 +87,8 @@ def main(inkpost, setup):
         assert messages[6:36] == b"Owl meeting".ljust(30), messages[6:36]
         assert messages[38:] == b"Owls meet on Saturday now".ljust(60), messages[38:]
         assert sorted(os.listdir(main_dir)) == [
-            "NEWS.ANS", "NEWS.ASC", "NOTICE.ANS", "NOTICE.ASC", "QUARV.LCK", "QUARV.WP"]
+            "NEWS.ANS", "NEWS.ASC", "NOTICE.ANS", "NOTICE.ASC", "QUARV.LCK", "QUARV.WP",
+            "REBUILD.LCK"]
         print("1 passed, 0 failed")
     finally:
         shutil.rmtree(board, ignore_errors=True)

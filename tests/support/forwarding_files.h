@@ -20,6 +20,9 @@ class ForwardingFiles : public platform::Files {
   int Create(std::string_view name, std::unique_ptr<platform::File>& out) override {
     return inner_->Create(name, out);
   }
+  int CreateNew(std::string_view name, std::unique_ptr<platform::File>& out) override {
+    return inner_->CreateNew(name, out);
+  }
   int Delete(std::string_view name) override { return inner_->Delete(name); }
   int Rename(std::string_view a, std::string_view b) override { return inner_->Rename(a, b); }
   int Replace(std::string_view a, std::string_view b) override { return inner_->Replace(a, b); }

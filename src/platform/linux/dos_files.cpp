@@ -248,6 +248,15 @@ int DosFiles::Create(std::string_view name, std::unique_ptr<File>& out) {
   return 0;
 }
 
+int DosFiles::CreateNew(std::string_view name, std::unique_ptr<File>& out) {
+  const std::string path = HostPath(name);
+  if (path.empty()) return dos_error::kPathNotFound;
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) return errno == ENOENT ? dos_error::kPathNotFound : DosError(errno);
+  out = std::make_unique<HostFile>(fd);
+  return 0;
+}
+
 int DosFiles::Delete(std::string_view name) {
   const std::string path = HostPath(name);
   if (path.empty()) return dos_error::kPathNotFound;

@@ -27,6 +27,7 @@ class DosFiles : public Files {
 
   int Open(std::string_view name, Access access, Share share, std::unique_ptr<File>& out) override;
   int Create(std::string_view name, std::unique_ptr<File>& out) override;
+  int CreateNew(std::string_view name, std::unique_ptr<File>& out) override;
   int Delete(std::string_view name) override;
   int Rename(std::string_view oldName, std::string_view newName) override;
   int Replace(std::string_view oldName, std::string_view newName) override;

@@ -1,0 +1,50 @@
+// The files of one rebuild besides the messages: the conference's rebuild
+// lock and a working file for each output.
+//
+// Blocks are written to REBUILD1.TMP ... REBUILD4.TMP in the conference
+// directory; only when every message is built is each put in the place of
+// its bulletin or notice file, in one step, and an output that got no block
+// is deleted. So a caller's D, on any node, sees the whole old or the whole
+// new file, and a rebuild that fails leaves the old files as they were.
+// The rebuild lock (REBUILD.LCK, held while the rebuild runs) keeps two
+// nodes from building into the same working files; a second R is told that
+// the bulletins are being rebuilt.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "builder/rebuild_state.h"
+#include "platform/files.h"
+#include "records/conference_record.h"
+
+namespace inkpost::builder {
+
+inline constexpr const char* kRebuildLockName = "REBUILD.LCK";
+
+// True for the lock's and the working files' names, in any letter case.
+bool IsRebuildFileName(std::string_view name);
+
+// Takes the conference's rebuild lock without waiting: 0, kSharingViolation
+// while another node rebuilds, or another error when the directory holds
+// no lock file (missing, or not writable: the rebuild cannot write there
+// either and says so itself).
+int TakeRebuildLock(platform::Files& files, const records::ConferenceRecord& conference,
+                    std::unique_ptr<platform::File>& lock);
+
+// The working file of the output at path, the same for every spelling of
+// the path; first is set when it is asked for the first time.
+const std::string& WorkingFile(RebuildState& state, const records::ConferenceRecord& conference,
+                               const std::string& path, bool& first);
+
+// Puts each working file in its output's place and deletes the outputs of
+// the named fields that got no block. 0, or the error of the first output
+// that could not be put in place (then named by state.failedPath).
+int PutOutputsInPlace(platform::Files& files, const records::ConferenceRecord& conference,
+                      RebuildState& state);
+
+// Deletes the working files: the old outputs stay.
+void DiscardOutputs(platform::Files& files, const records::ConferenceRecord& conference);
+
+}  // namespace inkpost::builder
