@@ -5,8 +5,6 @@
 
 #include "builder/rebuild_files.h"
 #include "common/text.h"
-#include "records/message_file.h"
-#include "records/rewrite_work.h"
 
 namespace inkpost::builder {
 
@@ -27,9 +25,6 @@ bool ValidPart(std::string_view part, std::size_t maxLength) {
   }
   return true;
 }
-
-constexpr std::string_view kMessageStoreNames[] = {records::kMessageFileName, records::kOldCopyName,
-                                                   records::kNewContentName, records::kLockName};
 
 bool SameName(std::string_view a, std::string_view b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {

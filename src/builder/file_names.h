@@ -10,6 +10,9 @@
 
 #include <string_view>
 
+#include "records/message_file.h"
+#include "records/rewrite_work.h"
+
 namespace inkpost::builder {
 
 // The name without its trailing blanks.
@@ -17,5 +20,9 @@ bool IsValidFileName(std::string_view name);
 
 // The name without its trailing blanks, in any letter case.
 bool IsMessageStoreName(std::string_view name);
+
+// The message file, its working files and its rewrite lock.
+inline constexpr const char* kMessageStoreNames[] = {
+    records::kMessageFileName, records::kOldCopyName, records::kNewContentName, records::kLockName};
 
 }  // namespace inkpost::builder

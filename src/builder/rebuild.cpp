@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "builder/file_names.h"
 #include "builder/layout_table.h"
@@ -45,16 +46,31 @@ void Report(door::Session& s, const std::string& text) {
   terminal::PressAnyKey(s);
 }
 
+// What the door reads, or keeps its messages in: never deleted or written
+// over, whatever the directory and the links make of a bulletin's name.
+std::vector<std::string> FilesKept(const door::Session& s, const records::ConferenceRecord& c) {
+  std::vector<std::string> kept = s.door.filesRead;
+  kept.push_back(records::kConfigReadName);
+  for (const char* name : kMessageStoreNames) kept.push_back(records::ConferenceFilePath(c, name));
+  return kept;
+}
+
 // Why the first name field that cannot be used cannot; empty when all can.
-std::string UnusableName(const records::ConferenceRecord& c) {
+std::string UnusableName(door::Session& s, const records::ConferenceRecord& c) {
   const bool layout = LayoutFor(c.outputStyle) != nullptr;
+  const std::vector<std::string> kept = FilesKept(s, c);
   for (const NameField& f : kNameFields) {
     const std::string& name = c.*f.member;
     const bool blank = common::IsBlank(name);
     const std::string quoted = "\"" + common::TrimTrailingBlanks(name) + "\"";
     if ((blank && f.bulletin && layout) || (!blank && !IsValidFileName(name)))
       return quoted + " is not a valid file name";
-    if (!blank && IsMessageStoreName(name)) return quoted + " is a file of the news messages";
+    if (blank) continue;
+    if (IsMessageStoreName(name)) return quoted + " is a file of the news messages";
+    const std::string path = records::ConferenceFilePath(c, name);
+    for (const std::string& file : kept) {
+      if (s.machine.files().SameFile(path, file)) return quoted + " is a file the door reads";
+    }
   }
   return {};
 }
@@ -121,7 +137,7 @@ bool BuildAll(door::Session& s, BuildContext& context, RebuildState& state,
 
 void RebuildBulletins(door::Session& s, const records::ConferenceRecord& conference) {
   platform::Files& files = s.machine.files();
-  if (const std::string why = UnusableName(conference); !why.empty()) {
+  if (const std::string why = UnusableName(s, conference); !why.empty()) {
     Report(s, "Nothing rebuilt: " + why);
     return;
   }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace inkpost::door {
 
@@ -12,6 +13,9 @@ struct DoorState {
   std::string dropFileDir;
   std::string doorBbsName;
   bool pcboardMode = false;
+  // DOOR.CNF, drop files, BBS files and the users file, as named when read:
+  // the door writes none of them.
+  std::vector<std::string> filesRead;
   // BBS configuration and drop files
   std::string bbsSysopName;
   std::string userDataPath;

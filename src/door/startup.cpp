@@ -41,6 +41,7 @@ ReadResult ReadBytes(Session& s, const std::string& name, std::size_t limit, std
   if (s.machine.files().Open(name, platform::Access::kRead, share, file) != 0) {
     return ReadResult::kCannotOpen;
   }
+  s.door.filesRead.push_back(name);
   if (offset != 0 && file->Seek(offset) != 0) return ReadResult::kReadFailed;
   out.assign(limit, '\0');
   std::size_t total = 0;
@@ -82,7 +83,10 @@ std::string InDropDir(const Session& s, std::string_view name) {
 void NodeLockTest(Session& s) {
   for (std::string_view lock : {"\\DUMMYLOK.DAT", "\\DUMMY.LOK"}) {
     const std::string name = s.door.userDataPath + std::string(lock);
-    if (name.find('\0') == std::string::npos && terminal::FileMissing(s, name) == 0) return;
+    if (name.find('\0') == std::string::npos && terminal::FileMissing(s, name) == 0) {
+      s.door.filesRead.push_back(name);
+      return;
+    }
   }
   s.door.nodeNumber = 0;
 }

@@ -71,6 +71,8 @@ class Files {
   virtual bool Exists(std::string_view name) = 0;
   // Waits for and takes an exclusive lock named by a file (created when missing).
   virtual int LockExclusive(std::string_view name, std::unique_ptr<Lock>& out) = 0;
+  // Both names exist and are one file (whatever links lead there).
+  virtual bool SameFile(std::string_view a, std::string_view b) = 0;
 
   // Drives: 0 = A, 2 = C.
   virtual int CurrentDrive() = 0;

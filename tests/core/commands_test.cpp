@@ -166,5 +166,41 @@ TEST_F(CommandsTest, RebuildTellsTheUserFirst) {
   EXPECT_EQ(FirstCommand(sent()).substr(0, notice.size()), notice);
 }
 
+// A bulletin may not be written over a file the door reads: by its name in
+// the door's own directory, or by a link to it.
+TEST_F(CommandsTest, RebuildRefusesABulletinThatIsAFileTheDoorReads) {
+  const struct {
+    const char* directory;
+    const char* bulletin;
+    const char* linkTo;  // the bulletin is made a hard link to this file first
+    const char* kept;
+  } kCases[] = {
+      {".", "QUARV.CNF", nullptr, "QUARV.CNF"},     {".", "door.sys", nullptr, "DOOR.SYS"},
+      {".", "KOVBBS.CNF", nullptr, "KOVBBS.CNF"},   {".", "DOOR.CNF", nullptr, "DOOR.CNF"},
+      {"MAIN", "NEWS.ASC", "DOOR.SYS", "DOOR.SYS"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.bulletin);
+    machine.line_.sent.clear();
+    WriteBoard({});
+    std::string cnf = dir.Read("QUARV.CNF");
+    cnf.replace(25, 44, Field(c.directory, 44));
+    cnf.replace(69, 12, Field("NEWS.ANS", 12));
+    cnf.replace(93, 12, Field(c.bulletin, 12));
+    dir.Write("QUARV.CNF", cnf);
+    std::filesystem::create_directory(dir.File("MAIN"));
+    if (c.linkTo) std::filesystem::create_hard_link(dir.File(c.linkTo), dir.File("MAIN/NEWS.ASC"));
+    const std::string before = dir.Read(c.kept);
+    Script({"r", " ", "q"});
+    ASSERT_EQ(Run(), 0);
+    EXPECT_NE(sent().find("     Nothing rebuilt: \"" + std::string(c.bulletin) +
+                          "\" is a file the door reads" + CRLF),
+              std::string::npos)
+        << sent();
+    EXPECT_EQ(dir.Read(c.kept), before);
+    std::filesystem::remove(dir.File("MAIN/NEWS.ASC"));
+  }
+}
+
 }  // namespace
 }  // namespace inkpost::core

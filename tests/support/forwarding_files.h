@@ -36,6 +36,7 @@ class ForwardingFiles : public platform::Files {
   int LockExclusive(std::string_view name, std::unique_ptr<platform::Lock>& out) override {
     return inner_->LockExclusive(name, out);
   }
+  bool SameFile(std::string_view a, std::string_view b) override { return inner_->SameFile(a, b); }
   int CurrentDrive() override { return inner_->CurrentDrive(); }
   int SelectDrive(int drive) override { return inner_->SelectDrive(drive); }
   int CurrentDirectory(int drive, std::string& out) override {

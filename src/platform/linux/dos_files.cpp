@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <ctime>
@@ -103,6 +104,12 @@ class HostLock : public Lock {
   int fd_;
 };
 
+bool IsControlByte(char c) {
+  constexpr unsigned char kFirstPrintable = 0x20, kDelete = 0x7F;
+  const auto byte = static_cast<unsigned char>(c);
+  return byte < kFirstPrintable || byte == kDelete;
+}
+
 bool IsDirectory(const std::string& path) {
   struct stat st;
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
@@ -189,6 +196,7 @@ void DosFiles::SetHostCurrentDirectory(const std::string& hostDir) {
 }
 
 std::string DosFiles::HostPath(std::string_view dosName) {
+  if (std::any_of(dosName.begin(), dosName.end(), IsControlByte)) return {};
   int drive = currentDrive_;
   if (dosName.size() >= 2 && dosName[1] == ':') {
     const char letter = dosName[0];
@@ -336,6 +344,16 @@ int DosFiles::LockExclusive(std::string_view name, std::unique_ptr<Lock>& out) {
   }
   out = std::make_unique<HostLock>(fd);
   return 0;
+}
+
+bool DosFiles::SameFile(std::string_view a, std::string_view b) {
+  const std::string first = HostPath(a);
+  const std::string second = HostPath(b);
+  struct stat one, other;
+  if (first.empty() || second.empty() || ::stat(first.c_str(), &one) != 0 ||
+      ::stat(second.c_str(), &other) != 0)
+    return false;
+  return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
 }
 
 int DosFiles::SelectDrive(int drive) {

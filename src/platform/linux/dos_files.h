@@ -22,7 +22,8 @@ class DosFiles : public Files {
   // Makes a host directory current; its drive is found from the drive roots.
   void SetHostCurrentDirectory(const std::string& hostDir);
 
-  // The host path a DOS name stands for (existing components matched).
+  // The host path a DOS name stands for (existing components matched);
+  // empty for a name that holds a control byte: a NUL would cut it short.
   std::string HostPath(std::string_view dosName);
 
   int Open(std::string_view name, Access access, Share share, std::unique_ptr<File>& out) override;
@@ -35,6 +36,7 @@ class DosFiles : public Files {
   int SetStamp(std::string_view name, FileStamp stamp) override;
   bool Exists(std::string_view name) override;
   int LockExclusive(std::string_view name, std::unique_ptr<Lock>& out) override;
+  bool SameFile(std::string_view a, std::string_view b) override;
   int CurrentDrive() override { return currentDrive_; }
   int SelectDrive(int drive) override;
   int CurrentDirectory(int drive, std::string& out) override;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "support/temp_dir.h"
 
 namespace inkpost::platform {
@@ -83,6 +85,39 @@ TEST_F(DosFilesTest, StampsSurviveAsDosWords) {
   ASSERT_EQ(files.GetStamp("CONF1\\QUARV.WP", back), 0);
   EXPECT_EQ(back.date, stamp.date);
   EXPECT_EQ(back.time, stamp.time);
+}
+
+// A NUL would cut the host name short (a name ending "QUARV.WP\0..." would
+// be QUARV.WP); no name with a control byte reaches the system at all.
+TEST_F(DosFilesTest, NameWithAControlByteNamesNoFile) {
+  using namespace std::string_literals;
+  for (const std::string& name : {"CONF1\\QUARV.WP\0\\TEST.WP"s, "CONF1\0\\QUARV.WP"s,
+                                  "CONF1\\QUARV.WP\n"s, "CONF1\\QUARV\x1b.WP"s}) {
+    SCOPED_TRACE(::testing::PrintToString(name));
+    std::unique_ptr<File> f;
+    std::unique_ptr<Lock> lock;
+    EXPECT_NE(files.Open(name, Access::kReadWrite, Share::kDenyNone, f), 0);
+    EXPECT_NE(files.Create(name, f), 0);
+    EXPECT_NE(files.Delete(name), 0);
+    EXPECT_NE(files.LockExclusive(name, lock), 0);
+    EXPECT_NE(files.Rename("CONF1\\QUARV.WP", name), 0);
+    EXPECT_FALSE(files.Exists(name));
+    EXPECT_EQ(ReadAll("CONF1\\QUARV.WP"), "messages");
+  }
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.File("News/Conf1")),
+                          std::filesystem::directory_iterator()),
+            1);
+}
+
+TEST_F(DosFilesTest, SameFileSeesThroughCaseAndLinks) {
+  std::filesystem::create_hard_link(dir.File("News/Conf1/Quarv.WP"), dir.File("News/hard.wp"));
+  std::filesystem::create_symlink("Conf1/Quarv.WP", dir.File("News/soft.wp"));
+  dir.Write("News/other.wp", "messages");
+  EXPECT_TRUE(files.SameFile("CONF1\\QUARV.WP", "c:\\news\\conf1\\quarv.wp"));
+  EXPECT_TRUE(files.SameFile("CONF1\\QUARV.WP", "HARD.WP"));
+  EXPECT_TRUE(files.SameFile("SOFT.WP", "CONF1\\QUARV.WP"));
+  EXPECT_FALSE(files.SameFile("CONF1\\QUARV.WP", "OTHER.WP"));  // same bytes, another file
+  EXPECT_FALSE(files.SameFile("MISSING.WP", "MISSING.WP"));
 }
 
 }  // namespace
