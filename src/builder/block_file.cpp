@@ -7,6 +7,7 @@
 
 #include "builder/block_text.h"
 #include "builder/rebuild_files.h"
+#include "common/read_fully.h"
 #include "platform/files.h"
 #include "terminal/output.h"
 
@@ -23,12 +24,8 @@ void CutBack(platform::Files& files, const std::string& path, std::unique_ptr<Fi
              std::int64_t size) {
   std::vector<char> kept(static_cast<std::size_t>(size));
   std::size_t total = 0;
-  bool readable = file->Seek(0) == 0;
-  while (readable && total < kept.size()) {
-    std::size_t got = 0;
-    if (file->Read(kept.data() + total, kept.size() - total, got) || got == 0) readable = false;
-    total += got;
-  }
+  const bool readable =
+      common::ReadFullyAt(*file, 0, kept.data(), kept.size(), total) == 0 && total == kept.size();
   file.reset();
   std::unique_ptr<File> fresh;
   if (!readable || files.Create(path, fresh) || (size > 0 && fresh->Write(kept.data(), total))) {

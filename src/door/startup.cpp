@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "common/read_fully.h"
 #include "door/door_exit.h"
 #include "door/drop_files.h"
 #include "door/serial.h"
@@ -45,12 +46,7 @@ ReadResult ReadBytes(Session& s, const std::string& name, std::size_t limit, std
   if (offset != 0 && file->Seek(offset) != 0) return ReadResult::kReadFailed;
   out.assign(limit, '\0');
   std::size_t total = 0;
-  while (total < limit) {
-    std::size_t got = 0;
-    if (file->Read(out.data() + total, limit - total, got) != 0) return ReadResult::kReadFailed;
-    if (got == 0) break;
-    total += got;
-  }
+  if (common::ReadFully(*file, out.data(), limit, total) != 0) return ReadResult::kReadFailed;
   out.resize(total);
   return ReadResult::kRead;
 }
