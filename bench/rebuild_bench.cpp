@@ -11,25 +11,17 @@
 #include "door/session.h"
 #include "platform/fake/fake_machine.h"
 #include "records/conference_record.h"
+#include "support/hand_bytes.h"
 #include "support/temp_dir.h"
 
 namespace {
 
+using inkpost::testing::Pad;
 using inkpost::testing::TempDir;
 
 constexpr int kLinesPerMessage = 20;
 constexpr int kRecordSize = 161;
 constexpr int kBoardRecord = 101;
-
-std::string Pad(const std::string& text, std::size_t width) {
-  std::string padded = text.substr(0, width);
-  padded.resize(width, ' ');
-  return padded;
-}
-
-std::string Word(std::uint16_t value) {
-  return {static_cast<char>(value & 0xFF), static_cast<char>(value >> 8)};
-}
 
 std::string MessageFile(int count) {
   std::string text;
@@ -37,9 +29,8 @@ std::string MessageFile(int count) {
     text += i == 10 ? std::string("\xFF") : Pad("Line " + std::to_string(i) + " of the news", 60);
   std::string file;
   for (int n = 0; n < count; ++n) {
-    file += Word(0x1E45) + Word(0x68A5) + Word(static_cast<std::uint16_t>(n)) +
-            Pad("Headline " + std::to_string(n), 30) +
-            Word(static_cast<std::uint16_t>(text.size())) + text;
+    file += inkpost::testing::HandMessage(0x1E45, 0x68A5, static_cast<std::int16_t>(n),
+                                          "Headline " + std::to_string(n), text);
   }
   return file;
 }

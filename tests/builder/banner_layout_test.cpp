@@ -28,7 +28,7 @@ std::string Cols(const std::string& line, int a, int b) { return line.substr(a -
 std::string Trimmed(const std::string& s) { return s.substr(0, s.find_last_not_of(' ') + 1); }
 
 // headlineColumn: where the centred headline starts, worked out by hand.
-std::vector<std::string> MakeBanner(const HandMessage& m, int headlineColumn) {
+std::vector<std::string> MakeBanner(const HandMadeMessage& m, int headlineColumn) {
   return {"",
           B1,
           Put(B2, 12, " NEWS UPDATE from " + Pad(kBbsName, 30)),
@@ -39,7 +39,7 @@ std::vector<std::string> MakeBanner(const HandMessage& m, int headlineColumn) {
           B4};
 }
 
-std::string AsciiBlock(const HandMessage& m, const std::vector<std::string>& n) {
+std::string AsciiBlock(const HandMadeMessage& m, const std::vector<std::string>& n) {
   std::vector<std::string> lines = {" "};
   lines.insert(lines.end(), n.begin() + 1, n.end());
   for (const std::string& l : m.lines) lines.push_back(Rep(10, ' ') + l);
@@ -47,7 +47,7 @@ std::string AsciiBlock(const HandMessage& m, const std::vector<std::string>& n) 
   return Lines(lines);
 }
 
-std::string AnsiBlock(const HandMessage& m, const std::vector<std::string>& n) {
+std::string AnsiBlock(const HandMadeMessage& m, const std::vector<std::string>& n) {
   std::vector<std::string> lines = {
       kReset + " ",
       kReset + Cols(n[1], 1, 10) + kBorder + Cols(n[1], 11, 61) + kReset,

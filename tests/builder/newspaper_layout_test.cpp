@@ -32,7 +32,7 @@ struct Page {
 };
 
 // headlineColumn: where the centred headline starts, worked out by hand.
-Page MakePage(const HandMessage& m, int headlineColumn) {
+Page MakePage(const HandMadeMessage& m, int headlineColumn) {
   Page p;
   p.t.resize(12);
   p.t[1] = " \xDA" + Rep(67, '\xC4') + "\xBF ";

@@ -8,7 +8,7 @@ namespace {
 const std::string kReset = "\x1b[0;37;0m";
 const std::string kYellow = "\x1b[1;33;40m";
 
-std::vector<std::string> Body(const HandMessage& m, const std::string& subject,
+std::vector<std::string> Body(const HandMadeMessage& m, const std::string& subject,
                               const std::vector<std::string>& textLines, const std::string& rule) {
   std::vector<std::string> lines = {Pad(kBbsName, 30), "From: Ada Marsh",
                                     "Date: " + m.dateText + " at " + m.timeText,
@@ -45,7 +45,7 @@ TEST_P(WideNoticeTest, BothNoticeFilesOfThreeMessages) {
 
   const std::string rule = Rep(60, '-');
   std::string plain, ansi;
-  for (const HandMessage& m : messages) {
+  for (const HandMadeMessage& m : messages) {
     const auto body = Body(m, m.headline, m.lines, rule);
     plain += PlainBlock(body, rule) + closing;
     ansi += AnsiBlock(body, rule) + closing + kReset + kCrLf;
@@ -60,9 +60,9 @@ INSTANTIATE_TEST_SUITE_P(Widths, WideNoticeTest,
 
 TEST_F(BuilderTest, NarrowNoticeSplitsLinesInHalves) {
   conference.noticeWidth = 40;
-  HandMessage m = MakeMessage(1992, 6, 1, 12, 0, 0, 4, "Halves",
-                              Pad("Left half only", 60) + Pad("Left", 30) + Pad("Right", 30) +
-                                  "\xFF" + Rep(30, ' ') + Pad("Right only", 30));
+  HandMadeMessage m = MakeMessage(1992, 6, 1, 12, 0, 0, 4, "Halves",
+                                  Pad("Left half only", 60) + Pad("Left", 30) + Pad("Right", 30) +
+                                      "\xFF" + Rep(30, ' ') + Pad("Right only", 30));
   WriteMessages({m});
   Rebuild();
 

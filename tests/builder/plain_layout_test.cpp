@@ -9,7 +9,7 @@ const std::string kReset = "\x1b[0;37;0m";
 const std::string kYellow = "\x1b[1;33;40m";
 const std::string kRule = Rep(60, '-');
 
-std::string AsciiBlock(const HandMessage& m) {
+std::string AsciiBlock(const HandMadeMessage& m) {
   std::vector<std::string> lines = {
       kRule,
       "NEWS FLASH from " + Pad(kBbsName, 30),
@@ -22,7 +22,7 @@ std::string AsciiBlock(const HandMessage& m) {
   return Lines(lines);
 }
 
-std::string AnsiBlock(const HandMessage& m) {
+std::string AnsiBlock(const HandMadeMessage& m) {
   std::vector<std::string> lines = {
       kReset + kYellow + kRule,
       kYellow + "NEWS FLASH from " + Pad(kBbsName, 30),
@@ -46,7 +46,7 @@ TEST_P(PlainLayoutTest, BothBulletinsOfThreeMessages) {
   Rebuild();
 
   std::string ascii, ansi;
-  for (const HandMessage& m : messages) {
+  for (const HandMadeMessage& m : messages) {
     ascii += AsciiBlock(m) + closing;
     ansi += AnsiBlock(m) + closing;
   }

@@ -23,7 +23,7 @@ struct Fields {
 };
 
 // headlinePosition: where the headline starts in the field, worked out by hand.
-Fields MakeFields(const HandMessage& m, int headlinePosition) {
+Fields MakeFields(const HandMadeMessage& m, int headlinePosition) {
   Fields f;
   f.f1 = Pad("NEWS FLASH from " + Pad(kBbsName, 30), 60);
   f.f2 = Pad("    Sent by Ada Marsh on " + m.dateText + " at " + m.timeText, 60);
@@ -35,7 +35,7 @@ Fields MakeFields(const HandMessage& m, int headlinePosition) {
 
 std::string Ascii(const std::string& field) { return " \xB3  O  | " + field + " |  O  \xB3"; }
 
-std::string AsciiBlock(const HandMessage& m, const Fields& f, bool top) {
+std::string AsciiBlock(const HandMadeMessage& m, const Fields& f, bool top) {
   std::vector<std::string> lines;
   if (top) lines.push_back(Ascii(kRule));
   for (const auto* field : {&f.f1, &f.f2, &f.f3, &f.f4, &f.f3}) lines.push_back(Ascii(*field));
@@ -48,7 +48,7 @@ std::string Ansi(const std::string& colour, const std::string& field) {
   return kBorder + "\xB3  O  | " + kGap + colour + field + kGap + kBorder + " |  O  \xB3" + kGap;
 }
 
-std::string AnsiBlock(const HandMessage& m, const Fields& f, bool top) {
+std::string AnsiBlock(const HandMadeMessage& m, const Fields& f, bool top) {
   std::vector<std::string> lines;
   if (top) lines.push_back(Ansi(kBorder, kRule));
   lines.push_back(Ansi(kName, f.f1));

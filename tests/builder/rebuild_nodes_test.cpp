@@ -98,8 +98,8 @@ class RebuildNodesTest : public BuilderTest {
   std::string Sent() const { return machine.line_.sent; }
 };
 
-std::vector<HandMessage> ManyMessages(int count) {
-  std::vector<HandMessage> messages;
+std::vector<HandMadeMessage> ManyMessages(int count) {
+  std::vector<HandMadeMessage> messages;
   for (int i = count; i >= 1; --i)
     messages.push_back(MakeMessage(1995, 5, 5, 5, 5, 6, static_cast<std::int16_t>(i),
                                    "News " + std::to_string(i),
@@ -215,7 +215,7 @@ TEST_F(RebuildNodesTest, AMessageFileThatCannotBeReadLeavesTheOldFiles) {
 }
 
 TEST_F(RebuildNodesTest, AMessageFileAnotherNodePutsInPlaceMeanwhileIsNeverEmptied) {
-  const std::vector<HandMessage> peer = ManyMessages(1);
+  const std::vector<HandMadeMessage> peer = ManyMessages(1);
   machine.SetFiles(std::make_unique<PeerAddsMeanwhile>(Disk(), [&] { WriteMessages(peer); }));
   Rebuild();
   EXPECT_EQ(Output("QUARV.WP"), peer[0].bytes);

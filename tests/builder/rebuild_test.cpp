@@ -154,8 +154,8 @@ TEST_F(RebuildTest, TextIsCutAt99LinesAnd5940Bytes) {
 }
 
 TEST_F(RebuildTest, DamagedMessageFileIsBuiltAsFarAsItReads) {
-  const HandMessage a = ThreeMessages()[1];  // three lines in 121 bytes of text
-  const HandMessage b = ThreeMessages()[0];
+  const HandMadeMessage a = ThreeMessages()[1];  // three lines in 121 bytes of text
+  const HandMadeMessage b = ThreeMessages()[0];
   std::string negative = b.bytes;
   negative[36] = '\xFB';  // text length -5
   negative[37] = '\xFF';
@@ -200,7 +200,7 @@ TEST_F(RebuildTest, RandomBytesAreBuiltWithoutHarm) {
 TEST_F(RebuildTest, MessageFileBeyond32767BytesIsWalkedToTheEnd) {
   std::string text;
   for (int i = 0; i < 20; ++i) text += Pad("Twenty lines of text " + std::to_string(i), 60);
-  std::vector<HandMessage> messages;
+  std::vector<HandMadeMessage> messages;
   for (int i = 1; i <= 30; ++i)
     messages.push_back(MakeMessage(1995, 5, 5, 5, 5, 6, static_cast<std::int16_t>(i), "Big", text));
   WriteMessages(messages);

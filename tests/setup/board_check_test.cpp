@@ -15,6 +15,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing::HandLine;
 using testing::HandMessage;
+using testing::Le16;
 using testing::TempDir;
 
 constexpr int kRecord = 161;
@@ -28,15 +29,11 @@ void Poke(const TempDir& board, int conference, int offset, const std::string& b
   board.Write("QUARV.CNF", file);
 }
 
-std::string Int16(int value) {
-  return {static_cast<char>(value & 0xFF), static_cast<char>((value >> 8) & 0xFF)};
-}
-
 // One message of conference 0 (directory MAIN) with the record's counters to match.
 void OneMessage(const TempDir& board, int number) {
   board.Write("MAIN/QUARV.WP", HandMessage(0x3521, 0x4800, number, "Owls", HandLine("Hoot")));
-  Poke(board, 0, kCount, Int16(1));
-  Poke(board, 0, kNext, Int16(number + 1));
+  Poke(board, 0, kCount, Le16(1));
+  Poke(board, 0, kNext, Le16(number + 1));
 }
 
 // The demo board turned to the PCBoard family: PCBOARD.DAT of 90 lines
@@ -110,13 +107,13 @@ TEST(BoardCheckTest, EachFaultIsOneLineNamingItsPlace) {
       {"a blank conference directory",
        [](const TempDir& b) { Poke(b, 2, kDir, std::string(44, ' ')); },
        "conference 2 (Trading Post): no directory"},
-      {"a style the door does not build", [](const TempDir& b) { Poke(b, 1, kStyle, Int16(9)); },
+      {"a style the door does not build", [](const TempDir& b) { Poke(b, 1, kStyle, Le16(9)); },
        "conference 1 (Programming): --style: 9"},
       {"a notice width the door does not know",
-       [](const TempDir& b) { Poke(b, 0, kNoticeWidth, Int16(50)); },
+       [](const TempDir& b) { Poke(b, 0, kNoticeWidth, Le16(50)); },
        "conference 0 (Main Board): --notice-width: 50"},
       {"a next message number the door cannot give",
-       [](const TempDir& b) { Poke(b, 0, kNext, Int16(-5)); },
+       [](const TempDir& b) { Poke(b, 0, kNext, Le16(-5)); },
        "conference 0 (Main Board): --next-message: -5"},
       {"a bulletin named like the message file",
        [](const TempDir& b) { Poke(b, 0, kAnsiBulletin, "QUARV.WP    "); },
@@ -135,20 +132,20 @@ TEST(BoardCheckTest, EachFaultIsOneLineNamingItsPlace) {
       {"a message count that is not the file's",
        [](const TempDir& b) {
          OneMessage(b, 1);
-         Poke(b, 0, kCount, Int16(3));
+         Poke(b, 0, kCount, Le16(3));
        },
        "conference 0 (Main Board): message-count is 3 but QUARV.WP holds 1 message"},
       {"a next message number already given",
        [](const TempDir& b) {
          OneMessage(b, 5);
-         Poke(b, 0, kNext, Int16(5));
+         Poke(b, 0, kNext, Le16(5));
        },
        "conference 0 (Main Board): next-message is 5 but QUARV.WP already holds message 5"},
       {"two messages of one number",
        [](const TempDir& b) {
          OneMessage(b, 4);
          b.Write("MAIN/QUARV.WP", b.Read("MAIN/QUARV.WP") + b.Read("MAIN/QUARV.WP"));
-         Poke(b, 0, kCount, Int16(2));
+         Poke(b, 0, kCount, Le16(2));
        },
        "conference 0 (Main Board): two messages are numbered 4"},
   };

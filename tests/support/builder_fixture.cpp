@@ -13,10 +13,6 @@ constexpr const char* kDir = "NEWS";
 constexpr int kRecordSize = 161;
 constexpr int kBoardRecord = 101;
 
-std::string Word(std::uint16_t value) {
-  return {static_cast<char>(value & 0xFF), static_cast<char>(value >> 8)};
-}
-
 const char* const kMonths[] = {"January",   "February", "March",    "April",
                                "May",       "June",     "July",     "August",
                                "September", "October",  "November", "December"};
@@ -27,12 +23,6 @@ std::string TwoDigits(int value) {
 
 }  // namespace
 
-std::string Pad(const std::string& text, std::size_t width) {
-  std::string padded = text.substr(0, width);
-  padded.resize(width, ' ');
-  return padded;
-}
-
 std::string Rep(int count, char c) { return std::string(count, c); }
 
 std::string Lines(const std::vector<std::string>& lines) {
@@ -41,14 +31,13 @@ std::string Lines(const std::vector<std::string>& lines) {
   return joined;
 }
 
-HandMessage MakeMessage(int year, int month, int day, int hour, int minute, int second,
-                        std::int16_t number, const std::string& headline,
-                        const std::string& storedText) {
-  HandMessage m;
+HandMadeMessage MakeMessage(int year, int month, int day, int hour, int minute, int second,
+                            std::int16_t number, const std::string& headline,
+                            const std::string& storedText) {
+  HandMadeMessage m;
   const auto date = static_cast<std::uint16_t>((year - 1900) << 9 | (month - 1) << 5 | (day - 1));
   const auto time = static_cast<std::uint16_t>(hour << 11 | minute << 5 | second / 2);
-  m.bytes = Word(date) + Word(time) + Word(static_cast<std::uint16_t>(number)) + Pad(headline, 30) +
-            Word(static_cast<std::uint16_t>(storedText.size())) + storedText;
+  m.bytes = HandMessage(date, time, number, headline, storedText);
   m.dateText = TwoDigits(month) + "/" + TwoDigits(day) + "/" + TwoDigits(year % 100);
   const int twelve = hour % 12 == 0 ? 12 : hour % 12;
   m.timeText = TwoDigits(twelve) + ":" + TwoDigits(minute) + (hour >= 12 ? "pm" : "am");
@@ -58,11 +47,11 @@ HandMessage MakeMessage(int year, int month, int day, int hour, int minute, int 
   return m;
 }
 
-std::vector<HandMessage> ThreeMessages() {
-  std::vector<HandMessage> messages;
+std::vector<HandMadeMessage> ThreeMessages() {
+  std::vector<HandMadeMessage> messages;
   messages.push_back(MakeMessage(1991, 3, 5, 13, 5, 22, 12, "Board moves", ""));
 
-  HandMessage gap =
+  HandMadeMessage gap =
       MakeMessage(1994, 11, 30, 9, 41, 58, 7, "Two lines and a gap",
                   Pad("First line of text.", 60) + "\xFF" + Pad("Third line, after the gap.", 60));
   gap.lines = {Pad("First line of text.", 60), Rep(60, ' '), Pad("Third line, after the gap.", 60)};
@@ -77,7 +66,7 @@ std::vector<HandMessage> ThreeMessages() {
     stored += k % 10 == 0 ? std::string("\xFF") : text;
     if (k <= 99) lines.push_back(text);
   }
-  HandMessage longOne =
+  HandMadeMessage longOne =
       MakeMessage(2001, 1, 5, 0, 30, 10, -3, "Thirty characters of headline", stored);
   longOne.lines = lines;
   messages.push_back(longOne);
@@ -114,9 +103,9 @@ BuilderTest::BuilderTest() {
   conference.trailerChar = 12;
 }
 
-void BuilderTest::WriteMessages(const std::vector<HandMessage>& messages) {
+void BuilderTest::WriteMessages(const std::vector<HandMadeMessage>& messages) {
   std::string bytes;
-  for (const HandMessage& m : messages) bytes += m.bytes;
+  for (const HandMadeMessage& m : messages) bytes += m.bytes;
   WriteMessageFile(bytes);
 }
 

@@ -9,6 +9,7 @@
 
 #include "records/conference_record.h"
 #include "support/door_session_fixture.h"
+#include "support/hand_bytes.h"
 
 namespace inkpost::testing {
 
@@ -16,13 +17,12 @@ inline constexpr char kEsc = '\x1b';
 inline constexpr const char* kCrLf = "\r\n";
 inline constexpr const char* kBbsName = "Harbour Lights BBS";  // padded to 30 in the record
 
-std::string Pad(const std::string& text, std::size_t width);
 std::string Rep(int count, char c);
 // Lines joined, each followed by CR LF.
 std::string Lines(const std::vector<std::string>& lines);
 
 // A message of the file, laid out byte by byte, and what the builder must make of it.
-struct HandMessage {
+struct HandMadeMessage {
   std::string bytes;     // header and stored text
   std::string dateText;  // mm/dd/yy
   std::string timeText;  // hh:mmam
@@ -32,19 +32,19 @@ struct HandMessage {
   std::vector<std::string> lines;  // the 60-character lines the bulletins show
 };
 
-HandMessage MakeMessage(int year, int month, int day, int hour, int minute, int second,
-                        std::int16_t number, const std::string& headline,
-                        const std::string& storedText);
+HandMadeMessage MakeMessage(int year, int month, int day, int hour, int minute, int second,
+                            std::int16_t number, const std::string& headline,
+                            const std::string& storedText);
 
 // The three messages of the fixture: one without text, one with a blank
 // line stored as byte 255 between two lines, one of 101 stored lines.
-std::vector<HandMessage> ThreeMessages();
+std::vector<HandMadeMessage> ThreeMessages();
 
 class BuilderTest : public DoorSessionTest {
  protected:
   BuilderTest();
 
-  void WriteMessages(const std::vector<HandMessage>& messages);
+  void WriteMessages(const std::vector<HandMadeMessage>& messages);
   void WriteMessageFile(const std::string& bytes);
   // A file of the conference directory as it is on the disk.
   std::string Output(const std::string& name) const;

@@ -8,10 +8,6 @@ namespace {
 
 constexpr int kDriveC = 2;
 
-std::string Le16(std::uint16_t v) {
-  return {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)};
-}
-
 std::unique_ptr<platform::DosFiles> FilesAt(const std::string& root) {
   auto files = std::make_unique<platform::DosFiles>();
   files->SetDriveRoot(kDriveC, root);
@@ -21,20 +17,6 @@ std::unique_ptr<platform::DosFiles> FilesAt(const std::string& root) {
 }
 
 }  // namespace
-
-std::string HandMessage(std::uint16_t date, std::uint16_t time, std::int16_t number,
-                        const std::string& headline, const std::string& text) {
-  std::string padded = headline;
-  padded.resize(30, ' ');
-  return Le16(date) + Le16(time) + Le16(static_cast<std::uint16_t>(number)) + padded +
-         Le16(static_cast<std::uint16_t>(text.size())) + text;
-}
-
-std::string HandLine(const std::string& text) {
-  std::string line = text;
-  line.resize(60, ' ');
-  return line;
-}
 
 ConferenceFixture::ConferenceFixture(std::int16_t nextMessageNumber, std::int16_t messageCount)
     : machine(dir.path()) {

@@ -12,16 +12,11 @@
 #include "records/conference_record.h"
 #include "records/message_reader.h"
 #include "records/message_store.h"
+#include "support/hand_bytes.h"
 #include "support/news_faulty_files.h"
 #include "support/temp_dir.h"
 
 namespace inkpost::testing {
-
-// A message's bytes laid out field by field, without the codec under test.
-std::string HandMessage(std::uint16_t date, std::uint16_t time, std::int16_t number,
-                        const std::string& headline, const std::string& text);
-// A 60-byte stored line: the text padded with blanks.
-std::string HandLine(const std::string& text);
 
 class ConferenceFixture {
  public:
