@@ -4,25 +4,17 @@ namespace inkpost::testing {
 
 namespace {
 
-class FillingFile : public platform::File {
+class FillingFile : public ForwardingFile {
  public:
   FillingFile(std::unique_ptr<platform::File> inner, FullDiskFiles& disk)
-      : inner_(std::move(inner)), disk_(disk) {}
-  int Read(void* buffer, std::size_t size, std::size_t& got) override {
-    return inner_->Read(buffer, size, got);
-  }
+      : ForwardingFile(std::move(inner)), disk_(disk) {}
   int Write(const void* data, std::size_t size) override {
-    if (!disk_.FailThisWrite()) return inner_->Write(data, size);
-    inner_->Write(data, size / 2);
+    if (!disk_.FailThisWrite()) return inner().Write(data, size);
+    inner().Write(data, size / 2);
     return platform::dos_error::kDiskFull;
   }
-  int Seek(std::int64_t offset) override { return inner_->Seek(offset); }
-  int SeekEnd() override { return inner_->SeekEnd(); }
-  std::int64_t Size() override { return inner_->Size(); }
-  int Flush() override { return inner_->Flush(); }
 
  private:
-  std::unique_ptr<platform::File> inner_;
   FullDiskFiles& disk_;
 };
 

@@ -1,5 +1,5 @@
-// Files that hands every call on to another Files: the base of the test
-// doubles that fail or count some calls and leave the rest alone.
+// A Files, and a File, that hand every call on to another: the bases of the
+// test doubles that fail or count some calls and leave the rest alone.
 #pragma once
 
 #include <memory>
@@ -8,6 +8,26 @@
 #include "platform/files.h"
 
 namespace inkpost::testing {
+
+class ForwardingFile : public platform::File {
+ public:
+  explicit ForwardingFile(std::unique_ptr<platform::File> inner) : inner_(std::move(inner)) {}
+
+  int Read(void* buffer, std::size_t size, std::size_t& got) override {
+    return inner_->Read(buffer, size, got);
+  }
+  int Write(const void* data, std::size_t size) override { return inner_->Write(data, size); }
+  int Seek(std::int64_t offset) override { return inner_->Seek(offset); }
+  int SeekEnd() override { return inner_->SeekEnd(); }
+  std::int64_t Size() override { return inner_->Size(); }
+  int Flush() override { return inner_->Flush(); }
+
+ protected:
+  platform::File& inner() { return *inner_; }
+
+ private:
+  std::unique_ptr<platform::File> inner_;
+};
 
 class ForwardingFiles : public platform::Files {
  public:

@@ -6,26 +6,24 @@ namespace {
 
 constexpr int kInjected = platform::dos_error::kGeneralFailure;
 
-class FaultyFile : public platform::File {
+class FaultyFile : public ForwardingFile {
  public:
   FaultyFile(std::unique_ptr<platform::File> inner, FaultyFiles& owner)
-      : inner_(std::move(inner)), owner_(owner) {}
+      : ForwardingFile(std::move(inner)), owner_(owner) {}
   int Read(void* buffer, std::size_t size, std::size_t& got) override {
     got = 0;
-    return owner_.Step() ? kInjected : inner_->Read(buffer, size, got);
+    return owner_.Step() ? kInjected : inner().Read(buffer, size, got);
   }
   int Write(const void* data, std::size_t size) override {
-    return owner_.Step() ? kInjected : inner_->Write(data, size);
+    return owner_.Step() ? kInjected : inner().Write(data, size);
   }
   int Seek(std::int64_t offset) override {
-    return owner_.Step() ? kInjected : inner_->Seek(offset);
+    return owner_.Step() ? kInjected : inner().Seek(offset);
   }
-  int SeekEnd() override { return owner_.Step() ? kInjected : inner_->SeekEnd(); }
-  std::int64_t Size() override { return inner_->Size(); }
-  int Flush() override { return owner_.Step() ? kInjected : inner_->Flush(); }
+  int SeekEnd() override { return owner_.Step() ? kInjected : inner().SeekEnd(); }
+  int Flush() override { return owner_.Step() ? kInjected : inner().Flush(); }
 
  private:
-  std::unique_ptr<platform::File> inner_;
   FaultyFiles& owner_;
 };
 

@@ -55,23 +55,17 @@ class RecordingFiles : public testing::ForwardingFiles {
   std::vector<platform::Share> shares;
 
  private:
-  class RecordingFile : public platform::File {
+  class RecordingFile : public testing::ForwardingFile {
    public:
     RecordingFile(std::unique_ptr<platform::File> inner, std::vector<std::size_t>& reads)
-        : inner_(std::move(inner)), reads_(reads) {}
+        : ForwardingFile(std::move(inner)), reads_(reads) {}
     int Read(void* buffer, std::size_t size, std::size_t& got) override {
-      const int rc = inner_->Read(buffer, size, got);
+      const int rc = inner().Read(buffer, size, got);
       reads_.push_back(got);
       return rc;
     }
-    int Write(const void* data, std::size_t size) override { return inner_->Write(data, size); }
-    int Seek(std::int64_t offset) override { return inner_->Seek(offset); }
-    int SeekEnd() override { return inner_->SeekEnd(); }
-    std::int64_t Size() override { return inner_->Size(); }
-    int Flush() override { return inner_->Flush(); }
 
    private:
-    std::unique_ptr<platform::File> inner_;
     std::vector<std::size_t>& reads_;
   };
 };
