@@ -33,6 +33,9 @@ TEST_F(ConsoleTest, SgrTranslatesAnsiColoursToPcOrder) {
     console.SetAttribute(0x07);
     console.Write(c.sequence);
     EXPECT_EQ(console.attribute(), c.attribute) << c.sequence + 1;
+    console.SetAttribute(0x07);  // a serial line may hand it over a byte at a time
+    for (const char* p = c.sequence; *p; ++p) console.Write(std::string_view(p, 1));
+    EXPECT_EQ(console.attribute(), c.attribute) << c.sequence + 1 << " a byte at a time";
   }
 }
 

@@ -143,10 +143,14 @@ void KeyDecoder::Push(std::string_view bytes, long long nowMs, std::vector<std::
   heldBack_.clear();
   // libtermkey reads ESC [ [ as a whole (unknown) CSI sequence when nothing
   // follows yet, though the Linux console's F1-F5 go on with a letter: keep
-  // it back until the next byte comes or the wait is over.
-  if (input.ends_with(kConsoleFunctionPrefix)) {
-    heldBack_ = kConsoleFunctionPrefix;
-    input.resize(input.size() - heldBack_.size());
+  // it back, and whatever of it a read ends with (a terminal may send it a
+  // byte at a time), until the next byte comes or the wait is over.
+  for (std::size_t n = kConsoleFunctionPrefix.size(); n > 0; --n) {
+    if (input.ends_with(kConsoleFunctionPrefix.substr(0, n))) {
+      heldBack_ = input.substr(input.size() - n);
+      input.resize(input.size() - n);
+      break;
+    }
   }
   std::string_view rest = input;
   bool incomplete = false;

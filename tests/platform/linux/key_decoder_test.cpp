@@ -121,6 +121,11 @@ TEST(KeyDecoderTest, SequencesSplitAcrossReadsGiveTheSameKeys) {
       decoder.Push(c.bytes.substr(cut), 10, keys);
       EXPECT_EQ(keys, c.keys) << c.term << " " << Show(c.bytes) << " cut at " << cut;
     }
+    KeyDecoder decoder(c.term);  // and a byte at a time
+    Keys keys;
+    for (std::size_t i = 0; i < c.bytes.size(); ++i)
+      decoder.Push(c.bytes.substr(i, 1), static_cast<int>(i), keys);
+    EXPECT_EQ(keys, c.keys) << c.term << " " << Show(c.bytes) << " a byte at a time";
   }
 }
 
