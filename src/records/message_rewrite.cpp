@@ -27,6 +27,7 @@ constexpr FailureText kFailureTexts[] = {
     {RewriteStatus::kRecordFailed, " Conference file cannot be written. Nothing saved. "},
     {RewriteStatus::kMessageGone, " Message is no longer in the file. Nothing saved. "},
     {RewriteStatus::kNumbersUsedUp, " No message numbers left. Nothing saved. "},
+    {RewriteStatus::kFilesShared, " Message file is linked to another file. Nothing saved. "},
 };
 
 RewriteStatus FromBuild(BuildResult result) {
@@ -102,6 +103,7 @@ RewriteStatus RewriteWithCount(const MessageStore& store, std::int16_t currentCo
 // with a number, also finds that message (kMessageGone when it is not there).
 RewriteStatus BeginLocked(platform::Files& files, const MessagePaths& paths,
                           std::unique_ptr<platform::Lock>& lock, MessageIndex& index) {
+  if (!FilesDistinct(files, paths)) return RewriteStatus::kFilesShared;
   if (BeginRewrite(files, paths, lock)) return RewriteStatus::kLockFailed;
   if (WalkMessageFile(files, paths.messageFile, index)) return RewriteStatus::kReadFailed;
   return RewriteStatus::kDone;

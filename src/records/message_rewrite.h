@@ -40,6 +40,7 @@ enum class RewriteStatus {
   kRecordFailed,   // the conference record could not be stored
   kMessageGone,    // the message is no longer in the file
   kNumbersUsedUp,  // no message number left to give
+  kFilesShared,    // two of the message file, its working files, its lock and QUARV.CNF are one
 };
 
 // What the user is told when a rewrite was abandoned ("" for kDone).

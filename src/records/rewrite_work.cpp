@@ -27,8 +27,9 @@ std::int64_t LengthOf(Files& files, const std::string& name) {
 // Copies the range to out; a bounded range that the file cuts short is a failure.
 BuildResult CopyRange(File& in, File& out, const Piece& piece) {
   if (in.Seek(piece.from)) return BuildResult::kReadFailed;
-  std::int64_t left =
-      piece.to < 0 ? std::numeric_limits<std::int64_t>::max() : piece.to - piece.from;
+  // To the end as it is now: a file that grows while it is copied (a copy
+  // into itself) is never followed without end.
+  std::int64_t left = (piece.to < 0 ? in.Size() : piece.to) - piece.from;
   std::vector<char> block(common::kCopyBlock);
   while (left > 0) {
     const auto want = static_cast<std::size_t>(std::min<std::int64_t>(left, block.size()));
@@ -71,6 +72,17 @@ MessagePaths PathsOf(const ConferenceRecord& conference) {
           ConferenceFilePath(conference, kOldCopyName),
           ConferenceFilePath(conference, kNewContentName),
           ConferenceFilePath(conference, kLockName)};
+}
+
+bool FilesDistinct(Files& files, const MessagePaths& paths) {
+  const std::string names[] = {paths.messageFile, paths.oldCopy, paths.newContent, paths.lockFile,
+                               kConfigReadName};
+  for (std::size_t i = 0; i < std::size(names); ++i) {
+    for (std::size_t j = i + 1; j < std::size(names); ++j) {
+      if (files.SameFile(names[i], names[j])) return false;
+    }
+  }
+  return true;
 }
 
 int BeginRewrite(Files& files, const MessagePaths& paths, std::unique_ptr<platform::Lock>& lock) {

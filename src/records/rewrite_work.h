@@ -32,6 +32,10 @@ struct MessagePaths {
 
 MessagePaths PathsOf(const ConferenceRecord& conference);
 
+// The message file, its working files, its lock and QUARV.CNF are five files:
+// were two of them one, a rewrite would delete or overwrite the other.
+bool FilesDistinct(platform::Files& files, const MessagePaths& paths);
+
 // Takes the conference's rewrite lock, then tidies what a rewrite cut short
 // left behind. A QUARV.WP that is missing or empty while TEST.WP holds bytes
 // is what a cut-short rewrite of the older, in-place kind leaves: TEST.WP is

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "support/conference_fixture.h"
 
 namespace inkpost::records {
@@ -98,6 +100,40 @@ TEST(PrependMessageTest, MissingConferenceDirectoryChangesNothing) {
   EXPECT_NE(status, RewriteStatus::kDone);
   EXPECT_FALSE(RewriteFailureText(status).empty());
   EXPECT_EQ(f.dir.Read("QUARV.CNF"), cnf);
+}
+
+// A directory cut short by a NUL, or a link among the board's files, would
+// have the add delete or overwrite one of them: refused, the user told.
+TEST(PrependMessageTest, BoardFilesThatAreOneFileAreRefusedAndKept) {
+  const struct {
+    const char* what;
+    std::string dir;
+    const char* link;     // made a hard link to QUARV.CNF, when set
+    const char* symlink;  // made a symbolic link to the message file, when set
+  } kCases[] = {
+      {"directory naming QUARV.CNF, then NUL", std::string("QUARV.CNF\0", 10), nullptr, nullptr},
+      {"message file linked to QUARV.CNF", "CONF3", "CONF3/QUARV.WP", nullptr},
+      {"working file leading to the message file", "CONF3", nullptr, "CONF3/TEST.WP"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    ConferenceFixture f(7, 0);
+    f.WriteMessageFile(kM1);
+    f.conference.conferenceDir = c.dir;
+    if (c.link) {
+      std::filesystem::remove(f.dir.File(c.link));
+      std::filesystem::create_hard_link(f.dir.File("QUARV.CNF"), f.dir.File(c.link));
+    }
+    if (c.symlink) std::filesystem::create_symlink("QUARV.WP", f.dir.File(c.symlink));
+    const std::string cnf = f.dir.Read("QUARV.CNF");
+    const std::string messages = f.MessageFile();
+    std::int16_t number = 0;
+    const RewriteStatus status = Add(f, "Mine", {"x"}, number);
+    EXPECT_NE(status, RewriteStatus::kDone);
+    EXPECT_FALSE(RewriteFailureText(status).empty());
+    EXPECT_EQ(f.dir.Read("QUARV.CNF"), cnf);
+    EXPECT_EQ(f.MessageFile(), messages);
+  }
 }
 
 TEST(ReplaceMessageTest, MiddleMessageIsReplacedInPlaceWithNewStamp) {

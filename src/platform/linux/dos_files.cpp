@@ -39,6 +39,8 @@ int DosError(int err) {
       return dos_error::kDiskFull;
     case EEXIST:
       return dos_error::kFileExists;
+    case ELOOP:
+      return dos_error::kAccessDenied;
     case EBADF:
       return dos_error::kInvalidHandle;
     default:
@@ -109,6 +111,9 @@ bool IsControlByte(char c) {
   const auto byte = static_cast<unsigned char>(c);
   return byte < kFirstPrintable || byte == kDelete;
 }
+
+// A file with more than one name: emptying it would empty another name's file.
+bool IsLinkedFile(const struct stat& st) { return S_ISREG(st.st_mode) && st.st_nlink > 1; }
 
 bool IsDirectory(const std::string& path) {
   struct stat st;
@@ -250,8 +255,20 @@ int DosFiles::Open(std::string_view name, Access access, Share share, std::uniqu
 int DosFiles::Create(std::string_view name, std::unique_ptr<File>& out) {
   const std::string path = HostPath(name);
   if (path.empty()) return dos_error::kPathNotFound;
-  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  // A link in the name's place is taken away, never written through: what
+  // the door creates is its own file, whatever was put there before.
+  struct stat st;
+  if (::lstat(path.c_str(), &st) == 0 && (S_ISLNK(st.st_mode) || IsLinkedFile(st)) &&
+      ::unlink(path.c_str()) != 0)
+    return DosError(errno);
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (fd < 0) return errno == ENOENT ? dos_error::kPathNotFound : DosError(errno);
+  // A link made since is refused before anything is emptied.
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || IsLinkedFile(st) ||
+      ::ftruncate(fd, 0) != 0) {
+    ::close(fd);
+    return dos_error::kAccessDenied;
+  }
   out = std::make_unique<HostFile>(fd);
   return 0;
 }
@@ -259,7 +276,7 @@ int DosFiles::Create(std::string_view name, std::unique_ptr<File>& out) {
 int DosFiles::CreateNew(std::string_view name, std::unique_ptr<File>& out) {
   const std::string path = HostPath(name);
   if (path.empty()) return dos_error::kPathNotFound;
-  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (fd < 0) return errno == ENOENT ? dos_error::kPathNotFound : DosError(errno);
   out = std::make_unique<HostFile>(fd);
   return 0;
@@ -333,7 +350,8 @@ bool DosFiles::Exists(std::string_view name) {
 int DosFiles::LockExclusive(std::string_view name, std::unique_ptr<Lock>& out) {
   const std::string path = HostPath(name);
   if (path.empty()) return dos_error::kPathNotFound;
-  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  // A lock that is a symbolic link would create or lock a file elsewhere.
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (fd < 0) return errno == ENOENT ? dos_error::kPathNotFound : DosError(errno);
   while (::flock(fd, LOCK_EX) != 0) {
     if (errno != EINTR) {

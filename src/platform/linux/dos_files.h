@@ -4,6 +4,9 @@
 // case-insensitively against what exists; a new file keeps the case given.
 // Sharing modes become advisory locks (flock): deny-write and deny-all take
 // an exclusive lock, the others a shared one, both without waiting.
+// Creating never writes through a link: a symbolic link or a file of several
+// names in the way is replaced by a fresh file, and a lock file that is a
+// symbolic link is refused.
 #pragma once
 
 #include <array>

@@ -120,5 +120,31 @@ TEST_F(DosFilesTest, SameFileSeesThroughCaseAndLinks) {
   EXPECT_FALSE(files.SameFile("MISSING.WP", "MISSING.WP"));
 }
 
+// Links planted where the door creates its files lead nowhere: the file
+// outside keeps its bytes, and the door gets a fresh file of its own.
+TEST_F(DosFilesTest, CreatingNeverWritesThroughALink) {
+  dir.Write("outside/victim", "keep me");
+  std::filesystem::create_symlink(dir.File("outside/victim"), dir.File("News/headline.txt"));
+  std::filesystem::create_hard_link(dir.File("outside/victim"), dir.File("News/Msg.Txt"));
+  for (const char* name : {"HEADLINE.TXT", "MSG.TXT"}) {
+    SCOPED_TRACE(name);
+    std::unique_ptr<File> f;
+    ASSERT_EQ(files.Create(name, f), 0);
+    ASSERT_EQ(f->Write("list", 4), 0);
+    f.reset();
+    EXPECT_EQ(ReadAll(name), "list");
+    EXPECT_EQ(dir.Read("outside/victim"), "keep me");
+  }
+  EXPECT_FALSE(std::filesystem::is_symlink(dir.File("News/headline.txt")));
+
+  std::filesystem::create_symlink(dir.File("outside/made"), dir.File("News/QUARV.LCK"));
+  std::unique_ptr<Lock> lock;
+  EXPECT_NE(files.LockExclusive("QUARV.LCK", lock), 0);
+  EXPECT_FALSE(std::filesystem::exists(dir.File("outside/made")));
+  std::unique_ptr<File> f;
+  EXPECT_NE(files.CreateNew("QUARV.LCK", f), 0);
+  EXPECT_FALSE(std::filesystem::exists(dir.File("outside/made")));
+}
+
 }  // namespace
 }  // namespace inkpost::platform
