@@ -119,7 +119,7 @@ bool BuildAll(door::Session& s, BuildContext& context, RebuildState& state,
     terminal::DoorPrint(s, "     #" + common::DecimalText(state.messageCounter + 1) + " Building..",
                         terminal::Bell::kOff, terminal::LineEnd::kOff);
     const std::int64_t size = file->Size();
-    if (state.position >= size) return true;
+    if (state.position >= size || state.messageCounter >= kMaxBuiltMessages) return true;
     BulletinMessage message;
     int error = 0;
     const ReadOutcome outcome = ReadNextMessage(*file, size, state, message, error);

@@ -16,6 +16,9 @@
 namespace inkpost::builder {
 
 constexpr int kMaxBodyLines = 99;
+// A rebuild builds the newest this many messages and no more, so a damaged
+// or zero-filled message file cannot fill the disk with bulletins.
+constexpr std::int32_t kMaxBuiltMessages = 2000;
 
 struct BulletinMessage {
   std::string dateText;  // mm/dd/yy

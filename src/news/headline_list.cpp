@@ -37,8 +37,10 @@ bool ReadHeadlineList(door::Session& s, const records::ConferenceRecord& confere
   platform::Files& files = s.machine.files();
   list = {};
   records::MessageIndex index;
-  records::WalkMessageFile(
-      files, records::ConferenceFilePath(conference, records::kMessageFileName), index);
+  // Only what the list shows is kept, however long the file.
+  records::WalkMessageFile(files,
+                           records::ConferenceFilePath(conference, records::kMessageFileName),
+                           index, kMaxListEntries);
   std::string text = HeadLines();
   for (const records::MessageEntry& message : index.messages) {
     if (list.count() == kMaxListEntries) break;

@@ -73,16 +73,18 @@ Loaded Load(Editor& e) {
       platform::Access::kRead, platform::Share::kDenyNone, file);
   if (rc == platform::dos_error::kFileNotFound) return Loaded::kGone;
   if (rc) return Loaded::kUnreadable;
-  records::MessageIndex index;
-  if (records::WalkMessages(*file, index)) return Loaded::kUnreadable;
   MessageDraft& d = e.draft;
-  const records::MessageEntry* m = records::FindMessage(index, d.headerOffset, d.messageNumber);
-  if (!m) return Loaded::kGone;
+  records::MessageIndex index;
+  if (records::WalkMessages(*file, index, 0,
+                            records::SoughtMessage{d.headerOffset, d.messageNumber}))
+    return Loaded::kUnreadable;
+  if (!index.found) return Loaded::kGone;
+  const records::MessageEntry* m = &*index.found;
   std::vector<std::string> lines;
   if (records::ReadMessageText(*file, m->offset, m->header.textLength, lines))
     return Loaded::kUnreadable;
   file.reset();
-  const bool last = m == &index.messages.back();
+  const bool last = m->nextOffset == index.wholeEnd;
   d.headerOffset = m->offset;
   d.nextHeaderOffset = last ? 0 : m->nextOffset;
   d.headline = m->header.headline;

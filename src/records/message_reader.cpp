@@ -51,9 +51,11 @@ int StepWalk(platform::File& file, std::int64_t fileLength, std::int64_t offset,
   return 0;
 }
 
-int WalkMessages(platform::File& file, MessageIndex& index) {
+int WalkMessages(platform::File& file, MessageIndex& index, std::size_t keep,
+                 std::optional<SoughtMessage> sought) {
   index = {};
   index.fileLength = file.Size();
+  bool foundExactly = false;
   std::int64_t offset = 0;
   for (;;) {
     MessageEntry entry;
@@ -64,19 +66,29 @@ int WalkMessages(platform::File& file, MessageIndex& index) {
       index.damagedAt = offset;
       break;
     }
-    index.messages.push_back(entry);
+    if (index.messages.size() < keep) index.messages.push_back(entry);
+    ++index.count;
+    const int number = entry.header.messageNumber;
+    if (number >= 0) index.numbersInUse.set(static_cast<std::size_t>(number));
+    index.highestNumber = std::max(index.highestNumber, number);
+    if (sought && !foundExactly && number == sought->number) {
+      foundExactly = entry.offset == sought->offset;
+      if (foundExactly || !index.found) index.found = entry;
+    }
     offset = entry.nextOffset;
+    index.wholeEnd = offset;
   }
   return 0;
 }
 
-int WalkMessageFile(platform::Files& files, std::string_view name, MessageIndex& index) {
+int WalkMessageFile(platform::Files& files, std::string_view name, MessageIndex& index,
+                    std::size_t keep, std::optional<SoughtMessage> sought) {
   index = {};
   std::unique_ptr<platform::File> file;
   const int rc = files.Open(name, platform::Access::kRead, platform::Share::kDenyNone, file);
   if (rc == platform::dos_error::kFileNotFound) return 0;
   if (rc) return rc;
-  return WalkMessages(*file, index);
+  return WalkMessages(*file, index, keep, sought);
 }
 
 const MessageEntry* FindMessage(const MessageIndex& index, std::int64_t offset,

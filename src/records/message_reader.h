@@ -8,7 +8,10 @@
 // Offsets are 64-bit: files over 32767 bytes are walked like any other.
 #pragma once
 
+#include <bitset>
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,12 +29,29 @@ struct MessageEntry {
   std::int64_t nextOffset = 0;  // of the next header: offset + 38 + textLength
 };
 
+// Numbers a message can have and the door can give: 0 to 32767.
+constexpr std::size_t kNumberSpace = 32768;
+
+// A message to find during a walk (see FindMessage).
+struct SoughtMessage {
+  std::int64_t offset = -1;
+  std::int16_t number = 0;
+};
+
+// What a walk learns of the file. Its memory is bounded however long the
+// file is: at most `keep` messages are kept, the rest only counted.
 struct MessageIndex {
-  std::vector<MessageEntry> messages;
+  std::vector<MessageEntry> messages;  // the first whole messages, up to the walk's keep
+  std::size_t count = 0;               // every whole message
+  std::bitset<kNumberSpace> numbersInUse;
+  int highestNumber = -1;             // of every whole message; -1 when none is 0 or more
+  std::optional<MessageEntry> found;  // the sought message, when the walk was given one
+  std::int64_t wholeEnd = 0;          // the end of the last whole message
   std::int64_t fileLength = 0;
   // Offset of a message that runs past the end of the file, or -1.
   std::int64_t damagedAt = -1;
 };
+constexpr std::size_t kKeepAll = static_cast<std::size_t>(-1);
 
 // The header at offset; kPastEnd when fewer than 38 bytes are there.
 int ReadNewsHeader(platform::File& file, std::int64_t offset, NewsHeader& header,
@@ -50,9 +70,12 @@ enum class WalkStep {
 int StepWalk(platform::File& file, std::int64_t fileLength, std::int64_t offset,
              MessageEntry& entry, WalkStep& step);
 // Every whole message from the first; a damaged one ends the walk at damagedAt.
-int WalkMessages(platform::File& file, MessageIndex& index);
+int WalkMessages(platform::File& file, MessageIndex& index, std::size_t keep = kKeepAll,
+                 std::optional<SoughtMessage> sought = std::nullopt);
 // Walks the named file; a missing file is an empty one.
-int WalkMessageFile(platform::Files& files, std::string_view name, MessageIndex& index);
+int WalkMessageFile(platform::Files& files, std::string_view name, MessageIndex& index,
+                    std::size_t keep = kKeepAll,
+                    std::optional<SoughtMessage> sought = std::nullopt);
 // A message found again after the file may have changed under another node:
 // the one at offset with this number, else the first with this number; null
 // when none has it.

@@ -67,13 +67,8 @@ std::string StoredMessage(const MessageStore& store, std::int16_t number, std::s
 }
 
 int ChooseNumber(std::int16_t next, const MessageIndex& index) {
-  int highest = std::numeric_limits<int>::min();
-  bool taken = false;
-  for (const MessageEntry& m : index.messages) {
-    highest = std::max<int>(highest, m.header.messageNumber);
-    taken = taken || m.header.messageNumber == next;
-  }
-  return taken ? highest + 1 : next;
+  const bool taken = next >= 0 && index.numbersInUse.test(static_cast<std::size_t>(next));
+  return taken ? index.highestNumber + 1 : next;
 }
 
 // Stores the record; conference receives what is now in the file.
@@ -102,10 +97,13 @@ RewriteStatus RewriteWithCount(const MessageStore& store, std::int16_t currentCo
 // Takes the conference's rewrite lock and reads the file as it is under it;
 // with a number, also finds that message (kMessageGone when it is not there).
 RewriteStatus BeginLocked(platform::Files& files, const MessagePaths& paths,
-                          std::unique_ptr<platform::Lock>& lock, MessageIndex& index) {
+                          std::unique_ptr<platform::Lock>& lock, MessageIndex& index,
+                          std::optional<SoughtMessage> sought = std::nullopt) {
   if (!FilesDistinct(files, paths)) return RewriteStatus::kFilesShared;
   if (BeginRewrite(files, paths, lock)) return RewriteStatus::kLockFailed;
-  if (WalkMessageFile(files, paths.messageFile, index)) return RewriteStatus::kReadFailed;
+  // No message is kept: the count, the numbers and the sought one are enough.
+  if (WalkMessageFile(files, paths.messageFile, index, 0, sought))
+    return RewriteStatus::kReadFailed;
   return RewriteStatus::kDone;
 }
 
@@ -113,10 +111,11 @@ RewriteStatus BeginLocked(platform::Files& files, const MessagePaths& paths,
                           std::unique_ptr<platform::Lock>& lock, MessageIndex& index,
                           std::int64_t headerOffset, std::int16_t number,
                           const MessageEntry*& target) {
-  if (const RewriteStatus status = BeginLocked(files, paths, lock, index);
+  if (const RewriteStatus status =
+          BeginLocked(files, paths, lock, index, SoughtMessage{headerOffset, number});
       status != RewriteStatus::kDone)
     return status;
-  target = FindMessage(index, headerOffset, number);
+  target = index.found ? &*index.found : nullptr;
   return target ? RewriteStatus::kDone : RewriteStatus::kMessageGone;
 }
 
@@ -148,8 +147,8 @@ RewriteStatus PrependMessage(const MessageStore& store, std::int16_t currentConf
   const auto message = static_cast<std::int16_t>(given);
   const std::vector<Piece> pieces = {NewBytes(StoredMessage(store, message, headline, lines)),
                                      OldBytes(0, kToEnd)};
-  const RewriteStatus status = RewriteWithCount(
-      store, currentConference, read, record, index.messages.size() + 1, conference, paths, pieces);
+  const RewriteStatus status = RewriteWithCount(store, currentConference, read, record,
+                                                index.count + 1, conference, paths, pieces);
   if (status == RewriteStatus::kDone) number = message;
   return status;
 }
@@ -186,8 +185,8 @@ RewriteStatus RemoveMessage(const MessageStore& store, std::int16_t currentConfe
     return status;
   ConferenceRecord record;
   if (ReloadConference(files, currentConference, record)) return RewriteStatus::kRecordFailed;
-  return RewriteWithCount(store, currentConference, record, record, index.messages.size() - 1,
-                          conference, paths,
+  return RewriteWithCount(store, currentConference, record, record, index.count - 1, conference,
+                          paths,
                           {OldBytes(0, target->offset), OldBytes(target->nextOffset, kToEnd)});
 }
 

@@ -209,6 +209,16 @@ TEST_F(RebuildTest, MessageFileBeyond32767BytesIsWalkedToTheEnd) {
   EXPECT_EQ(PlainTextLines(Output("NEWS.ASC")), std::vector<int>(30, 20));
 }
 
+// 38 zero bytes read as an empty message: a zero-filled file builds no more
+// than the newest 2,000 of them, however long it is.
+TEST_F(RebuildTest, ZeroFilledMessageFileBuildsABoundedBulletin) {
+  Connect(false);
+  dir.Write("NEWS/QUARV.WP", std::string(2100 * 38, '\0'));
+  Rebuild();
+  EXPECT_EQ(Count(sent(), "Building"), 2001);
+  EXPECT_EQ(Count(sent(), "Built"), 2000);
+}
+
 TEST_F(RebuildTest, OldBlocksNeverSurviveAFailedDelete) {
   machine.SetFiles(std::make_unique<NoDeleteFiles>(Disk(), "", 0));
   OldOutputFiles();

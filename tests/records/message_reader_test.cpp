@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 
 #include "support/conference_fixture.h"
@@ -94,6 +95,28 @@ TEST(MessageReaderTest, FilesOver32767BytesAreWalkedToTheEnd) {
   EXPECT_EQ(index.messages.back().offset, 6 * 6038);
   EXPECT_EQ(index.messages.back().header.messageNumber, 1);
   EXPECT_EQ(TextOf(f, index.messages.back()), std::vector<std::string>{HandLine("end")});
+}
+
+// A zero-filled file is a long run of empty messages numbered 0: the walk
+// counts them all and keeps no more than it is asked to.
+TEST(MessageReaderTest, ZeroFilledFileIsWalkedKeepingOnlyWhatIsAsked) {
+  constexpr std::size_t kMessages = 100000;
+  ConferenceFixture f;
+  f.WriteMessageFile("");
+  std::filesystem::resize_file(f.dir.File(ConferenceFixture::kMessagePath), kMessages * 38);
+  const SoughtMessage sought{38 * 5000, 0};
+  for (const std::size_t keep : {std::size_t{0}, std::size_t{100}}) {
+    MessageIndex index;
+    ASSERT_EQ(WalkMessageFile(f.machine.files(), "C:\\CONF3\\QUARV.WP", index, keep, sought), 0);
+    EXPECT_EQ(index.count, kMessages);
+    EXPECT_EQ(index.messages.size(), keep);
+    EXPECT_EQ(index.numbersInUse.count(), 1u);
+    EXPECT_TRUE(index.numbersInUse.test(0));
+    EXPECT_EQ(index.highestNumber, 0);
+    ASSERT_TRUE(index.found.has_value());
+    EXPECT_EQ(index.found->offset, 38 * 5000);
+    EXPECT_EQ(index.wholeEnd, static_cast<std::int64_t>(kMessages * 38));
+  }
 }
 
 TEST(MessageReaderTest, MissingFileHoldsNoMessage) {
