@@ -165,6 +165,8 @@ class Checker {
       Find(where, "directory " + ToUtf8(dir) + " does not exist");
       return;
     }
+    if (const std::string why = NameOfFileTheDoorReads(r, board_); !why.empty())
+      Find(where, why + ": a rebuild is refused");
     if (!Writable(dir))
       Find(where, "directory " + ToUtf8(dir) + " is not writable: no message can be stored");
     CheckMessages(where, r);

@@ -3,8 +3,12 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "common/read_fully.h"
 #include "common/text.h"
+#include "door/door_state.h"
+#include "door/drop_files.h"
 #include "platform/linux/platform_settings.h"
+#include "records/conference_record.h"
 
 namespace inkpost::setup {
 
@@ -33,6 +37,39 @@ bool DirectoryExists(platform::DosFiles& files, const std::string& dosName) {
   const std::string host = files.HostPath(name);
   std::error_code ec;
   return !host.empty() && std::filesystem::is_directory(host, ec);
+}
+
+namespace {
+
+constexpr std::size_t kMaxTextFile = 1 << 20;
+
+std::string ReadAll(platform::DosFiles& files, const std::string& name) {
+  std::unique_ptr<platform::File> file;
+  if (files.Open(name, platform::Access::kRead, platform::Share::kDenyNone, file) != 0) return {};
+  std::string bytes(kMaxTextFile, '\0');
+  std::size_t got = 0;
+  if (common::ReadFully(*file, bytes.data(), bytes.size(), got) != 0) return {};
+  bytes.resize(got);
+  return bytes;
+}
+
+}  // namespace
+
+std::vector<std::string> FilesTheDoorReads(platform::DosFiles& files) {
+  std::vector<std::string> names = {"DOOR.CNF", records::kConfigReadName};
+  door::DoorState d;
+  if (door::ParseDoorConfig(ReadAll(files, "DOOR.CNF"), d) != door::kParsed) return names;
+  const std::string dropDir = common::TrimTrailingBlanks(d.dropFileDir) + "\\";
+  for (const char* name : {"PCBOARD.DAT", "PCBOARD.SYS", "KOVBBS.CNF", "DOOR.SYS"})
+    names.push_back(dropDir + name);
+  door::DoorState users;
+  if (door::ParsePcboardDat(ReadAll(files, dropDir + "PCBOARD.DAT"), users) == door::kParsed)
+    names.push_back(users.userDataPath);
+  door::DoorState locks;
+  door::ParseKovbbsCnf(ReadAll(files, dropDir + "KOVBBS.CNF"), locks);
+  for (const char* lock : {"\\DUMMYLOK.DAT", "\\DUMMY.LOK"})
+    names.push_back(locks.userDataPath + lock);
+  return names;
 }
 
 }  // namespace inkpost::setup

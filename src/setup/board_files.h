@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/linux/dos_files.h"
 
@@ -17,5 +18,11 @@ std::string BoardDirectoryOf(const std::string& configPath);
 
 // Whether a DOS directory name stands for an existing host directory.
 bool DirectoryExists(platform::DosFiles& files, const std::string& dosName);
+
+// The files the door reads at start and keeps its messages in, as DOS names:
+// DOOR.CNF, QUARV.CNF, the BBS files of both families in the drop-file
+// directory, the users file and the node lock files. A bulletin must never
+// be one of them.
+std::vector<std::string> FilesTheDoorReads(platform::DosFiles& files);
 
 }  // namespace inkpost::setup

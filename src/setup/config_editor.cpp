@@ -161,6 +161,22 @@ Outcome ApplyChanges(ConferenceRecord& record, const std::vector<FieldChange>& c
   return result;
 }
 
+std::string NameOfFileTheDoorReads(const ConferenceRecord& record,
+                                   const std::string& boardDirectory) {
+  auto files = BoardFiles(boardDirectory);
+  const std::vector<std::string> read = FilesTheDoorReads(*files);
+  for (const FieldSpec& f : ConferenceFields()) {
+    if (f.rule != TextRule::kBulletinName && f.rule != TextRule::kNoticeName) continue;
+    if (common::IsBlank(record.*f.text)) continue;
+    const std::string path = records::ConferenceFilePath(record, record.*f.text);
+    for (const std::string& name : read)
+      if (files->SameFile(path, name))
+        return OptionName(f) + ": \"" + ToUtf8(common::TrimTrailingBlanks(record.*f.text)) +
+               "\" is " + ToUtf8(name) + ", a file the door reads";
+  }
+  return {};
+}
+
 Outcome CreateConfigFile(const std::string& path, bool overwrite) {
   if (!overwrite && std::filesystem::exists(path))
     return Refused(path + " exists already (use --force to make it anew)");
@@ -211,6 +227,8 @@ Outcome SetConference(const std::string& path, int conference,
       records::DecodeConferenceRecord(reinterpret_cast<const std::uint8_t*>(bytes.data()));
   Outcome applied = ApplyChanges(record, changes, BoardDirectoryOf(path));
   if (!applied.ok()) return applied;
+  if (const std::string why = NameOfFileTheDoorReads(record, BoardDirectoryOf(path)); !why.empty())
+    return Refused(why);
   records::EncodeConferenceRecord(record, reinterpret_cast<std::uint8_t*>(bytes.data()));
   Outcome written = WriteRecord(path, conference + 1, bytes);
   written.warnings = applied.warnings;

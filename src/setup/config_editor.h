@@ -47,6 +47,11 @@ struct FieldChange {
 Outcome ApplyChanges(records::ConferenceRecord& record, const std::vector<FieldChange>& changes,
                      const std::string& boardDirectory);
 
+// Why one of the record's four file names is, as a host file, one the door
+// reads (in the board directory); empty when none is.
+std::string NameOfFileTheDoorReads(const records::ConferenceRecord& record,
+                                   const std::string& boardDirectory);
+
 Outcome CreateConfigFile(const std::string& path, bool overwrite);
 Outcome ReadRecord(const std::string& path, int recordNumber, std::string& bytes);
 Outcome WriteRecord(const std::string& path, int recordNumber, const std::string& bytes);

@@ -295,6 +295,8 @@ Outcome RebuildNews(const NewsTarget& target, std::ostream& out) {
     if (Outcome o = board.Load(n, c); !o.ok()) return o;
     if (Outcome o = board.Walk(c, index); !o.ok()) return o;
     door::Session s(machine);
+    // What the door would have read at start, so the builder keeps off it.
+    s.door.filesRead = FilesTheDoorReads(board.files());
     s.door.localMode = true;
     s.door.timeLimit = kNoTimeLimit;
     s.door.clockNow = s.door.callStart = door::NowSeconds(s);

@@ -19,8 +19,8 @@ using testing::Le16;
 using testing::TempDir;
 
 constexpr int kRecord = 161;
-constexpr int kName = 0, kDir = 25, kAnsiBulletin = 69, kAnsiNotice = 81, kNoticeWidth = 119,
-              kNext = 141, kCount = 143, kStyle = 145;
+constexpr int kName = 0, kDir = 25, kAnsiBulletin = 69, kAnsiNotice = 81, kAsciiBulletin = 93,
+              kNoticeWidth = 119, kNext = 141, kCount = 143, kStyle = 145;
 
 // Overwrites bytes of conference n's record, as another program might.
 void Poke(const TempDir& board, int conference, int offset, const std::string& bytes) {
@@ -121,6 +121,13 @@ TEST(BoardCheckTest, EachFaultIsOneLineNamingItsPlace) {
       {"a bulletin name with a directory",
        [](const TempDir& b) { Poke(b, 0, kAnsiBulletin, "..\\NEWS.ANS "); },
        "conference 0 (Main Board): --ansi-bulletin: \"..\\NEWS.ANS\" is not a DOS file name"},
+      {"a bulletin that is the drop file",
+       [](const TempDir& b) {
+         Poke(b, 0, kDir, "." + std::string(43, ' '));
+         Poke(b, 0, kAsciiBulletin, "DOOR.SYS    ");
+       },
+       "conference 0 (Main Board): --ascii-bulletin: \"DOOR.SYS\" is .\\DOOR.SYS, a file the "
+       "door reads"},
       {"two files of one name", [](const TempDir& b) { Poke(b, 0, kAnsiNotice, "news.ans    "); },
        "conference 0 (Main Board): two of its files are named NEWS.ANS"},
       {"a message file cut inside a text",

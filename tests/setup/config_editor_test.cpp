@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "setup/demo_board.h"
 #include "support/temp_dir.h"
 
 namespace inkpost::setup {
@@ -151,6 +152,26 @@ TEST(ConfigEditorTest, AMissingDirectoryIsStoredWithAWarning) {
   Outcome present = SetConference(dir.File("QUARV.CNF"), 0, {{Field("dir"), "NEWS\\MAIN"}});
   EXPECT_TRUE(present.ok());
   EXPECT_TRUE(present.warnings.empty());
+}
+
+// With the conference in the board directory, a bulletin could be written
+// over the files the door starts from.
+TEST(ConfigEditorTest, NoFileOfTheConferenceMayBeOneTheDoorReads) {
+  testing::TempDir board;
+  ASSERT_TRUE(MakeDemoBoard(board.path(), {}).ok());
+  const std::string cnf = board.File("QUARV.CNF");
+  const std::string before = board.Read("QUARV.CNF");
+  for (const auto& [field, name] :
+       std::vector<std::pair<std::string, std::string>>{{"ascii-bulletin", "door.sys"},
+                                                        {"ansi-bulletin", "DOOR.CNF"},
+                                                        {"ansi-notice", "KOVBBS.CNF"},
+                                                        {"ascii-notice", "Quarv.Cnf"}}) {
+    const Outcome o = SetConference(cnf, 0, {{Field("dir"), "."}, {Field(field), name}});
+    EXPECT_EQ(o.status, Status::kRefused) << field << " " << name;
+    EXPECT_NE(o.message.find("a file the door reads"), std::string::npos) << o.message;
+  }
+  EXPECT_EQ(board.Read("QUARV.CNF"), before);
+  EXPECT_TRUE(SetConference(cnf, 0, {{Field("dir"), "."}}).ok());
 }
 
 TEST(ConfigEditorTest, AMissingFileIsAFailureNotARefusal) {

@@ -104,6 +104,16 @@ TEST(NewsCommandsTest, ARebuildThatCannotRunSaysWhyAndFails) {
   const Outcome o = RebuildNews({board.path(), {0}}, out);
   EXPECT_EQ(o.status, Status::kFailed);
   EXPECT_NE(o.message.find("Nothing rebuilt"), std::string::npos) << o.message;
+
+  // A bulletin that would be the drop file is refused as the door refuses it.
+  cnf.replace(25, 44, "." + std::string(43, ' '));
+  cnf.replace(69, 12, "DOOR.SYS    ");
+  board.Write("QUARV.CNF", cnf);
+  const std::string dropFile = board.Read("DOOR.SYS");
+  const Outcome drop = RebuildNews({board.path(), {0}}, out);
+  EXPECT_EQ(drop.status, Status::kFailed);
+  EXPECT_NE(drop.message.find("a file the door reads"), std::string::npos) << drop.message;
+  EXPECT_EQ(board.Read("DOOR.SYS"), dropFile);
 }
 
 }  // namespace
