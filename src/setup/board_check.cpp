@@ -3,7 +3,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bitset>
 #include <cctype>
+#include <limits>
 #include <map>
 #include <memory>
 
@@ -24,6 +26,7 @@ namespace {
 
 // More than any of the door's text files holds.
 constexpr std::size_t kMaxTextFile = 1 << 20;
+constexpr std::size_t kNumbers = 1 << 16;  // every 16-bit message number
 constexpr std::int64_t kConfigSize =
     static_cast<std::int64_t>(records::kBoardRecordNumber) * records::kRecordSize;
 
@@ -208,32 +211,49 @@ class Checker {
              "message-count is " + std::to_string(r.messageCount) + " but there is no QUARV.WP");
       return;
     }
-    records::MessageIndex index;
-    if (const int rc = records::WalkMessageFile(*files_, path, index)) {
+    if (!Writable(path)) Find(where, "QUARV.WP is not writable");
+    // Walked step by step with a bit per number, so a file of any size is
+    // judged in bounded memory.
+    std::unique_ptr<platform::File> file;
+    if (const int rc =
+            files_->Open(path, platform::Access::kRead, platform::Share::kDenyNone, file)) {
       Find(where, "QUARV.WP cannot be read (DOS error " + std::to_string(rc) + ")");
       return;
     }
-    if (!Writable(path)) Find(where, "QUARV.WP is not writable");
-    // Behind damage the counters cannot be judged: the damage is the finding.
-    if (index.damagedAt >= 0) {
-      Find(where, "QUARV.WP is damaged at byte " + std::to_string(index.damagedAt) + " of " +
-                      std::to_string(index.fileLength) +
-                      ": the messages from there on cannot be read");
-      return;
+    const std::int64_t length = file->Size();
+    auto seen = std::make_unique<std::bitset<kNumbers>>();
+    auto reported = std::make_unique<std::bitset<kNumbers>>();
+    long count = 0;
+    int highest = std::numeric_limits<int>::min();
+    for (std::int64_t offset = 0;;) {
+      records::MessageEntry m;
+      records::WalkStep step = records::WalkStep::kEnd;
+      if (const int rc = records::StepWalk(*file, length, offset, m, step)) {
+        Find(where, "QUARV.WP cannot be read (DOS error " + std::to_string(rc) + ")");
+        return;
+      }
+      if (step == records::WalkStep::kEnd) break;
+      if (step != records::WalkStep::kMessage) {
+        // Behind damage the counters cannot be judged: the damage is the finding.
+        Find(where, "QUARV.WP is damaged at byte " + std::to_string(offset) + " of " +
+                        std::to_string(length) + ": the messages from there on cannot be read");
+        return;
+      }
+      ++count;
+      const int number = m.header.messageNumber;
+      highest = std::max(highest, number);
+      const auto bit = static_cast<std::uint16_t>(number);
+      if (seen->test(bit) && !reported->test(bit)) {
+        reported->set(bit);
+        Find(where, "two messages are numbered " + std::to_string(number));
+      }
+      seen->set(bit);
+      offset = m.nextOffset;
     }
-    const auto count = static_cast<long>(index.messages.size());
     if (r.messageCount != count)
       Find(where, "message-count is " + std::to_string(r.messageCount) + " but QUARV.WP holds " +
                       std::to_string(count) + (count == 1 ? " message" : " messages"));
-    std::map<int, int> numbers;
-    int highest = 0;
-    for (const records::MessageEntry& m : index.messages) {
-      const int number = m.header.messageNumber;
-      highest = std::max(highest, number);
-      if (++numbers[number] == 2)
-        Find(where, "two messages are numbered " + std::to_string(number));
-    }
-    if (!index.messages.empty() && r.nextMessageNumber <= highest)
+    if (count > 0 && r.nextMessageNumber <= highest)
       Find(where, "next-message is " + std::to_string(r.nextMessageNumber) +
                       " but QUARV.WP already holds message " + std::to_string(highest));
   }
