@@ -50,6 +50,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CheckStamp(m.header);
     expected = m.nextOffset;
   }
+  // A walk that keeps nothing learns the same of the file.
+  records::MessageIndex counted;
+  Require(records::WalkMessages(file, counted, 0) == 0);
+  Require(counted.messages.empty() && counted.count == index.messages.size() &&
+          index.count == index.messages.size() && counted.wholeEnd == expected &&
+          counted.numbersInUse == index.numbersInUse && counted.damagedAt == index.damagedAt);
   if (index.damagedAt >= 0) {
     Require(index.damagedAt == expected);
     records::NewsHeader h;
