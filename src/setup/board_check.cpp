@@ -53,7 +53,10 @@ class Checker {
     if (const int rc =
             files_->Open(dosName, platform::Access::kRead, platform::Share::kDenyNone, file))
       return rc;
-    out.assign(limit, '\0');
+    // Read by the file's size: a small file costs a small buffer.
+    const std::int64_t size = std::max<std::int64_t>(file->Size(), 0);
+    out.assign(std::min<std::size_t>(limit, static_cast<std::size_t>(size)), '\0');
+    limit = out.size();
     std::size_t got = 0;
     if (const int rc = common::ReadFully(*file, out.data(), limit, got)) return rc;
     out.resize(got);
