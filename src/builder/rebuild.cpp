@@ -12,6 +12,7 @@
 #include "builder/rebuild_state.h"
 #include "common/file_ops.h"
 #include "common/text.h"
+#include "door/call_log.h"
 #include "platform/files.h"
 #include "records/message_file.h"
 #include "terminal/colours.h"
@@ -40,6 +41,7 @@ constexpr NameField kNameFields[] = {
 std::string ErrorText(int code) { return " (DOS error" + common::DecimalText(code) + ")"; }
 
 void Report(door::Session& s, const std::string& text) {
+  door::LogEvent(s, "rebuild: " + text);
   terminal::NewLines(s, 1);
   terminal::DoorPrint(s, std::string(kProgressIndent) + text, terminal::Bell::kOff,
                       terminal::LineEnd::kOn);

@@ -5,6 +5,7 @@
 #include "builder/rebuild.h"
 #include "common/file_ops.h"
 #include "common/text.h"
+#include "door/call_log.h"
 #include "door/keys.h"
 #include "door/sysop_chat.h"
 #include "door/timekeeping.h"
@@ -118,6 +119,9 @@ void RebuildFiles(Program& p) {
   terminal::NewLines(s, 2);
   terminal::DoorPrint(s, "Rebuilding files. Please be patient...", terminal::Bell::kOff,
                       terminal::LineEnd::kOn);
+  door::LogEvent(s, "rebuild: conference \"" +
+                        common::TrimTrailingBlanks(p.conference.conferenceName) + "\", style " +
+                        std::to_string(p.conference.outputStyle));
   builder::RebuildBulletins(s, p.conference);
 }
 

@@ -19,6 +19,7 @@
 #include "common/file_ops.h"
 #include "common/text.h"
 #include "core/commands.h"
+#include "door/call_log.h"
 #include "door/keys.h"
 #include "terminal/file_display.h"
 #include "terminal/input.h"
@@ -72,6 +73,7 @@ void DisplayBulletin(Program& p) {
   const std::string source = records::ConferenceFilePath(
       p.conference, ansi ? p.conference.ansiBulletinFile : p.conference.asciiBulletinFile);
   const std::string copy = terminal::NodeWorkFile(s, ansi ? kAnsiCopy : kAsciiCopy);
+  door::LogEvent(s, "display: " + source);
   if (NamesABulletin(p.conference, copy)) {
     terminal::ShowTextFile(s, source);
   } else {

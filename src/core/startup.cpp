@@ -37,7 +37,10 @@ void ConferenceLoad(Program& p) {
     terminal::DoorPrint(s, "Conference not available", terminal::Bell::kOn, terminal::LineEnd::kOn);
     door::WaitSeconds(s, 2);
     // Conference 0 itself missing would repeat forever: give the caller back instead.
-    if (p.currentConference == 0) door::ReturnToBBS(s);
+    if (p.currentConference == 0) {
+      door::NoteEnding(s, "Conference not available: conference 0 of QUARV.CNF has no name");
+      door::ReturnToBBS(s);
+    }
     p.currentConference = 0;
   }
 }

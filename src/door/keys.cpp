@@ -63,6 +63,7 @@ int Twit(Session& s) {
   terminal::AnsiPrint(s, terminal::colour::kRed);
   terminal::DoorPrint(s, "\r\n\r\nReturning You To The BBS", terminal::Bell::kOn,
                       terminal::LineEnd::kOn);
+  NoteEnding(s, "Returning You To The BBS (the sysop ejected the caller)");
   WaitSeconds(s, kTwitPauseSeconds);
   ReturnToBBS(s);
 }

@@ -23,6 +23,9 @@ struct Session {
   std::string commandLine;
   // This node's working files that this run has made; every ending deletes them.
   std::vector<std::string> workFiles;
+  // Why the door is ending, when it is not the caller's own quit: the first
+  // cause found, for the call log and the sysop's standard error.
+  std::string ending;
 };
 
 }  // namespace inkpost::door

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "common/read_fully.h"
+#include "door/call_log.h"
 #include "door/door_exit.h"
 #include "door/drop_files.h"
 #include "door/serial.h"
@@ -64,9 +65,28 @@ void Check(Session& s, int parseResult) {
   if (parseResult != kParsed) DoorErrorHandler(s, parseResult);
 }
 
-[[noreturn]] void StartupFailed(Session& s, std::string_view message) {
+// The message without its line ends.
+std::string OneLine(std::string_view message) {
+  std::string line;
+  for (char c : message)
+    if (c != '\r' && c != '\n') line += c;
+  return line;
+}
+
+// detail: what Linux said and what to change, for the sysop's standard error.
+[[noreturn]] void StartupFailed(Session& s, std::string_view message, std::string_view detail) {
+  NoteEnding(s, OneLine(message) + (detail.empty() ? "" : ": ") + std::string(detail));
   terminal::LocalWrite(s, message);
   EndProgram(s, exit_status::kStartupFailed);
+}
+
+void LogCallStart(Session& s) {
+  const DoorState& d = s.door;
+  std::string line = d.localMode
+                         ? std::string("local")
+                         : "COM" + std::to_string(d.comPort) + ": at " + std::to_string(d.portBaud);
+  LogEvent(s, "call start: " + d.fullName + ", " + std::to_string(d.timeLimit) + " minutes left, " +
+                  line);
 }
 
 std::string InDropDir(const Session& s, std::string_view name) {
@@ -127,10 +147,10 @@ void OpenPort(Session& s) {
   const DoorState& d = s.door;
   constexpr std::string_view kPortFailed = "\r\n\r\nCould Not Initialize Communications Port\r\n";
   const auto speed = static_cast<std::uint16_t>(d.portBaud & kSpeedMask);
-  if (SerialOpen(s, d.comPort - 1, speed, 0, 0) != 0) StartupFailed(s, kPortFailed);
+  if (SerialOpen(s, d.comPort - 1, speed, 0, 0) != 0) StartupFailed(s, kPortFailed, "");
   if (SerialSetLine(s, kNoParity, kEightDataBits) != 0) {
     SerialClose(s);
-    StartupFailed(s, kPortFailed);
+    StartupFailed(s, kPortFailed, "");
   }
 }
 
@@ -140,6 +160,7 @@ void ReadDoorConfig(Session& s, std::string_view name) {
   // DoorErrorHandler needs no installing: every failure below calls it.
   const std::string fileName(name);
   if (terminal::FileMissing(s, fileName) != 0) {
+    NoteEnding(s, "Could Not Read " + fileName);
     terminal::LocalWrite(s, "\r\n\r\nCould Not Read " + fileName);
     WaitSeconds(s, kConfigMissingPauseSeconds);
     EndProgram(s, exit_status::kStartupFailed);
@@ -159,17 +180,22 @@ void DoorStartup(Session& s) {
   d.startTimeText = TimeOfDayText(s);
 
   if (ReadBbsConfig(s) != 0) {
-    StartupFailed(s, d.pcboardMode ? "\r\n\r\nCould Not Read PCBOARD.DAT\r\n"
-                                   : "\r\n\r\nCould Not Read KOVBBS.CNF\r\n");
+    StartupFailed(s,
+                  d.pcboardMode ? "\r\n\r\nCould Not Read PCBOARD.DAT\r\n"
+                                : "\r\n\r\nCould Not Read KOVBBS.CNF\r\n",
+                  "");
   }
   if (ReadDropFile(s) != 0) {
-    StartupFailed(s, d.pcboardMode ? "\r\n\r\nCould Not Read PCBOARD.SYS\r\n"
-                                   : "\r\n\r\nCould Not Read DOOR.SYS\r\n");
+    StartupFailed(s,
+                  d.pcboardMode ? "\r\n\r\nCould Not Read PCBOARD.SYS\r\n"
+                                : "\r\n\r\nCould Not Read DOOR.SYS\r\n",
+                  "");
   }
   if (!d.localMode) OpenPort(s);
   DrawStatusLine(s, terminal::status_view::kNormal);
   s.machine.DisableBreak();
   terminal::ClearScreen(s);
+  LogCallStart(s);
 }
 
 int ReadBbsConfig(Session& s) {
@@ -178,7 +204,10 @@ int ReadBbsConfig(Session& s) {
   if (terminal::FileMissing(s, name) != 0) return 1;
   if (d.pcboardMode) {
     const int result = ParsePcboardDat(ReadOrFail(s, name, kMaxTextFile), d);
-    if (result == kWrongVersion) StartupFailed(s, "\r\nWrong Version Of PCBOARD.DAT!\r\n");
+    if (result == kWrongVersion) {
+      StartupFailed(s, "\r\nWrong Version Of PCBOARD.DAT!\r\n",
+                    "line 1 of " + name + " lacks \"14\"");
+    }
     Check(s, result);
   } else {
     Check(s, ParseKovbbsCnf(ReadOrFail(s, name, kKovbbsRecordSize), d));

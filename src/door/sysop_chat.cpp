@@ -15,6 +15,8 @@
 #include <cctype>
 
 #include "common/text.h"
+#include "door/call_log.h"
+#include "door/call_log.h"
 #include "door/keys.h"
 #include "door/serial.h"
 #include "door/status_line.h"
@@ -99,6 +101,7 @@ void PlayPageTune(Session& s) {
 
 void PageSysop(Session& s) {
   DoorState& d = s.door;
+  LogEvent(s, "page");
   terminal::NewLines(s, 1);
   const std::string notice =
       d.graphicsMode ? std::string(terminal::colour::kWhite) + d.bbsSysopName +
@@ -145,6 +148,7 @@ void Chat(Session& s) {
   s.page.pauseEnabled = false;
   ClearWordBuffer(d);
   d.chatActive = true;
+  LogEvent(s, "chat");
   d.chatWrapWidth = kChatWrapWidth;
   d.chatColumn = 0;
   d.chatWordIndex = 0;
@@ -240,6 +244,7 @@ void WrapWord(Session& s) {
 }
 
 void DosShell(Session& s) {
+  LogEvent(s, "shell");
   TimeCredit(s, Credit::kStart);
   terminal::DoorPrint(s, "\r\n\r\n" + s.door.bbsSysopName + " Has Exited To Dos, Please Wait ...",
                       terminal::Bell::kOn, terminal::LineEnd::kOn);

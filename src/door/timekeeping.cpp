@@ -15,6 +15,7 @@
 #include <limits>
 
 #include "common/text.h"
+#include "door/call_log.h"
 #include "door/door_exit.h"
 #include "door/serial.h"
 #include "terminal/colours.h"
@@ -68,6 +69,24 @@ void SendUnlessLocal(Session& s, std::string_view text) {
   if (!s.door.localMode) SerialSend(s, text);
 }
 
+std::string_view ErrorMeaning(int errorNumber) {
+  struct Meaning {
+    int number;
+    std::string_view text;
+  };
+  static constexpr std::array<Meaning, 6> kMeanings{{
+      {door_error::kOverflow, "a number too large for its field"},
+      {door_error::kFileNotFound, "a file that cannot be opened"},
+      {door_error::kIoError, "a read or write that failed"},
+      {door_error::kDiskFull, "disk full"},
+      {door_error::kInputPastEnd, "a file that ends before all its lines were read"},
+      {door_error::kBadRecordNumber, "a users-file record number below 1"},
+  }};
+  for (const Meaning& m : kMeanings)
+    if (m.number == errorNumber) return m.text;
+  return "an unknown error";
+}
+
 }  // namespace
 
 std::int32_t NowSeconds(Session& s) {
@@ -115,6 +134,7 @@ void CheckTimeLeft(Session& s) {
     SendUnlessLocal(s, d.expiredText);
     terminal::LocalWrite(s, d.expiredText);
     terminal::AnsiPrint(s, kYellow);
+    NoteEnding(s, "Your Time Has Expired!");
     ReturnToBBS(s);
   }
   if (d.minutesLeft <= kWarningMinutes && d.warnState == kArmed) {
@@ -144,6 +164,7 @@ void CheckInactivity(Session& s) {
     terminal::DoorPrint(s, "\r\n\r\nNo Response In 4 Minutes!", terminal::Bell::kOn,
                         terminal::LineEnd::kOn);
     terminal::AnsiPrint(s, kYellow);
+    NoteEnding(s, "No Response In 4 Minutes!");
     WaitSeconds(s, kIdlePauseSeconds);
     ReturnToBBS(s);
   }
@@ -199,7 +220,14 @@ void EndProgram(Session& s, int status) {
   if (s.serial.open) SerialClose(s);
   s.machine.video().SetWindow(0, kWholeScreenBottom);
   s.machine.Flush();
+  const std::string why = s.ending.empty() ? "quit" : s.ending;
+  LogEvent(s, "call end: " + why + ", status " + std::to_string(status));
+  if (!s.ending.empty()) s.machine.ReportEnding(s.ending);
   throw DoorExit{status};
+}
+
+void NoteEnding(Session& s, std::string_view why) {
+  if (s.ending.empty()) s.ending = why;
 }
 
 void ReturnToBBS(Session& s) {
@@ -213,6 +241,7 @@ void ReturnToBBS(Session& s) {
 }
 
 void LostCarrier(Session& s) {
+  NoteEnding(s, "Lost Carrier!");
   terminal::LocalWrite(s, "\r\n\r\nLost Carrier!\r\n\r\n");
   s.door.localMode = true;
   ReturnToBBS(s);
@@ -222,8 +251,10 @@ void DoorErrorHandler(Session& s, int errorNumber) {
   platform::Video& video = s.machine.video();
   video.ScrollUp(0, 0, kWindowLastRow, platform::Video::kColumns - 1, 0, kClearAttribute);
   video.SetCursor(0, 0);
-  terminal::LocalWrite(s, "\r\n\r\nError in Module KOVDOOR. Error # = " +
-                              common::DecimalText(errorNumber) + "\r\n\r\n");
+  const std::string message =
+      "Error in Module KOVDOOR. Error # = " + common::DecimalText(errorNumber);
+  NoteEnding(s, message + " (" + std::string(ErrorMeaning(errorNumber)) + ")");
+  terminal::LocalWrite(s, "\r\n\r\n" + message + "\r\n\r\n");
   WaitSeconds(s, kErrorPauseSeconds);
   EndProgram(s, exit_status::kDoorError);
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "door/session.h"
 
@@ -36,7 +37,10 @@ constexpr int kStatusClockRefreshSeconds = 60;
 std::int32_t SecondsBetween(std::int32_t later, std::int32_t earlier);
 // Closes the port if it is open, gives the text window back the whole screen,
 // brings both screens up to date and ends the program with the status.
+// The call log and the machine learn why: s.ending, or a quit when it is empty.
 [[noreturn]] void EndProgram(Session& s, int status);
+// Records why the door is about to end, unless an earlier cause is recorded.
+void NoteEnding(Session& s, std::string_view why);
 
 // Error numbers shown by DoorErrorHandler.
 namespace door_error {

@@ -11,6 +11,7 @@
 #include "news/line_commands.h"
 #include "news/message_draft.h"
 #include "news/message_show.h"
+#include "news/rewrite_log.h"
 #include "records/message_file.h"
 #include "records/message_rewrite.h"
 #include "terminal/output.h"
@@ -161,9 +162,10 @@ After Insert(Editor& e) {
 }
 
 After Kill(Editor& e) {
-  const records::RewriteStatus status =
+  const records::RewriteStatus status = LogRewrite(
+      e.s, "delete", e.context.conference, e.draft.messageNumber, e.draft.headline,
       records::RemoveMessage(CallStore(e.s), e.context.currentConference, e.context.conference,
-                             e.draft.headerOffset, e.draft.messageNumber);
+                             e.draft.headerOffset, e.draft.messageNumber));
   if (status == records::RewriteStatus::kDone) return After::kKilled;
   ReportFailure(e.s, status);
   return After::kPrompt;
@@ -181,8 +183,10 @@ After Save(Editor& e) {
   d.changedMark = false;
   terminal::NewLines(e.s, 2);
   terminal::DoorPrint(e.s, kSavingNotice, terminal::Bell::kOff, terminal::LineEnd::kOn);
-  const records::RewriteStatus status = records::ReplaceMessage(
-      CallStore(e.s), e.context.conference, d.headerOffset, d.messageNumber, d.headline, d.lines);
+  const records::RewriteStatus status =
+      LogRewrite(e.s, "edit", e.context.conference, d.messageNumber, d.headline,
+                 records::ReplaceMessage(CallStore(e.s), e.context.conference, d.headerOffset,
+                                         d.messageNumber, d.headline, d.lines));
   if (status == records::RewriteStatus::kDone) return After::kList;
   d.changedMark = changed;
   ReportFailure(e.s, status);

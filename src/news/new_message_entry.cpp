@@ -8,6 +8,7 @@
 #include "news/call_store.h"
 #include "news/entry_texts.h"
 #include "news/message_draft.h"
+#include "news/rewrite_log.h"
 #include "records/message_file.h"
 #include "records/message_rewrite.h"
 #include "terminal/input.h"
@@ -119,6 +120,9 @@ bool Save(door::Session& s, NewsContext& context, const MessageDraft& draft) {
   const records::RewriteStatus status =
       records::PrependMessage(CallStore(s), context.currentConference, context.conference,
                               draft.headline, draft.lines, number);
+  LogRewrite(s, "add", context.conference,
+             status == records::RewriteStatus::kDone ? std::optional(number) : std::nullopt,
+             draft.headline, status);
   if (status == records::RewriteStatus::kDone) return true;
   terminal::NewLines(s, 1);
   terminal::DoorPrint(s, records::RewriteFailureText(status), terminal::Bell::kOn,

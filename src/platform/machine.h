@@ -6,6 +6,7 @@
 #include "platform/console.h"
 #include "platform/devices.h"
 #include "platform/files.h"
+#include "platform/journal.h"
 #include "platform/keyboard.h"
 #include "platform/line.h"
 #include "platform/ports.h"
@@ -26,6 +27,8 @@ class Machine {
   virtual Ports& ports() = 0;
   // The endpoint behind serial port index 0 to 3 (COM1 to COM4), or null.
   virtual LineEndpoint* line(int portIndex) = 0;
+  // The call log.
+  virtual Journal& journal() = 0;
 
   // Nothing to do until a key or a caller byte arrives: give the time slice
   // back for at most the given time, returning at once on input. Output
@@ -41,6 +44,9 @@ class Machine {
   virtual void Flush() = 0;
   // Makes Ctrl-C and Ctrl-Break of the local keyboard do nothing.
   virtual void DisableBreak() = 0;
+  // Why the door ended, in one line for the sysop who was not watching: the
+  // machine shows it once its screen is put back, and never on the caller's line.
+  virtual void ReportEnding(std::string_view line) = 0;
 };
 
 }  // namespace inkpost::platform

@@ -129,14 +129,15 @@ def main(inkpost, setup):
         assert "Chat" not in screen and "Shell" not in screen, screen
 
         # The caller hangs up: the door must end at once, in order.
-        # The door's screen goes when it ends, so watch it while it ends.
+        # The door's screen goes when it ends, so watch it while it ends; the
+        # line on standard error comes after the terminal is put back.
         os.close(line.master)
         hung_up = time.monotonic()
         seen = ""
         status = None
         while status is None and time.monotonic() - hung_up < 5:
             screen = sysop.text()
-            if "Lost Carrier!" in screen:
+            if "Lost Carrier!" in screen and "Returning to" in screen:
                 seen = screen
             status = sysop.status(0.02)
         took = time.monotonic() - hung_up
@@ -144,6 +145,8 @@ def main(inkpost, setup):
         assert took < 3.0, f"the door took {took:.1f} s to notice the hang-up"
         assert "Lost Carrier!" in seen, "the sysop never saw Lost Carrier!"
         assert "Returning to" in seen, seen
+        after = sysop.text()
+        assert after.strip().endswith("inkpost: Lost Carrier!"), after
         assert not any(alive(p) for p in [pid, *helpers]), "something of the door still runs"
         print(f"hang-up noticed and the door ended in {took:.2f} s")
     except AssertionError as e:

@@ -60,6 +60,12 @@ class FakeLine : public LineEndpoint {
   bool evenParity = false;
 };
 
+class FakeJournal : public Journal {
+ public:
+  void Append(std::string_view line) override { lines.emplace_back(line); }
+  std::vector<std::string> lines;
+};
+
 class FakeKeyboard : public Keyboard {
  public:
   std::uint16_t Peek() override { return keys.empty() ? 0 : keys.front(); }
@@ -121,6 +127,8 @@ class FakeMachine : public Machine {
   int WaitForOutput(int milliseconds) override;
   void Flush() override {}
   void DisableBreak() override { breakDisabled = true; }
+  Journal& journal() override { return journal_; }
+  void ReportEnding(std::string_view line) override { endings.emplace_back(line); }
 
   // Script: an event runs when the fake clock reaches its time (elapsed
   // seconds after the moment it was added, whatever the local clock does);
@@ -140,6 +148,8 @@ class FakeMachine : public Machine {
   FakeKeyboard keyboard_;
   FakeSpeaker speaker_;
   FakeShell shell_;
+  FakeJournal journal_;
+  std::vector<std::string> endings;
   bool breakDisabled = false;
   // Idle calls that found nothing scheduled; past the limit ScriptExhausted is thrown.
   int idleWithoutEvents = 0;

@@ -20,7 +20,8 @@ std::optional<int> DescriptorOf(std::string_view setting) {
   return fd;
 }
 
-// The devices a port's setting can reach.
+}  // namespace
+
 std::vector<DeviceProbe::DeviceId> DevicesOfLine(const std::string& setting, DeviceProbe& probe) {
   std::vector<DeviceProbe::DeviceId> devices;
   auto add = [&](std::optional<DeviceProbe::DeviceId> id) {
@@ -39,8 +40,6 @@ std::vector<DeviceProbe::DeviceId> DevicesOfLine(const std::string& setting, Dev
   }
   return devices;
 }
-
-}  // namespace
 
 std::optional<std::string> ChooseConsole(const PlatformSettings& settings, DeviceProbe& probe) {
   if (settings.console == PlatformSettings::kNone) return std::nullopt;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/linux/platform_settings.h"
 
@@ -28,6 +29,9 @@ class DeviceProbe {
 };
 
 inline constexpr char kControllingTerminalPath[] = "/dev/tty";
+
+// The devices a port's setting can reach (none for a socket or a file).
+std::vector<DeviceProbe::DeviceId> DevicesOfLine(const std::string& setting, DeviceProbe& probe);
 
 // The path of the sysop's terminal, or none.
 std::optional<std::string> ChooseConsole(const PlatformSettings& settings, DeviceProbe& probe);

@@ -60,8 +60,10 @@ void RealSleep(int milliseconds) {
 
 }  // namespace
 
-LinuxMachine::LinuxMachine()
-    : settings_(ReadPlatformSettings(Environment)),
+LinuxMachine::LinuxMachine() : LinuxMachine(ReadPlatformSettings(Environment)) {}
+
+LinuxMachine::LinuxMachine(const PlatformSettings& settings)
+    : settings_(settings),
       lineDescriptorClosed_(ClosedLineDescriptors(settings_)),
       terminal_(OpenConsole(settings_)),
       guard_(terminal_ ? TerminalGuard::Start(terminal_->fd(), terminal_->savedSettings(),
@@ -75,7 +77,8 @@ LinuxMachine::LinuxMachine()
       speaker_({[this] { RingBell(); }, [this](int ms) { Sleep(ms); }, MonotonicMilliseconds}),
       console_(video_, speaker_),
       shell_(terminal_.get(), settings_.shell, [this] { renderer_.Invalidate(); }),
-      ports_([this](int portIndex) { return line(portIndex); }) {
+      ports_([this](int portIndex) { return line(portIndex); }),
+      log_(settings_.log) {
   for (int drive = 0; drive < PlatformSettings::kDrives; ++drive) {
     if (!settings_.driveRoots[drive].empty())
       files_.SetDriveRoot(drive, settings_.driveRoots[drive]);
@@ -91,6 +94,31 @@ LinuxMachine::~LinuxMachine() {
   if (terminal_ && terminal_->Drain(kLastScreenDrainMs)) FlushTerminal();
   Flush();
   DropTerminal();
+  TellStandardError();
+}
+
+void LinuxMachine::TellStandardError() {
+  std::string text;
+  for (const std::string& line : {ending_, log_.problem()}) {
+    if (!line.empty()) text += "inkpost: " + line + "\n";
+  }
+  if (text.empty() || StandardErrorIsTheLine()) return;
+  // One write, so that a BBS collecting several doors' errors gets whole lines.
+  while (write(STDERR_FILENO, text.data(), text.size()) < 0 && errno == EINTR) {
+  }
+}
+
+bool LinuxMachine::StandardErrorIsTheLine() const {
+  LinuxDeviceProbe probe;
+  // Not a terminal: a file or pipe of the BBS, which no caller reads.
+  const std::optional<DeviceProbe::DeviceId> error = probe.DeviceOf(STDERR_FILENO);
+  if (!error) return false;
+  for (const std::string& setting : settings_.lines) {
+    for (DeviceProbe::DeviceId device : DevicesOfLine(setting, probe)) {
+      if (device == *error) return true;
+    }
+  }
+  return false;
 }
 
 LineEndpoint* LinuxMachine::line(int portIndex) {
@@ -277,6 +305,8 @@ void LinuxMachine::RingBell() {
 void LinuxMachine::EndOnSignal() {
   if (signalEndAction_) std::exchange(signalEndAction_, nullptr)();
   DropTerminal();
+  ending_ = "ended by a signal (SIGTERM, or a hang-up of the sysop's terminal)";
+  TellStandardError();
   std::exit(kExitOnSignal);
 }
 

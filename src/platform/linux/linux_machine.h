@@ -1,5 +1,6 @@
-// The PC on Linux, set up from the environment (INKPOST_COM1..4,
-// INKPOST_CONSOLE, INKPOST_DRIVE_A..Z, INKPOST_SHELL). The sysop's terminal,
+// The PC on Linux, set up from its settings (INKPOST_COM1..4,
+// INKPOST_CONSOLE, INKPOST_DRIVE_A..Z, INKPOST_SHELL, INKPOST_LOG and the
+// options that stand for them). The sysop's terminal,
 // when there is one, shows the screen and gives the keyboard; without it
 // the screen is kept but shown nowhere and no key is ever pressed. TERM
 // names the type of the sysop's terminal, for reading its keys.
@@ -8,6 +9,10 @@
 // terminal back and ends the program with status 0 at its next idle point,
 // as for a lost carrier: the door is then waiting for input, not writing a
 // file. The program's own last step (SetSignalEndAction) runs first.
+//
+// The line that tells why the door ended goes to standard error when the
+// machine ends, after the sysop's terminal is put back; it is left out when
+// standard error is the caller's line.
 #pragma once
 
 #include <array>
@@ -23,6 +28,7 @@
 #include "platform/linux/linux_clock.h"
 #include "platform/linux/linux_shell.h"
 #include "platform/linux/linux_speaker.h"
+#include "platform/linux/log_file.h"
 #include "platform/linux/platform_settings.h"
 #include "platform/linux/raw_terminal.h"
 #include "platform/linux/renderer.h"
@@ -35,7 +41,9 @@ namespace inkpost::platform {
 
 class LinuxMachine : public Machine {
  public:
+  // From the environment alone.
   LinuxMachine();
+  explicit LinuxMachine(const PlatformSettings& settings);
   ~LinuxMachine() override;
   LinuxMachine(const LinuxMachine&) = delete;
   LinuxMachine& operator=(const LinuxMachine&) = delete;
@@ -59,6 +67,8 @@ class LinuxMachine : public Machine {
   void DisableBreak() override {}
   // What the program does before it ends on a signal, at an idle point.
   void SetSignalEndAction(std::function<void()> action) { signalEndAction_ = std::move(action); }
+  Journal& journal() override { return log_; }
+  void ReportEnding(std::string_view line) override { ending_ = line; }
 
  private:
   enum class WaitFor {
@@ -84,6 +94,9 @@ class LinuxMachine : public Machine {
   void DropTerminal();
   void RingBell();
   [[noreturn]] void EndOnSignal();
+  // Writes the ending and the call log's trouble, if any, to standard error.
+  void TellStandardError();
+  bool StandardErrorIsTheLine() const;
 
   std::function<void()> signalEndAction_;
   PlatformSettings settings_;
@@ -107,6 +120,8 @@ class LinuxMachine : public Machine {
   std::array<bool, PlatformSettings::kSerialPorts> lineTried_{};
   std::array<bool, PlatformSettings::kSerialPorts> lineHungUp_{};
   PcPorts ports_;
+  LogFile log_;
+  std::string ending_;
 };
 
 }  // namespace inkpost::platform

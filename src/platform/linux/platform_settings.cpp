@@ -8,6 +8,8 @@ constexpr std::array<const char*, PlatformSettings::kSerialPorts> kDefaultLines 
 constexpr int kDriveC = 2;
 constexpr char kDefaultDriveC[] = "/";
 constexpr char kDefaultShell[] = "/bin/sh";
+// In the door's directory, where DOOR.CNF is.
+constexpr char kDefaultLog[] = "inkpost.log";
 
 std::string ValueOr(const std::function<const char*(const char*)>& lookup, const std::string& name,
                     const std::string& fallback) {
@@ -28,7 +30,14 @@ PlatformSettings ReadPlatformSettings(const std::function<const char*(const char
     settings.driveRoots[drive] = ValueOr(lookup, name, drive == kDriveC ? kDefaultDriveC : "");
   }
   settings.shell = ValueOr(lookup, "INKPOST_SHELL", ValueOr(lookup, "SHELL", kDefaultShell));
+  settings.log = ValueOr(lookup, "INKPOST_LOG", kDefaultLog);
   return settings;
+}
+
+void ApplyOptions(PlatformSettings& settings, const SettingOptions& options) {
+  if (!options.line.empty()) settings.lines.fill(options.line);
+  if (!options.console.empty()) settings.console = options.console;
+  if (!options.log.empty()) settings.log = options.log;
 }
 
 }  // namespace inkpost::platform

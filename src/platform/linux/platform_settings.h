@@ -1,5 +1,6 @@
-// The platform's settings, from the environment: what stands behind each
-// serial port, the sysop's terminal, the DOS drive roots and the shell.
+// The platform's settings, from the environment and the command line (a
+// given option wins): what stands behind each serial port, the sysop's
+// terminal, the DOS drive roots, the shell and the call log.
 #pragma once
 
 #include <array>
@@ -24,9 +25,19 @@ struct PlatformSettings {
   std::array<std::string, kDrives> driveRoots;
   // INKPOST_SHELL, else SHELL, else /bin/sh.
   std::string shell;
+  // INKPOST_LOG: the call log's path, or "none".
+  std::string log;
+};
+
+// What the BBS gave on the command line; empty for an option not given.
+struct SettingOptions {
+  std::string line;  // stands behind whichever port the drop file names
+  std::string console;
+  std::string log;
 };
 
 // lookup: the environment (getenv); null for a variable that is not set.
 PlatformSettings ReadPlatformSettings(const std::function<const char*(const char*)>& lookup);
+void ApplyOptions(PlatformSettings& settings, const SettingOptions& options);
 
 }  // namespace inkpost::platform

@@ -1,0 +1,32 @@
+#include "door/call_log.h"
+
+#include <string>
+
+namespace inkpost::door {
+
+namespace {
+
+constexpr unsigned char kFirstPrintable = 0x20;
+constexpr unsigned char kDelete = 0x7F;
+
+std::string TwoDigits(int value) {
+  return std::string(1, static_cast<char>('0' + value / 10 % 10)) +
+         static_cast<char>('0' + value % 10);
+}
+
+}  // namespace
+
+void LogEvent(Session& s, std::string_view event) {
+  const platform::DateTime t = s.machine.clock().Now();
+  std::string line = std::to_string(t.year) + '-' + TwoDigits(t.month) + '-' + TwoDigits(t.day) +
+                     ' ' + TwoDigits(t.hour) + ':' + TwoDigits(t.minute) + ':' +
+                     TwoDigits(t.second) + " node " + std::to_string(s.door.nodeNumber) + ' ';
+  // Names and headlines come from outside: no byte of theirs may end the line.
+  for (char c : event) {
+    const auto byte = static_cast<unsigned char>(c);
+    line += byte < kFirstPrintable || byte == kDelete ? '?' : c;
+  }
+  s.machine.journal().Append(line);
+}
+
+}  // namespace inkpost::door

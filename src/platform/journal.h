@@ -1,0 +1,16 @@
+// Where the door's call log goes: one line per event, each handed over whole
+// so that lines of nodes writing at once never mix.
+#pragma once
+
+#include <string_view>
+
+namespace inkpost::platform {
+
+class Journal {
+ public:
+  virtual ~Journal() = default;
+  // line carries no line end; the journal adds it.
+  virtual void Append(std::string_view line) = 0;
+};
+
+}  // namespace inkpost::platform

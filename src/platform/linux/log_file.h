@@ -1,0 +1,36 @@
+// The call log on Linux: a text file opened once with O_APPEND, one write(2)
+// per line. Every write goes to the current end of the file, so lines of
+// nodes never overwrite or split each other, and logrotate's copytruncate is
+// safe: after the cut the next line lands at the new end, with no hole.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/journal.h"
+
+namespace inkpost::platform {
+
+class LogFile : public Journal {
+ public:
+  static constexpr char kNone[] = "none";
+
+  // path "none" or empty: nothing is logged. The path is relative to the
+  // directory the door starts in. A file that cannot be opened logs
+  // nothing; problem() then says why.
+  explicit LogFile(const std::string& path);
+  ~LogFile() override;
+  LogFile(const LogFile&) = delete;
+  LogFile& operator=(const LogFile&) = delete;
+
+  void Append(std::string_view line) override;
+  // Empty, or the path and the system's reason it could not be opened or written.
+  const std::string& problem() const { return problem_; }
+
+ private:
+  std::string path_;
+  int fd_ = -1;
+  std::string problem_;
+};
+
+}  // namespace inkpost::platform
