@@ -13,4 +13,9 @@ class Journal {
   virtual void Append(std::string_view line) = 0;
 };
 
+class NullJournal : public Journal {
+ public:
+  void Append(std::string_view) override {}
+};
+
 }  // namespace inkpost::platform

@@ -27,8 +27,11 @@ class Machine {
   virtual Ports& ports() = 0;
   // The endpoint behind serial port index 0 to 3 (COM1 to COM4), or null.
   virtual LineEndpoint* line(int portIndex) = 0;
-  // The call log.
-  virtual Journal& journal() = 0;
+  // The call log; by default one that keeps nothing.
+  virtual Journal& journal() {
+    static NullJournal none;
+    return none;
+  }
 
   // Nothing to do until a key or a caller byte arrives: give the time slice
   // back for at most the given time, returning at once on input. Output
@@ -46,7 +49,7 @@ class Machine {
   virtual void DisableBreak() = 0;
   // Why the door ended, in one line for the sysop who was not watching: the
   // machine shows it once its screen is put back, and never on the caller's line.
-  virtual void ReportEnding(std::string_view line) = 0;
+  virtual void ReportEnding(std::string_view) {}
 };
 
 }  // namespace inkpost::platform
