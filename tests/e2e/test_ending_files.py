@@ -38,7 +38,9 @@ def main(inkpost, setup):
             assert os.path.exists(os.path.join(board, "headline.txt"))
             status = end(caller)
             assert status == 0, status
-            assert sorted(os.listdir(board)) == before, sorted(os.listdir(board))
+            # The call log stays: it is the sysop's record of the call.
+            after = sorted(set(os.listdir(board)) - {"inkpost.log"})
+            assert after == before, after
             print("PASS:", end.__name__)
         except AssertionError as e:
             failures += 1
