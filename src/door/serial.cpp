@@ -190,6 +190,10 @@ void SerialClose(Session& s) {
   // Modem control stays as it is: DTR and RTS on keep the call up for the BBS.
 }
 
+bool CarrierPresent(Session& s) {
+  return !s.serial.open || (In(s, Reg::kModemStatus) & msr::kDcd) != 0;
+}
+
 void CarrierCheck(Session& s) {
   if (!(In(s, Reg::kModemStatus) & msr::kDcd)) LostCarrier(s);
 }

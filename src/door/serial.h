@@ -18,5 +18,7 @@ void SerialSendByte(Session& s, int value);
 int SerialRxEmpty(Session& s);
 int SerialReadByte(Session& s);
 void CarrierCheck(Session& s);
+// The carrier is there, or the call is local; never ends the program.
+bool CarrierPresent(Session& s);
 
 }  // namespace inkpost::door

@@ -27,6 +27,7 @@ constexpr FailureText kFailureTexts[] = {
     {RewriteStatus::kRecordFailed, " Conference file cannot be written. Nothing saved. "},
     {RewriteStatus::kMessageGone, " Message is no longer in the file. Nothing saved. "},
     {RewriteStatus::kNumbersUsedUp, " No message numbers left. Nothing saved. "},
+    {RewriteStatus::kCallerGone, " Caller hung up. Nothing saved. "},
     {RewriteStatus::kFilesShared, " Message file is linked to another file. Nothing saved. "},
 };
 
@@ -40,6 +41,8 @@ RewriteStatus FromBuild(BuildResult result) {
       return RewriteStatus::kWriteFailed;
     case BuildResult::kReplaceFailed:
       return RewriteStatus::kReplaceFailed;
+    case BuildResult::kAbandoned:
+      return RewriteStatus::kCallerGone;
   }
   return RewriteStatus::kWriteFailed;
 }
@@ -87,9 +90,10 @@ RewriteStatus RewriteWithCount(const MessageStore& store, std::int16_t currentCo
                                std::size_t messagesAfter, ConferenceRecord& conference,
                                const MessagePaths& paths, const std::vector<Piece>& pieces) {
   record.messageCount = CountOf(messagesAfter);
-  const RewriteStatus status = StoreRecord(store, currentConference, record, conference)
-                                   ? FromBuild(BuildAndReplace(store.files, paths, pieces))
-                                   : RewriteStatus::kRecordFailed;
+  const RewriteStatus status =
+      StoreRecord(store, currentConference, record, conference)
+          ? FromBuild(BuildAndReplace(store.files, paths, pieces, store.callerGone))
+          : RewriteStatus::kRecordFailed;
   if (status != RewriteStatus::kDone) StoreRecord(store, currentConference, read, conference);
   return status;
 }
@@ -168,7 +172,8 @@ RewriteStatus ReplaceMessage(const MessageStore& store, const ConferenceRecord& 
   return FromBuild(BuildAndReplace(
       files, paths,
       {OldBytes(0, target->offset), NewBytes(StoredMessage(store, number, headline, lines)),
-       OldBytes(target->nextOffset, kToEnd)}));
+       OldBytes(target->nextOffset, kToEnd)},
+      store.callerGone));
 }
 
 RewriteStatus RemoveMessage(const MessageStore& store, std::int16_t currentConference,

@@ -40,6 +40,7 @@ enum class RewriteStatus {
   kRecordFailed,   // the conference record could not be stored
   kMessageGone,    // the message is no longer in the file
   kNumbersUsedUp,  // no message number left to give
+  kCallerGone,     // the caller hung up during the rewrite
   kFilesShared,    // two of the message file, its working files, its lock and QUARV.CNF are one
 };
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "platform/devices.h"
 #include "platform/files.h"
@@ -14,6 +15,9 @@ struct MessageStore {
   platform::Files& files;
   platform::Clock& clock;
   std::int16_t nodeNumber = 0;  // 0 on a single-node board
+  // Asked during long copies: true when nobody waits for the result any
+  // more (the caller hung up), and the rewrite is given up, nothing saved.
+  std::function<bool()> callerGone = {};
 };
 
 }  // namespace inkpost::records

@@ -25,13 +25,16 @@ std::int64_t LengthOf(Files& files, const std::string& name) {
 }
 
 // Copies the range to out; a bounded range that the file cuts short is a failure.
-BuildResult CopyRange(File& in, File& out, const Piece& piece) {
+BuildResult CopyRange(File& in, File& out, const Piece& piece,
+                      const std::function<bool()>& abandon) {
   if (in.Seek(piece.from)) return BuildResult::kReadFailed;
   // To the end as it is now: a file that grows while it is copied (a copy
   // into itself) is never followed without end.
   std::int64_t left = (piece.to < 0 ? in.Size() : piece.to) - piece.from;
   std::vector<char> block(common::kCopyBlock);
-  while (left > 0) {
+  constexpr int kBlocksBetweenAsks = 256;
+  for (int blocks = 1; left > 0; ++blocks) {
+    if (abandon && blocks % kBlocksBetweenAsks == 0 && abandon()) return BuildResult::kAbandoned;
     const auto want = static_cast<std::size_t>(std::min<std::int64_t>(left, block.size()));
     std::size_t got = 0;
     if (in.Read(block.data(), want, got)) return BuildResult::kReadFailed;
@@ -44,7 +47,7 @@ BuildResult CopyRange(File& in, File& out, const Piece& piece) {
 }
 
 BuildResult WritePieces(Files& files, const MessagePaths& paths, const std::vector<Piece>& pieces,
-                        File& out) {
+                        File& out, const std::function<bool()>& abandon) {
   std::unique_ptr<File> in;
   const bool needsOld =
       std::any_of(pieces.begin(), pieces.end(), [](const Piece& p) { return p.from >= 0; });
@@ -56,7 +59,7 @@ BuildResult WritePieces(Files& files, const MessagePaths& paths, const std::vect
     if (piece.from < 0) {
       if (out.Write(piece.bytes.data(), piece.bytes.size())) return BuildResult::kWriteFailed;
     } else if (in) {
-      if (BuildResult r = CopyRange(*in, out, piece); r != BuildResult::kDone) return r;
+      if (BuildResult r = CopyRange(*in, out, piece, abandon); r != BuildResult::kDone) return r;
     } else if (piece.to > piece.from) {
       return BuildResult::kReadFailed;  // bytes of a file that is not there
     }
@@ -99,10 +102,11 @@ Piece OldBytes(std::int64_t from, std::int64_t to) { return {from, to, {}}; }
 Piece NewBytes(std::string bytes) { return {-1, -1, std::move(bytes)}; }
 
 BuildResult BuildAndReplace(Files& files, const MessagePaths& paths,
-                            const std::vector<Piece>& pieces) {
+                            const std::vector<Piece>& pieces,
+                            const std::function<bool()>& abandon) {
   std::unique_ptr<File> out;
   if (files.Create(paths.newContent, out)) return BuildResult::kWriteFailed;
-  const BuildResult written = WritePieces(files, paths, pieces, *out);
+  const BuildResult written = WritePieces(files, paths, pieces, *out, abandon);
   out.reset();
   if (written != BuildResult::kDone) {
     common::DeleteFile(files, paths.newContent);

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -56,11 +57,13 @@ constexpr std::int64_t kToEnd = -1;
 Piece OldBytes(std::int64_t from, std::int64_t to);
 Piece NewBytes(std::string bytes);
 
-enum class BuildResult { kDone, kReadFailed, kWriteFailed, kReplaceFailed };
+enum class BuildResult { kDone, kReadFailed, kWriteFailed, kReplaceFailed, kAbandoned };
 
 // Writes the pieces to TEST1.WP, commits it and puts it in the place of
-// QUARV.WP. On failure QUARV.WP is untouched and TEST1.WP is deleted.
+// QUARV.WP. On failure QUARV.WP is untouched and TEST1.WP is deleted. A
+// long copy asks `abandon` now and then, and stops (kAbandoned) when it says so.
 BuildResult BuildAndReplace(platform::Files& files, const MessagePaths& paths,
-                            const std::vector<Piece>& pieces);
+                            const std::vector<Piece>& pieces,
+                            const std::function<bool()>& abandon = {});
 
 }  // namespace inkpost::records

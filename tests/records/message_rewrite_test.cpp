@@ -136,6 +136,26 @@ TEST(PrependMessageTest, BoardFilesThatAreOneFileAreRefusedAndKept) {
   }
 }
 
+// A caller who hangs up during a long copy is not kept waiting for it: the
+// rewrite is given up and leaves the file and the record as they were.
+TEST(PrependMessageTest, CallerWhoHangsUpDuringALongCopyGetsItGivenUp) {
+  ConferenceFixture f(7, 1);
+  const std::string messages = kM1 + std::string(2 << 20, '\xFF');  // a long damaged tail
+  f.WriteMessageFile(messages);
+  const records::ConferenceRecord before = f.StoredRecord();
+  int asked = 0;
+  records::MessageStore store = f.store();
+  store.callerGone = [&asked] { return ++asked >= 1; };
+  std::int16_t number = 0;
+  const RewriteStatus status = PrependMessage(store, kConf, f.conference, "Late", {"x"}, number);
+  EXPECT_EQ(status, RewriteStatus::kCallerGone);
+  EXPECT_FALSE(RewriteFailureText(status).empty());
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(f.MessageFile(), messages);
+  EXPECT_EQ(f.StoredRecord(), before);
+  EXPECT_FALSE(f.dir.Exists("CONF3/TEST1.WP"));
+}
+
 TEST(ReplaceMessageTest, MiddleMessageIsReplacedInPlaceWithNewStamp) {
   ConferenceFixture f(4, 3);
   f.WriteMessageFile(kM3 + kM2 + kM1);
