@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "common/text.h"
+#include "door/serial.h"
 #include "news/display_file.h"
 #include "news/new_message_entry.h"
 #include "terminal/work_files.h"
@@ -38,9 +39,9 @@ bool ReadHeadlineList(door::Session& s, const records::ConferenceRecord& confere
   list = {};
   records::MessageIndex index;
   // Only what the list shows is kept, however long the file.
-  records::WalkMessageFile(files,
-                           records::ConferenceFilePath(conference, records::kMessageFileName),
-                           index, kMaxListEntries);
+  records::WalkMessageFile(
+      files, records::ConferenceFilePath(conference, records::kMessageFileName), index,
+      kMaxListEntries, std::nullopt, [&s] { return !door::CarrierPresent(s); });
   std::string text = HeadLines();
   for (const records::MessageEntry& message : index.messages) {
     if (list.count() == kMaxListEntries) break;

@@ -52,12 +52,15 @@ int StepWalk(platform::File& file, std::int64_t fileLength, std::int64_t offset,
 }
 
 int WalkMessages(platform::File& file, MessageIndex& index, std::size_t keep,
-                 std::optional<SoughtMessage> sought) {
+                 std::optional<SoughtMessage> sought, const std::function<bool()>& abandon) {
+  constexpr std::size_t kStepsBetweenAsks = 1 << 16;
   index = {};
   index.fileLength = file.Size();
   bool foundExactly = false;
   std::int64_t offset = 0;
   for (;;) {
+    if (abandon && index.count % kStepsBetweenAsks == kStepsBetweenAsks - 1 && abandon())
+      return kWalkAbandoned;
     MessageEntry entry;
     WalkStep step = WalkStep::kEnd;
     if (int rc = StepWalk(file, index.fileLength, offset, entry, step)) return rc;
@@ -82,13 +85,14 @@ int WalkMessages(platform::File& file, MessageIndex& index, std::size_t keep,
 }
 
 int WalkMessageFile(platform::Files& files, std::string_view name, MessageIndex& index,
-                    std::size_t keep, std::optional<SoughtMessage> sought) {
+                    std::size_t keep, std::optional<SoughtMessage> sought,
+                    const std::function<bool()>& abandon) {
   index = {};
   std::unique_ptr<platform::File> file;
   const int rc = files.Open(name, platform::Access::kRead, platform::Share::kDenyNone, file);
   if (rc == platform::dos_error::kFileNotFound) return 0;
   if (rc) return rc;
-  return WalkMessages(*file, index, keep, sought);
+  return WalkMessages(*file, index, keep, sought, abandon);
 }
 
 const MessageEntry* FindMessage(const MessageIndex& index, std::int64_t offset,

@@ -11,6 +11,7 @@
 #include <bitset>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@ namespace inkpost::records {
 
 // Results of the readers besides the DOS error codes of the file.
 constexpr int kPastEnd = -1;
+constexpr int kWalkAbandoned = -2;
 
 struct MessageEntry {
   NewsHeader header;
@@ -70,12 +72,15 @@ enum class WalkStep {
 int StepWalk(platform::File& file, std::int64_t fileLength, std::int64_t offset,
              MessageEntry& entry, WalkStep& step);
 // Every whole message from the first; a damaged one ends the walk at damagedAt.
+// A long walk asks `abandon` now and then and, when it says so, stops with
+// kWalkAbandoned.
 int WalkMessages(platform::File& file, MessageIndex& index, std::size_t keep = kKeepAll,
-                 std::optional<SoughtMessage> sought = std::nullopt);
+                 std::optional<SoughtMessage> sought = std::nullopt,
+                 const std::function<bool()>& abandon = {});
 // Walks the named file; a missing file is an empty one.
 int WalkMessageFile(platform::Files& files, std::string_view name, MessageIndex& index,
-                    std::size_t keep = kKeepAll,
-                    std::optional<SoughtMessage> sought = std::nullopt);
+                    std::size_t keep = kKeepAll, std::optional<SoughtMessage> sought = std::nullopt,
+                    const std::function<bool()>& abandon = {});
 // A message found again after the file may have changed under another node:
 // the one at offset with this number, else the first with this number; null
 // when none has it.

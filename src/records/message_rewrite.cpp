@@ -100,23 +100,25 @@ RewriteStatus RewriteWithCount(const MessageStore& store, std::int16_t currentCo
 
 // Takes the conference's rewrite lock and reads the file as it is under it;
 // with a number, also finds that message (kMessageGone when it is not there).
-RewriteStatus BeginLocked(platform::Files& files, const MessagePaths& paths,
+RewriteStatus BeginLocked(const MessageStore& store, const MessagePaths& paths,
                           std::unique_ptr<platform::Lock>& lock, MessageIndex& index,
                           std::optional<SoughtMessage> sought = std::nullopt) {
+  platform::Files& files = store.files;
   if (!FilesDistinct(files, paths)) return RewriteStatus::kFilesShared;
   if (BeginRewrite(files, paths, lock)) return RewriteStatus::kLockFailed;
   // No message is kept: the count, the numbers and the sought one are enough.
-  if (WalkMessageFile(files, paths.messageFile, index, 0, sought))
-    return RewriteStatus::kReadFailed;
+  const int rc = WalkMessageFile(files, paths.messageFile, index, 0, sought, store.callerGone);
+  if (rc == kWalkAbandoned) return RewriteStatus::kCallerGone;
+  if (rc) return RewriteStatus::kReadFailed;
   return RewriteStatus::kDone;
 }
 
-RewriteStatus BeginLocked(platform::Files& files, const MessagePaths& paths,
+RewriteStatus BeginLocked(const MessageStore& store, const MessagePaths& paths,
                           std::unique_ptr<platform::Lock>& lock, MessageIndex& index,
                           std::int64_t headerOffset, std::int16_t number,
                           const MessageEntry*& target) {
   if (const RewriteStatus status =
-          BeginLocked(files, paths, lock, index, SoughtMessage{headerOffset, number});
+          BeginLocked(store, paths, lock, index, SoughtMessage{headerOffset, number});
       status != RewriteStatus::kDone)
     return status;
   target = index.found ? &*index.found : nullptr;
@@ -138,7 +140,7 @@ RewriteStatus PrependMessage(const MessageStore& store, std::int16_t currentConf
   const MessagePaths paths = PathsOf(conference);
   std::unique_ptr<platform::Lock> lock;
   MessageIndex index;
-  if (const RewriteStatus status = BeginLocked(files, paths, lock, index);
+  if (const RewriteStatus status = BeginLocked(store, paths, lock, index);
       status != RewriteStatus::kDone)
     return status;
 
@@ -166,7 +168,7 @@ RewriteStatus ReplaceMessage(const MessageStore& store, const ConferenceRecord& 
   MessageIndex index;
   const MessageEntry* target = nullptr;
   if (const RewriteStatus status =
-          BeginLocked(files, paths, lock, index, headerOffset, number, target);
+          BeginLocked(store, paths, lock, index, headerOffset, number, target);
       status != RewriteStatus::kDone)
     return status;
   return FromBuild(BuildAndReplace(
@@ -185,7 +187,7 @@ RewriteStatus RemoveMessage(const MessageStore& store, std::int16_t currentConfe
   MessageIndex index;
   const MessageEntry* target = nullptr;
   if (const RewriteStatus status =
-          BeginLocked(files, paths, lock, index, headerOffset, number, target);
+          BeginLocked(store, paths, lock, index, headerOffset, number, target);
       status != RewriteStatus::kDone)
     return status;
   ConferenceRecord record;

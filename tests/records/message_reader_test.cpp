@@ -117,6 +117,14 @@ TEST(MessageReaderTest, ZeroFilledFileIsWalkedKeepingOnlyWhatIsAsked) {
     EXPECT_EQ(index.found->offset, 38 * 5000);
     EXPECT_EQ(index.wholeEnd, static_cast<std::int64_t>(kMessages * 38));
   }
+  // A caller who hangs up meanwhile is not kept waiting for the rest of it.
+  MessageIndex index;
+  int asked = 0;
+  EXPECT_EQ(WalkMessageFile(f.machine.files(), "C:\\CONF3\\QUARV.WP", index, 0, std::nullopt,
+                            [&asked] { return ++asked >= 1; }),
+            kWalkAbandoned);
+  EXPECT_EQ(asked, 1);
+  EXPECT_LT(index.count, kMessages);
 }
 
 TEST(MessageReaderTest, MissingFileHoldsNoMessage) {
