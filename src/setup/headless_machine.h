@@ -1,7 +1,8 @@
 // A machine for running the door's own operations from the set-up tool,
 // with no caller and no console: the board's files, the real clock, a local
 // screen nobody watches (read back for what it said), a keyboard whose every
-// key is Enter, so a "press any key" after a failure does not wait.
+// key is Enter, so a "press any key" after a failure does not wait; the
+// board's call log (INKPOST_LOG, relative names from the board directory).
 #pragma once
 
 #include <memory>
@@ -10,6 +11,7 @@
 #include "platform/console.h"
 #include "platform/linux/dos_files.h"
 #include "platform/linux/linux_clock.h"
+#include "platform/linux/log_file.h"
 #include "platform/machine.h"
 #include "platform/pc_ports.h"
 #include "platform/video.h"
@@ -29,6 +31,7 @@ class HeadlessMachine : public platform::Machine {
   platform::CommandInterpreter& shell() override { return shell_; }
   platform::Ports& ports() override { return ports_; }
   platform::LineEndpoint* line(int) override { return nullptr; }
+  platform::Journal& journal() override { return log_; }
   // Waits are real, so a timed message of the door does not spin.
   void Idle(int milliseconds) override { Sleep(milliseconds); }
   void Sleep(int milliseconds) override;
@@ -67,6 +70,7 @@ class HeadlessMachine : public platform::Machine {
   platform::LinuxClock clock_;
   NoShell shell_;
   platform::PcPorts ports_{[](int) -> platform::LineEndpoint* { return nullptr; }};
+  platform::LogFile log_;
 };
 
 }  // namespace inkpost::setup

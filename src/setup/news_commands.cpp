@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <iterator>
+#include <optional>
 #include <sstream>
 
 #include "builder/rebuild.h"
@@ -10,6 +11,7 @@
 #include "door/door_exit.h"
 #include "door/session.h"
 #include "door/timekeeping.h"
+#include "news/rewrite_log.h"
 #include "platform/linux/linux_clock.h"
 #include "records/conference_record.h"
 #include "records/message_file.h"
@@ -160,6 +162,18 @@ std::string RewriteFailure(const Conference& c, records::RewriteStatus status) {
   return c.where + ": " + common::TrimTrailingBlanks(records::RewriteFailureText(status));
 }
 
+// The call log says where a change came from: not a caller on a node.
+constexpr const char* kAddEvent = "add by inkpost-setup";
+constexpr const char* kDeleteEvent = "delete by inkpost-setup";
+
+void Log(const NewsTarget& target, const char* what, const records::ConferenceRecord& record,
+         std::optional<std::int16_t> number, std::string_view headline,
+         records::RewriteStatus status) {
+  HeadlessMachine machine(target.boardDirectory);
+  door::Session s(machine);
+  news::LogRewrite(s, what, record, number, headline, status);
+}
+
 // What the door's local screen shows last: the builder's own line when it stopped.
 std::string LastScreenLine(const platform::Video& video) {
   for (int row = platform::Video::kRows - 1; row >= 0; --row) {
@@ -263,6 +277,9 @@ Outcome AddNews(const NewsTarget& target, const std::string& headline, std::istr
   const records::RewriteStatus status =
       records::PrependMessage(board.store(), static_cast<std::int16_t>(c.number), c.record,
                               common::TrimTrailingBlanks(stored), lines, number);
+  Log(target, kAddEvent, c.record,
+      status == records::RewriteStatus::kDone ? std::optional<std::int16_t>(number) : std::nullopt,
+      stored, status);
   if (status != records::RewriteStatus::kDone) return Failed(RewriteFailure(c, status));
   out << number << "\n";
   return Done();
@@ -276,9 +293,11 @@ Outcome DeleteNews(const NewsTarget& target, int number, std::ostream& out) {
   if (Outcome o = board.Walk(c, index); !o.ok()) return o;
   const records::MessageEntry* m = Numbered(index, number);
   if (!m) return Refused(c.where + " has no message " + std::to_string(number));
+  const std::string headline = m->header.headline;
   const records::RewriteStatus status =
       records::RemoveMessage(board.store(), static_cast<std::int16_t>(c.number), c.record,
                              m->offset, static_cast<std::int16_t>(number));
+  Log(target, kDeleteEvent, c.record, static_cast<std::int16_t>(number), headline, status);
   if (status == records::RewriteStatus::kMessageGone)
     return Refused(c.where + " has no message " + std::to_string(number));
   if (status != records::RewriteStatus::kDone) return Failed(RewriteFailure(c, status));

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <sstream>
 
 #include "setup/config_editor.h"
@@ -63,6 +64,7 @@ TEST(NewsCommandsTest, TextTheMessageCannotHoldIsRefused) {
 }
 
 TEST(NewsCommandsTest, AddShowDeleteThroughTheStore) {
+  ::unsetenv("INKPOST_LOG");  // the default log: inkpost.log in the board directory
   testing::TempDir board;
   ASSERT_TRUE(MakeDemoBoard(board.path(), {}).ok());
   const NewsTarget target{board.path(), {1}};
@@ -92,6 +94,17 @@ TEST(NewsCommandsTest, AddShowDeleteThroughTheStore) {
   EXPECT_EQ(board.Read("PROG/QUARV.WP"), "");
   EXPECT_EQ(board.Read("QUARV.CNF").substr(161 + 141, 4), std::string("\x02\x00\x00\x00", 4));
   EXPECT_EQ(DeleteNews(target, 1, out).status, Status::kRefused);
+
+  // The board's call log, in the board directory, says what the script did.
+  const std::string log = board.Read("inkpost.log");
+  EXPECT_NE(log.find(" node 0 add by inkpost-setup: conference \"Programming\", message 1, "
+                     "\"Caf\x82\"\n"),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find(" node 0 delete by inkpost-setup: conference \"Programming\", message 1, "
+                     "\"Caf\x82\"\n"),
+            std::string::npos)
+      << log;
 }
 
 TEST(NewsCommandsTest, ARebuildThatCannotRunSaysWhyAndFails) {
