@@ -1,3 +1,7 @@
+// common/: what every layer shares: file operations, whole reads, decimal
+// text, number reading, fixed fields, little-endian integers. Uses only the
+// interfaces of platform/.
+//
 // Little-endian 16-bit fields of the file formats.
 #pragma once
 
