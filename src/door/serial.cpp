@@ -45,10 +45,10 @@ constexpr int kHighestInterruptLine = 7;
 constexpr int kVectorOfLineZero = 8;  // the master 8259's vectors start here
 
 struct SpeedEntry {
-  std::uint16_t speed;
+  std::int32_t speed;
   std::uint16_t divisor;  // 115200 / speed
 };
-constexpr std::array<SpeedEntry, 7> kSpeedTable{{
+constexpr std::array<SpeedEntry, 9> kSpeedTable{{
     {300, 384},
     {1200, 96},
     {2400, 48},
@@ -56,7 +56,12 @@ constexpr std::array<SpeedEntry, 7> kSpeedTable{{
     {9600, 12},
     {19200, 6},
     {38400, 3},
+    {57600, 2},
+    {115200, 1},
 }};
+// A line without a speed of its own (a pty, a socket, standard input/output)
+// takes any speed the drop file names; the UART is given the fastest divisor.
+constexpr SpeedEntry kAnySpeed{0, 1};
 
 constexpr int kFirstDataBits = 5;
 constexpr int kLastDataBits = 8;
@@ -124,7 +129,7 @@ void SendOne(Session& s, platform::Ports& ports, std::uint8_t byte) {
 
 }  // namespace
 
-int SerialOpen(Session& s, int portIndex, std::uint16_t speed, int interruptLine,
+int SerialOpen(Session& s, int portIndex, std::int32_t speed, int interruptLine,
                std::uint16_t baseAddress) {
   SerialState& st = s.serial;
   st.portIndex = static_cast<std::int16_t>(portIndex);
@@ -170,7 +175,11 @@ int SerialSetLine(Session& s, int parity, int dataBits) {
   for (const SpeedEntry& e : kSpeedTable) {
     if (e.speed == s.serial.speed) entry = &e;
   }
-  if (entry == nullptr) return 2;
+  if (entry == nullptr) {
+    const platform::LineEndpoint* line = s.machine.line(s.serial.portIndex);
+    if (line == nullptr || line->HasSpeed() || s.serial.speed <= 0) return 2;
+    entry = &kAnySpeed;
+  }
 
   Out(s, Reg::kLineControl, lcr::kDlab);
   Out(s, Reg::kData, static_cast<std::uint8_t>(entry->divisor & kByteMask));

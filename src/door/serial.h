@@ -9,7 +9,8 @@
 
 namespace inkpost::door {
 
-int SerialOpen(Session& s, int portIndex, std::uint16_t speed, int interruptLine,
+// speed: bit/s as the drop file names it; 57600 and 115200 need the full width.
+int SerialOpen(Session& s, int portIndex, std::int32_t speed, int interruptLine,
                std::uint16_t baseAddress);
 int SerialSetLine(Session& s, int parity, int dataBits);
 void SerialClose(Session& s);

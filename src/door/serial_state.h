@@ -11,7 +11,7 @@ namespace inkpost::door {
 struct SerialState {
   static constexpr int kBufferSize = 1200;
   std::int16_t portIndex = 0;
-  std::uint16_t speed = 0;
+  std::int32_t speed = 0;
   std::uint16_t baseAddress = 0;
   std::uint8_t interruptVector = 0;
   std::uint8_t maskBit = 0;

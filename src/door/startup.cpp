@@ -29,8 +29,9 @@ using terminal::kWindowLastRow;
 constexpr int kWholeScreenBottom = terminal::kSecondStatusRow;
 constexpr std::uint8_t kClearAttribute = 0x07;
 constexpr int kCursorStartLine = 5, kCursorEndLine = 7;
-constexpr std::uint16_t kSpeedMask = 0xFFFF;
 constexpr int kNoParity = 0, kEightDataBits = 8;
+// Ports 3 and 4 need an address and an interrupt line that the door never passes.
+constexpr int kLastOpenablePort = 2;
 
 using terminal::colour::kYellow;
 
@@ -146,11 +147,20 @@ void PrepareLocalScreen(Session& s) {
 void OpenPort(Session& s) {
   const DoorState& d = s.door;
   constexpr std::string_view kPortFailed = "\r\n\r\nCould Not Initialize Communications Port\r\n";
-  const auto speed = static_cast<std::uint16_t>(d.portBaud & kSpeedMask);
-  if (SerialOpen(s, d.comPort - 1, speed, 0, 0) != 0) StartupFailed(s, kPortFailed, "");
+  // The whole speed: today's connections run at 57600 and 115200.
+  const std::string port = "COM" + std::to_string(d.comPort) + ":";
+  if (d.comPort > kLastOpenablePort) {
+    StartupFailed(s, kPortFailed, port + " the door opens COM1: and COM2: only");
+  }
+  if (SerialOpen(s, d.comPort - 1, d.portBaud, 0, 0) != 0) {
+    std::string why = s.machine.LineProblem(d.comPort - 1);
+    StartupFailed(s, kPortFailed, why.empty() ? port + " cannot be opened" : why);
+  }
   if (SerialSetLine(s, kNoParity, kEightDataBits) != 0) {
     SerialClose(s);
-    StartupFailed(s, kPortFailed, "");
+    StartupFailed(s, kPortFailed,
+                  port + " a serial port cannot be programmed to " + std::to_string(d.portBaud) +
+                      " bit/s (300 to 115200)");
   }
 }
 
@@ -190,6 +200,14 @@ void DoorStartup(Session& s) {
                   d.pcboardMode ? "\r\n\r\nCould Not Read PCBOARD.SYS\r\n"
                                 : "\r\n\r\nCould Not Read DOOR.SYS\r\n",
                   "");
+  }
+  // Nobody could reach the door: it would only hold the node until the time limit.
+  if (d.localMode && !s.machine.HasConsole()) {
+    StartupFailed(s, "\r\n\r\nLocal Call Without A Sysop Console\r\n",
+                  d.pcboardMode ? "PCBOARD.SYS names a local call, and INKPOST_CONSOLE is none or "
+                                  "there is no terminal"
+                                : "DOOR.SYS line 1 is COM0:, and INKPOST_CONSOLE is none or "
+                                  "there is no terminal");
   }
   if (!d.localMode) OpenPort(s);
   DrawStatusLine(s, terminal::status_view::kNormal);

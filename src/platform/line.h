@@ -12,6 +12,9 @@ class LineEndpoint {
   virtual ~LineEndpoint() = default;
   // Speed and format from the divisor latch and the line control register.
   virtual void Configure(long baud, int dataBits, bool evenParity) = 0;
+  // True when Configure sets a real speed (a serial device); a pty, a socket
+  // or a pipe carries bytes at any speed.
+  virtual bool HasSpeed() const { return false; }
   virtual void SetModemControl(bool dtr, bool rts) = 0;
   virtual bool Carrier() = 0;
   virtual bool ClearToSend() = 0;

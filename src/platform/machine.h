@@ -3,6 +3,8 @@
 // which one it has.
 #pragma once
 
+#include <string>
+
 #include "platform/console.h"
 #include "platform/devices.h"
 #include "platform/files.h"
@@ -50,6 +52,11 @@ class Machine {
   // Why the door ended, in one line for the sysop who was not watching: the
   // machine shows it once its screen is put back, and never on the caller's line.
   virtual void ReportEnding(std::string_view) {}
+  // Why the endpoint behind a port could not be opened, with the setting to
+  // change; empty when nothing is known.
+  virtual std::string LineProblem(int) { return {}; }
+  // Whether a sysop's screen and keyboard are there at all.
+  virtual bool HasConsole() { return true; }
 };
 
 }  // namespace inkpost::platform

@@ -85,15 +85,16 @@ TEST_F(SerialTest, OpenProgramsFifoModemControlInterruptEnableAndThe8259) {
 
 TEST_F(SerialTest, SetLineProgramsTheDivisorLatchAndLineControl) {
   struct Case {
-    std::uint16_t speed;
+    std::int32_t speed;
     int parity;
     int dataBits;
     std::uint8_t low, high, lineControl;
   } cases[] = {
-      {300, 0, 8, 0x80, 0x01, 0x03},   {1200, 0, 8, 0x60, 0x00, 0x03},
-      {2400, 1, 7, 0x30, 0x00, 0x1A},  {4800, 0, 5, 0x18, 0x00, 0x00},
-      {9600, 1, 8, 0x0C, 0x00, 0x1B},  {19200, 0, 6, 0x06, 0x00, 0x01},
-      {38400, 0, 8, 0x03, 0x00, 0x03},
+      {300, 0, 8, 0x80, 0x01, 0x03},    {1200, 0, 8, 0x60, 0x00, 0x03},
+      {2400, 1, 7, 0x30, 0x00, 0x1A},   {4800, 0, 5, 0x18, 0x00, 0x00},
+      {9600, 1, 8, 0x0C, 0x00, 0x1B},   {19200, 0, 6, 0x06, 0x00, 0x01},
+      {38400, 0, 8, 0x03, 0x00, 0x03},  {57600, 0, 8, 0x02, 0x00, 0x03},
+      {115200, 0, 8, 0x01, 0x00, 0x03},
   };
   RecordingPorts& r = Record();
   for (const auto& c : cases) {
@@ -110,11 +111,11 @@ TEST_F(SerialTest, SetLineProgramsTheDivisorLatchAndLineControl) {
 
 TEST_F(SerialTest, SetLineRefusesBadArgumentsAndUnlistedSpeeds) {
   struct Case {
-    std::uint16_t speed;
+    std::int32_t speed;
     int parity;
     int dataBits;
-  } cases[] = {{57600, 0, 8}, {0, 0, 8},    {2400, 2, 8}, {2400, -1, 8},
-               {2400, 0, 4},  {2400, 0, 9}, {110, 0, 8},  {65535, 0, 8}};
+  } cases[] = {{14400, 0, 8}, {0, 0, 8},    {2400, 2, 8}, {2400, -1, 8},
+               {2400, 0, 4},  {2400, 0, 9}, {110, 0, 8},  {230400, 0, 8}};
   RecordingPorts& r = Record();
   for (const auto& c : cases) {
     ASSERT_EQ(SerialOpen(s, 0, c.speed, 0, 0), 0);
@@ -122,6 +123,22 @@ TEST_F(SerialTest, SetLineRefusesBadArgumentsAndUnlistedSpeeds) {
     EXPECT_EQ(SerialSetLine(s, c.parity, c.dataBits), 2) << c.speed << " " << c.dataBits;
     EXPECT_TRUE(r.writes.empty()) << "nothing programmed";
   }
+}
+
+TEST_F(SerialTest, ALineWithoutASpeedTakesAnySpeedTheDropFileNames) {
+  machine.line_.hasSpeed = false;  // a pty or a socket
+  RecordingPorts& r = Record();
+  for (std::int32_t speed : {14400, 28800, 230400}) {
+    ASSERT_EQ(SerialOpen(s, 0, speed, 0, 0), 0);
+    r.writes.clear();
+    ASSERT_EQ(SerialSetLine(s, 0, 8), 0) << speed;
+    const std::vector<Write> expected = {
+        {0x3FB, 0x80}, {0x3F8, 0x01}, {0x3F9, 0x00}, {0x3FB, 0x03}};
+    EXPECT_EQ(r.writes, expected) << speed;
+    SerialClose(s);
+  }
+  ASSERT_EQ(SerialOpen(s, 0, 0, 0, 0), 0);
+  EXPECT_EQ(SerialSetLine(s, 0, 8), 2) << "no speed at all is still refused";
 }
 
 TEST_F(SerialTest, OpenRefusesBadPortsWithoutTouchingAVector) {

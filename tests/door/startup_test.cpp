@@ -316,3 +316,58 @@ TEST_F(StartupTest, PcboardFailures) {
 
 }  // namespace
 }  // namespace inkpost::door
+
+namespace inkpost::door {
+namespace {
+
+TEST(StartupEndingTest, EachStartUpFailureTellsTheSysopItsCauseInOneLine) {
+  const struct {
+    const char* name;
+    std::string port;
+    std::string portSpeed;
+    bool console;
+    std::string ending;
+  } kCases[] = {
+      {"local call, nobody at the console", "COM0:", "N", false,
+       "Local Call Without A Sysop Console: DOOR.SYS line 1 is COM0:, and INKPOST_CONSOLE is "
+       "none or there is no terminal"},
+      {"port 3", "COM3:", "N", true,
+       "Could Not Initialize Communications Port: COM3: the door opens COM1: and COM2: only"},
+      {"speed of no serial port", "COM1:", "14400", true,
+       "Could Not Initialize Communications Port: COM1: a serial port cannot be programmed to "
+       "14400 bit/s (300 to 115200)"},
+  };
+  for (const auto& c : kCases) {
+    Board board;
+    WriteDoorSysFamily(board.dir, c.port);
+    auto lines = DoorSysLines(c.port, "0");
+    lines[4] = c.portSpeed;
+    board.dir.Write("BBS/DOOR.SYS", Join(lines));
+    board.machine.hasConsole = c.console;
+    EXPECT_EQ(board.Start(), exit_status::kStartupFailed) << c.name;
+    EXPECT_EQ(board.machine.endings, std::vector<std::string>{c.ending}) << c.name;
+    ASSERT_FALSE(board.machine.journal_.lines.empty()) << c.name;
+    EXPECT_NE(board.machine.journal_.lines.back().find("call end: " + c.ending + ", status 1"),
+              std::string::npos)
+        << board.machine.journal_.lines.back();
+  }
+}
+
+TEST(StartupEndingTest, TodaysSpeedsOpenThePortAndALocalCallWithAConsoleStarts) {
+  for (const char* speed : {"57600", "115200"}) {
+    Board board;
+    WriteDoorSysFamily(board.dir);
+    auto lines = DoorSysLines("COM1:", "0");
+    lines[4] = speed;
+    board.dir.Write("BBS/DOOR.SYS", Join(lines));
+    EXPECT_EQ(board.Start(), kStarted) << speed;
+    EXPECT_EQ(board.s.door.portBaud, std::stoi(speed));
+    EXPECT_EQ(board.machine.line_.baud, std::stoi(speed));
+  }
+  Board local;
+  WriteDoorSysFamily(local.dir, "COM0:");
+  EXPECT_EQ(local.Start(), kStarted);
+}
+
+}  // namespace
+}  // namespace inkpost::door

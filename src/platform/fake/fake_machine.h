@@ -50,10 +50,12 @@ class FakeLine : public LineEndpoint {
   std::size_t Receive(std::uint8_t* buffer, std::size_t size) override;
   std::size_t Transmit(const std::uint8_t* data, std::size_t size) override;
   bool FlushTransmit() override { return carrier; }
+  bool HasSpeed() const override { return hasSpeed; }
 
   std::string sent;      // everything the caller received
   std::string incoming;  // bytes the caller has typed, not yet received
   bool carrier = true;
+  bool hasSpeed = true;  // a serial port, unless a test makes it a pty
   bool cts = true;
   bool full = false;  // takes no bytes, as a caller who does not read
   bool dtr = false;
@@ -132,6 +134,7 @@ class FakeMachine : public Machine {
   void DisableBreak() override { breakDisabled = true; }
   Journal& journal() override { return journal_; }
   void ReportEnding(std::string_view line) override { endings.emplace_back(line); }
+  bool HasConsole() override { return hasConsole; }
 
   // Script: an event runs when the fake clock reaches its time (elapsed
   // seconds after the moment it was added, whatever the local clock does);
@@ -153,6 +156,7 @@ class FakeMachine : public Machine {
   FakeShell shell_;
   FakeJournal journal_;
   std::vector<std::string> endings;
+  bool hasConsole = true;
   bool breakDisabled = false;
   // Idle calls that found nothing scheduled; past the limit ScriptExhausted is thrown.
   int idleWithoutEvents = 0;

@@ -31,6 +31,7 @@ class FilteredLine : public LineEndpoint {
   bool Carrier() override { return line_->Carrier(); }
   bool ClearToSend() override { return line_->ClearToSend(); }
   bool ModemInputsLive() const override { return line_->ModemInputsLive(); }
+  bool HasSpeed() const override { return line_->HasSpeed(); }
   std::size_t Receive(std::uint8_t* buffer, std::size_t size) override;
   std::size_t Transmit(const std::uint8_t* data, std::size_t size) override;
   bool FlushTransmit() override;

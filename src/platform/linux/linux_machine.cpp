@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -127,10 +128,29 @@ LineEndpoint* LinuxMachine::line(int portIndex) {
     lineTried_[portIndex] = true;
     const std::string& setting = settings_.lines[portIndex];
     if (!setting.empty() && !lineDescriptorClosed_[portIndex]) {
+      errno = 0;
       lines_[portIndex] = OpenLineEndpoint(setting);
+      if (!lines_[portIndex]) {
+        lineProblem_[portIndex] = errno != 0 ? std::strerror(errno) : "cannot be opened";
+      }
+    } else if (!setting.empty()) {
+      lineProblem_[portIndex] = "the BBS passed no such descriptor";
     }
   }
   return lines_[portIndex].get();
+}
+
+std::string LinuxMachine::LineProblem(int portIndex) {
+  if (portIndex < 0 || portIndex >= PlatformSettings::kSerialPorts) return {};
+  const std::string port = "COM" + std::to_string(portIndex + 1);
+  const std::string variable = "INKPOST_" + port;
+  const std::string& setting = settings_.lines[portIndex];
+  if (setting.empty()) return port + ": no " + variable + " (or --line)";
+  if (lineProblem_[portIndex].empty()) return {};
+  const std::string where = settings_.linesGiven[portIndex]
+                                ? variable + " (or --line) is " + setting
+                                : "no " + variable + ", and " + setting;
+  return port + ": " + where + ": " + lineProblem_[portIndex];
 }
 
 void LinuxMachine::Flush() {

@@ -69,6 +69,8 @@ class LinuxMachine : public Machine {
   void SetSignalEndAction(std::function<void()> action) { signalEndAction_ = std::move(action); }
   Journal& journal() override { return log_; }
   void ReportEnding(std::string_view line) override { ending_ = line; }
+  bool HasConsole() override { return terminal_ != nullptr; }
+  std::string LineProblem(int portIndex) override;
 
  private:
   enum class WaitFor {
@@ -122,6 +124,7 @@ class LinuxMachine : public Machine {
   PcPorts ports_;
   LogFile log_;
   std::string ending_;
+  std::array<std::string, PlatformSettings::kSerialPorts> lineProblem_;
 };
 
 }  // namespace inkpost::platform

@@ -22,7 +22,9 @@ std::string ValueOr(const std::function<const char*(const char*)>& lookup, const
 PlatformSettings ReadPlatformSettings(const std::function<const char*(const char*)>& lookup) {
   PlatformSettings settings;
   for (int i = 0; i < PlatformSettings::kSerialPorts; ++i) {
-    settings.lines[i] = ValueOr(lookup, "INKPOST_COM" + std::to_string(i + 1), kDefaultLines[i]);
+    const std::string name = "INKPOST_COM" + std::to_string(i + 1);
+    settings.lines[i] = ValueOr(lookup, name, kDefaultLines[i]);
+    settings.linesGiven[i] = !ValueOr(lookup, name, "").empty();
   }
   settings.console = ValueOr(lookup, "INKPOST_CONSOLE", PlatformSettings::kControllingTerminal);
   for (int drive = 0; drive < PlatformSettings::kDrives; ++drive) {
@@ -35,7 +37,10 @@ PlatformSettings ReadPlatformSettings(const std::function<const char*(const char
 }
 
 void ApplyOptions(PlatformSettings& settings, const SettingOptions& options) {
-  if (!options.line.empty()) settings.lines.fill(options.line);
+  if (!options.line.empty()) {
+    settings.lines.fill(options.line);
+    settings.linesGiven.fill(true);
+  }
   if (!options.console.empty()) settings.console = options.console;
   if (!options.log.empty()) settings.log = options.log;
 }

@@ -19,6 +19,8 @@ struct PlatformSettings {
 
   // INKPOST_COM1..4: a device path, "stdio" or "fd:N"; empty when the port has nothing.
   std::array<std::string, kSerialPorts> lines;
+  // False where lines holds the default, not what the sysop set.
+  std::array<bool, kSerialPorts> linesGiven{};
   // INKPOST_CONSOLE: "tty", a terminal device path, or "none".
   std::string console;
   // INKPOST_DRIVE_A..Z: host root of each drive; empty when the drive is not set.

@@ -43,6 +43,7 @@ TtyLine::TtyLine(int readFd, int writeFd, bool owned)
   if (!owned_) original_ = t;
   MakeRaw(t);
   tcsetattr(readFd, TCSANOW, &t);
+  ModemLines();  // learns now whether this is a serial port or a pty
 }
 
 TtyLine::~TtyLine() {

@@ -32,6 +32,8 @@ class TtyLine : public StreamLine {
   bool Carrier() override;
   bool ClearToSend() override;
   bool ModemInputsLive() const override { return hasModemLines_; }
+  // A device with modem lines is a serial port; a pty has none.
+  bool HasSpeed() const override { return hasModemLines_; }
   std::size_t Receive(std::uint8_t* buffer, std::size_t size) override;
 
  private:
