@@ -1,8 +1,3 @@
-// door/: the call: drop files, keys and the sysop's keys, time and exits,
-// the serial driver, page, chat and shell, the status rows. One layer with
-// terminal/ (the two call each other); uses common/ and platform/, and
-// knows nothing of conferences or messages.
-//
 // The escape sequences that a caller's terminal sends for its cursor and
 // function keys: ESC "[" with parameter and intermediate bytes and a final
 // byte (ESC "[A", ESC "[15~", ESC "[1;5C"), and ESC "O" with one letter
