@@ -25,22 +25,16 @@ bool EndsWithMessageFile(std::string_view name) {
 }
 
 // A message file whose reads fail from the nth on.
-class FailingFile : public platform::File {
+class FailingFile : public ForwardingFile {
  public:
   FailingFile(std::unique_ptr<platform::File> inner, int goodReads)
-      : inner_(std::move(inner)), goodReads_(goodReads) {}
+      : ForwardingFile(std::move(inner)), goodReads_(goodReads) {}
   int Read(void* buffer, std::size_t size, std::size_t& got) override {
     if (goodReads_-- <= 0) return platform::dos_error::kGeneralFailure;
-    return inner_->Read(buffer, size, got);
+    return inner().Read(buffer, size, got);
   }
-  int Write(const void* data, std::size_t size) override { return inner_->Write(data, size); }
-  int Seek(std::int64_t offset) override { return inner_->Seek(offset); }
-  int SeekEnd() override { return inner_->SeekEnd(); }
-  std::int64_t Size() override { return inner_->Size(); }
-  int Flush() override { return inner_->Flush(); }
 
  private:
-  std::unique_ptr<platform::File> inner_;
   int goodReads_;
 };
 
