@@ -1,0 +1,416 @@
+#!/usr/bin/env python3
+"""The door's running costs, measured from outside the process, each beside a
+reference measured in the same run (the machine is shared and noisy).
+
+    bench/door_figures.py INKPOST INKPOST-SETUP [--runs N] [--seconds S] [FIGURE ...]
+
+FIGURE is any of: idle, idle20, slow, display, display-console, startup,
+memory (all of them by default). Each prints one line: the figure's min /
+median / max over the runs, the reference's, and the ratio of the medians.
+The caller is on a raw pty; the sysop's console is none unless the figure
+says otherwise (then a pty whose other side is read as fast as it comes).
+"""
+import argparse
+import os
+import pty
+import select
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import termios
+import threading
+import time
+import tty
+
+MENU_PROMPT = b"Enter your selection => "
+DISPLAY_PROMPT = b"{1}Ansi,  {2}Ascii =>"
+END_OF_DISPLAY = b"Any Key\x1b[33m] To Continue"
+SLOW_READER_BYTES_PER_SECOND = 1000
+MEGABYTE = 1 << 20
+
+
+def open_pty():
+    master, slave = pty.openpty()
+    tty.setraw(slave)
+    attrs = termios.tcgetattr(slave)
+    attrs[3] &= ~termios.ECHO
+    termios.tcsetattr(slave, termios.TCSANOW, attrs)
+    name = os.ttyname(slave)
+    return master, slave, name
+
+
+def read_until(fd, marker, seconds=30, start=b""):
+    data = start
+    end = time.monotonic() + seconds
+    while marker not in data:
+        left = end - time.monotonic()
+        if left <= 0:
+            raise RuntimeError("never saw %r" % marker)
+        ready, _, _ = select.select([fd], [], [], left)
+        if ready:
+            chunk = os.read(fd, 65536)
+            if not chunk:
+                raise RuntimeError("line closed before %r" % marker)
+            data += chunk
+            if len(data) > 4 * MEGABYTE:
+                data = data[-4096:]
+    return data
+
+
+class ProcessCost:
+    """CPU time and wake-ups (context switches) of a process, from /proc."""
+
+    def __init__(self, pid):
+        self.pid = pid
+
+    def sample(self):
+        with open(f"/proc/{self.pid}/schedstat") as f:
+            cpu_ns = int(f.read().split()[0])
+        switches = 0
+        with open(f"/proc/{self.pid}/status") as f:
+            for line in f:
+                if line.startswith(("voluntary_ctxt_switches", "nonvoluntary_ctxt_switches")):
+                    switches += int(line.split()[1])
+        return cpu_ns, switches
+
+    def vm_hwm_kb(self):
+        with open(f"/proc/{self.pid}/status") as f:
+            for line in f:
+                if line.startswith("VmHWM:"):
+                    return int(line.split()[1])
+        return 0
+
+
+def measure(pids, seconds):
+    """Percent of a core and wake-ups a second of all pids together."""
+    costs = [ProcessCost(p) for p in pids]
+    before = [c.sample() for c in costs]
+    time.sleep(seconds)
+    after = [c.sample() for c in costs]
+    cpu = sum(a[0] - b[0] for a, b in zip(after, before))
+    wakes = sum(a[1] - b[1] for a, b in zip(after, before))
+    return cpu / 1e9 / seconds * 100, wakes / seconds
+
+
+class Board:
+    def __init__(self, setup, workdir, name="board"):
+        self.path = os.path.join(workdir, name)
+        subprocess.run([setup, "demo", self.path, "--port", "COM1:", "--minutes", "600"],
+                       check=True, stdout=subprocess.DEVNULL)
+        os.makedirs(os.path.join(self.path, "MAIN"), exist_ok=True)
+
+    def put_bulletin(self, name, data):
+        with open(os.path.join(self.path, "MAIN", name), "wb") as f:
+            f.write(data)
+
+
+class Door:
+    """The door on a pty of its own, at its main menu."""
+
+    def __init__(self, inkpost, board, console=None):
+        # The bench keeps its own hold of the line's side, so that the
+        # master never reads EIO before the door has opened it.
+        self.master, self.slave, name = open_pty()
+        env = dict(os.environ, INKPOST_COM1=name, INKPOST_CONSOLE="none")
+        self.console_master = None
+        self.console_reader = None
+        if console:
+            self.console_master, console_slave, console_name = open_pty()
+            os.close(console_slave)
+            env.update(INKPOST_CONSOLE=console_name, TERM="xterm")
+            self.console_reader = Drain(self.console_master)
+        self.started = time.monotonic()
+        self.process = subprocess.Popen([inkpost], cwd=board.path, env=env,
+                                        stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                        stderr=subprocess.DEVNULL)
+        read_until(self.master, MENU_PROMPT)
+        self.menu_seconds = time.monotonic() - self.started
+
+    def type(self, text):
+        os.write(self.master, text)
+
+    def close(self):
+        self.process.kill()
+        self.process.wait()
+        os.close(self.master)
+        os.close(self.slave)
+        if self.console_reader:
+            self.console_reader.stop()
+        if self.console_master is not None:
+            os.close(self.console_master)
+
+
+class Drain:
+    """Reads a descriptor as fast as bytes come, on a thread."""
+
+    def __init__(self, fd):
+        self.fd = fd
+        self.running = True
+        self.count = 0
+        self.thread = threading.Thread(target=self.run, daemon=True)
+        self.thread.start()
+
+    def run(self):
+        while self.running:
+            ready, _, _ = select.select([self.fd], [], [], 0.1)
+            if ready:
+                try:
+                    chunk = os.read(self.fd, 65536)
+                except OSError:
+                    return
+                if not chunk:
+                    return
+                self.count += len(chunk)
+
+    def stop(self):
+        self.running = False
+        self.thread.join()
+
+
+class Cat:
+    """The reference: cat(1) with a pty as its input or output."""
+
+    def __init__(self, source=None):
+        self.master, slave, _ = open_pty()
+        if source is None:  # waits on the pty for input that never comes
+            self.process = subprocess.Popen(["cat"], stdin=slave, stdout=subprocess.DEVNULL)
+        else:
+            self.process = subprocess.Popen(["cat", source], stdout=slave)
+        os.close(slave)
+
+    def close(self):
+        if self.process.poll() is None:
+            self.process.kill()
+        self.process.wait()
+        os.close(self.master)
+
+
+def summary(values, unit, digits):
+    values = sorted(values)
+    form = "%%.%df" % digits
+    return "/".join(form % v for v in (values[0], statistics.median(values), values[-1])) + unit
+
+
+def report(name, door, reference, unit, digits=3, ratio=True):
+    line = f"{name:<28} door {summary(door, unit, digits):<28} reference {summary(reference, unit, digits):<28}"
+    ref = statistics.median(reference)
+    if ratio and ref > 0:
+        line += " ratio %.2f" % (statistics.median(door) / ref)
+    print(line, flush=True)
+
+
+def figure_idle(args, workdir, count):
+    doors, cats = [], []
+    try:
+        for i in range(count):
+            doors.append(Door(args.inkpost, Board(args.setup, workdir, f"idle{i}")))
+            cats.append(Cat())
+        time.sleep(1)  # start-up's own work is over
+        door_cpu, door_wakes, cat_cpu, cat_wakes = [], [], [], []
+        for _ in range(args.runs):
+            cpu, wakes = measure([d.process.pid for d in doors], args.seconds)
+            door_cpu.append(cpu)
+            door_wakes.append(wakes)
+            cpu, wakes = measure([c.process.pid for c in cats], args.seconds)
+            cat_cpu.append(cpu)
+            cat_wakes.append(wakes)
+        label = "idle at the menu" if count == 1 else f"{count} doors idle"
+        report(f"{label}: CPU", door_cpu, cat_cpu, " %", 3)
+        report(f"{label}: wake-ups/s", door_wakes, cat_wakes, "", 2)
+    finally:
+        for d in doors:
+            d.close()
+        for c in cats:
+            c.close()
+
+
+def slow_read(fd, seconds):
+    """A caller who reads 1,000 bytes a second, in tenths."""
+    end = time.monotonic() + seconds
+    step = 0.1
+    chunk = int(SLOW_READER_BYTES_PER_SECOND * step)
+    got = b""
+    while time.monotonic() < end:
+        time.sleep(step)
+        try:
+            got += os.read(fd, chunk)
+        except BlockingIOError:
+            pass
+        got = got[-4096:]
+    return got
+
+
+def figure_slow(args, workdir):
+    board = Board(args.setup, workdir, "slow")
+    text = b"{" + (b"A line of news for a slow caller, seventy-eight characters long.....\r\n" * 6000)
+    board.put_bulletin("NEWS.ASC", text)
+    path = os.path.join(workdir, "slow.txt")
+    with open(path, "wb") as f:
+        f.write(text)
+    door_cpu, cat_cpu, door_wakes, cat_wakes = [], [], [], []
+    for _ in range(args.runs):
+        door = Door(args.inkpost, board)
+        os.set_blocking(door.master, False)
+        door.type(b"d")
+        time.sleep(0.3)
+        door.type(b"2")
+        slow_read(door.master, 1)  # the display is under way
+        cost = ProcessCost(door.process.pid)
+        before = cost.sample()
+        slow_read(door.master, args.seconds)
+        after = cost.sample()
+        door_cpu.append((after[0] - before[0]) / 1e9 / args.seconds * 100)
+        door_wakes.append((after[1] - before[1]) / args.seconds)
+        door.close()
+
+        cat = Cat(path)
+        os.set_blocking(cat.master, False)
+        slow_read(cat.master, 1)
+        cost = ProcessCost(cat.process.pid)
+        before = cost.sample()
+        slow_read(cat.master, args.seconds)
+        after = cost.sample()
+        cat_cpu.append((after[0] - before[0]) / 1e9 / args.seconds * 100)
+        cat_wakes.append((after[1] - before[1]) / args.seconds)
+        cat.close()
+    report("slow caller: CPU", door_cpu, cat_cpu, " %", 3)
+    report("slow caller: wake-ups/s", door_wakes, cat_wakes, "", 1)
+
+
+def ansi_megabyte():
+    colours = [b"\x1b[0;1;3%dm" % c for c in range(1, 8)]
+    lines = []
+    size = 1
+    n = 0
+    while size < MEGABYTE:
+        line = colours[n % 7] + b"News of the night, line %6d, in colour " % n + b"\xcd" * 28 + b"\r\n"
+        lines.append(line)
+        size += len(line)
+        n += 1
+    return b"{" + b"".join(lines)
+
+
+def figure_display(args, workdir, console):
+    board = Board(args.setup, workdir, "display")
+    data = ansi_megabyte()
+    board.put_bulletin("NEWS.ANS", data)
+    path = os.path.join(workdir, "mega.ans")
+    with open(path, "wb") as f:
+        f.write(data)
+    door = Door(args.inkpost, board, console=console)
+    times, cat_times = [], []
+    try:
+        for _ in range(args.runs):
+            door.type(b"d")
+            read_until(door.master, DISPLAY_PROMPT)
+            start = time.monotonic()
+            door.type(b"1")
+            read_until(door.master, END_OF_DISPLAY, seconds=120)
+            times.append((time.monotonic() - start) * 1000)
+            door.type(b" ")
+            read_until(door.master, MENU_PROMPT)
+
+            cat = Cat(path)
+            start = time.monotonic()
+            got = 0
+            while got < len(data):
+                ready, _, _ = select.select([cat.master], [], [], 10)
+                if not ready:
+                    break
+                chunk = os.read(cat.master, 65536)
+                if not chunk:
+                    break
+                got += len(chunk)
+            cat_times.append((time.monotonic() - start) * 1000)
+            cat.close()
+    finally:
+        door.close()
+    label = "1 MB ANSI with D" + (", console" if console else "")
+    report(label + " (ms)", times, cat_times, " ms", 1)
+
+
+def figure_startup(args, workdir):
+    board = Board(args.setup, workdir, "startup")
+    door_ms, ref_ms = [], []
+    prompt = os.path.join(workdir, "prompt")
+    with open(prompt, "wb") as f:
+        f.write(MENU_PROMPT)
+    for _ in range(args.runs):
+        door = Door(args.inkpost, board)
+        door_ms.append(door.menu_seconds * 1000)
+        door.close()
+        master, slave, name = open_pty()
+        start = time.monotonic()
+        process = subprocess.Popen(["dd", f"if={prompt}", f"of={name}", "status=none"])
+        read_until(master, MENU_PROMPT)
+        ref_ms.append((time.monotonic() - start) * 1000)
+        process.wait()
+        os.close(slave)
+        os.close(master)
+    report("start-up to the menu (ms)", door_ms, ref_ms, " ms", 2)
+
+
+def figure_memory(args, workdir):
+    board = Board(args.setup, workdir, "memory")
+    reference = os.path.join(workdir, "reference")
+    source = reference + ".cpp"
+    with open(source, "w") as f:
+        f.write("#include <iostream>\n#include <string>\n"
+                "int main() { std::string s; std::getline(std::cin, s); return 0; }\n")
+    subprocess.run(["c++", "-O2", "-o", reference, source], check=True)
+    door_kb, ref_kb = [], []
+    for _ in range(args.runs):
+        door = Door(args.inkpost, board)
+        time.sleep(0.2)
+        door_kb.append(ProcessCost(door.process.pid).vm_hwm_kb() / 1024)
+        door.close()
+        master, slave, _ = open_pty()
+        process = subprocess.Popen([reference], stdin=slave)
+        time.sleep(0.2)
+        ref_kb.append(ProcessCost(process.pid).vm_hwm_kb() / 1024)
+        process.kill()
+        process.wait()
+        os.close(slave)
+        os.close(master)
+    report("VmHWM at the menu (MB)", door_kb, ref_kb, " MB", 2)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("inkpost")
+    parser.add_argument("setup")
+    parser.add_argument("--runs", type=int, default=5)
+    parser.add_argument("--seconds", type=float, default=5)
+    parser.add_argument("figures", nargs="*")
+    args = parser.parse_intermixed_args()
+    args.inkpost = os.path.abspath(args.inkpost)
+    args.setup = os.path.abspath(args.setup)
+    figures = args.figures or ["idle", "idle20", "slow", "display", "display-console",
+                               "startup", "memory"]
+    workdir = tempfile.mkdtemp(prefix="inkpost-bench-")
+    try:
+        for figure in figures:
+            if figure == "idle":
+                figure_idle(args, workdir, 1)
+            elif figure == "idle20":
+                figure_idle(args, workdir, 20)
+            elif figure == "slow":
+                figure_slow(args, workdir)
+            elif figure == "display":
+                figure_display(args, workdir, console=False)
+            elif figure == "display-console":
+                figure_display(args, workdir, console=True)
+            elif figure == "startup":
+                figure_startup(args, workdir)
+            elif figure == "memory":
+                figure_memory(args, workdir)
+            else:
+                sys.exit(f"no figure {figure!r}")
+    finally:
+        shutil.rmtree(workdir, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()
