@@ -127,6 +127,22 @@ void SendOne(Session& s, platform::Ports& ports, std::uint8_t byte) {
   ports.Out(Register(s.serial, Reg::kData), byte);
 }
 
+// Byte by byte as SendOne, with the bytes that find the transmitter ready
+// going in runs; only a byte that finds it busy waits.
+void SendText(Session& s, platform::Ports& ports, std::string_view text) {
+  const auto* next = reinterpret_cast<const std::uint8_t*>(text.data());
+  std::size_t left = text.size();
+  while (left > 0) {
+    const std::size_t sent = ports.SendWhileReady(s.serial.baseAddress, next, left);
+    next += sent;
+    left -= sent;
+    if (left == 0) return;
+    SendOne(s, ports, *next);
+    ++next;
+    --left;
+  }
+}
+
 }  // namespace
 
 int SerialOpen(Session& s, int portIndex, std::int32_t speed, int interruptLine,
@@ -210,8 +226,7 @@ void CarrierCheck(Session& s) {
 void SerialSend(Session& s, std::string_view text) {
   if (!s.serial.open) return;
   CarrierCheck(s);
-  platform::Ports& ports = PortsOf(s);
-  for (char c : text) SendOne(s, ports, static_cast<std::uint8_t>(c));
+  SendText(s, PortsOf(s), text);
 }
 
 void SerialSendByte(Session& s, int value) {

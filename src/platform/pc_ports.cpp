@@ -1,5 +1,6 @@
 #include "platform/pc_ports.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace inkpost::platform {
@@ -79,6 +80,28 @@ InterruptHandler PcPorts::GetVector(int vector) { return vectors_[vector & kVect
 void PcPorts::SetVector(int vector, InterruptHandler handler) {
   vectors_[vector & kVectorMask] = std::move(handler);
   checkInterrupts_ = true;
+}
+
+std::size_t PcPorts::SendWhileReady(std::uint16_t base, const std::uint8_t* data,
+                                    std::size_t size) {
+  uart::Register reg;
+  SerialPort* p = PortAt(base, reg);
+  Uart8250* u = p != nullptr && reg == uart::Register::kData ? UartOf(*p) : nullptr;
+  if (u == nullptr || !u->TakesRuns()) return Ports::SendWhileReady(base, data, size);
+  constexpr int kReadsPerByte = 2;  // MSR and LSR
+  std::size_t sent = 0;
+  while (sent < size) {
+    const int reads = std::max(kAccessesPerPoll - accessesSincePoll_, kReadsPerByte);
+    const std::size_t run = std::min(size - sent, static_cast<std::size_t>(reads / kReadsPerByte));
+    ServiceAtAccess(*u);
+    const std::size_t taken = u->TransmitRun(data + sent, run);
+    sent += taken;
+    accessesSincePoll_ += static_cast<int>(taken) * kReadsPerByte;
+    if (taken < run) break;
+    if (accessesSincePoll_ >= kAccessesPerPoll) PollEndpoints();
+    if (checkInterrupts_) DeliverInterrupt();
+  }
+  return sent;
 }
 
 void PcPorts::PollEndpoints() {

@@ -30,6 +30,12 @@ class PcPorts : public Ports {
   void Out(std::uint16_t port, std::uint8_t value) override;
   InterruptHandler GetVector(int vector) override;
   void SetVector(int vector, InterruptHandler handler) override;
+  // The common case in runs: a UART that sends to its endpoint with no
+  // transmitter or modem interrupt on hands the endpoint as many bytes as it
+  // takes at once, with CTS read once a run. The endpoints are polled and
+  // interrupts delivered as often as the byte-by-byte reads would.
+  std::size_t SendWhileReady(std::uint16_t base, const std::uint8_t* data,
+                             std::size_t size) override;
 
   // Moves what the endpoints have ready into the receive FIFOs, pushes their
   // queued output out, and delivers a pending interrupt.

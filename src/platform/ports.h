@@ -2,6 +2,7 @@
 // them: in/out on the UART and 8259 ports, get and set a vector.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 
@@ -16,6 +17,12 @@ class Ports {
   virtual void Out(std::uint16_t port, std::uint8_t value) = 0;
   virtual InterruptHandler GetVector(int vector) = 0;
   virtual void SetVector(int vector, InterruptHandler handler) = 0;
+  // Sends bytes through the UART at base as a driver does one at a time:
+  // each byte is written to THR only after MSR has shown CTS and LSR has
+  // shown THR empty. Stops at the first byte that finds either not ready and
+  // returns how many went. Ports may do the same with fewer steps.
+  virtual std::size_t SendWhileReady(std::uint16_t base, const std::uint8_t* data,
+                                     std::size_t size);
 };
 
 }  // namespace inkpost::platform

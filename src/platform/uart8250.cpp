@@ -153,6 +153,14 @@ void Uart8250::WriteThr(std::uint8_t value) {
   }
 }
 
+std::size_t Uart8250::TransmitRun(const std::uint8_t* data, std::size_t size) {
+  if (!(ReadMsr() & msr::kCts)) return 0;
+  if (!(ReadLsr() & lsr::kThrEmpty)) return 0;
+  const std::size_t taken = line_.Transmit(data, size);
+  if (taken > 0) thrInterrupt_ = true;
+  return taken;
+}
+
 void Uart8250::RetryHeldByte() {
   if (line_.Transmit(&*thr_, 1) == 1) {
     thr_.reset();

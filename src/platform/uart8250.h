@@ -117,6 +117,15 @@ class Uart8250 {
   void RetryTransmit() {
     if (thr_) RetryHeldByte();
   }
+  // Whether bytes for THR may go to the endpoint in runs: nothing but the
+  // endpoint sees them (no loopback, no divisor latch, no transmitter or
+  // modem status interrupt to raise between them).
+  bool TakesRuns() const {
+    return !Loopback() && !Dlab() && (ier_ & (uart::ier::kThrEmpty | uart::ier::kModemStatus)) == 0;
+  }
+  // What MSR, LSR and THR would do for each byte while CTS is on and THR
+  // empties at once: the endpoint takes as many as it can. Returns how many.
+  std::size_t TransmitRun(const std::uint8_t* data, std::size_t size);
   // The endpoint may have changed CTS or DCD (after it flushed, say).
   void ForgetModemInputs() { modemInputsKnown_ = false; }
   LineEndpoint& line() { return line_; }

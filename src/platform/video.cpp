@@ -35,12 +35,13 @@ void Video::ScrollUp(int top, int left, int bottom, int right, int lines, std::u
   right = std::clamp(right, left, kColumns - 1);
   const int height = bottom - top + 1;
   if (lines <= 0 || lines >= height) lines = height;
-  for (int row = top; row <= bottom; ++row) {
-    const int from = row + lines;
-    for (int col = left; col <= right; ++col) {
-      cells_[row * kColumns + col] =
-          from <= bottom ? cells_[from * kColumns + col] : Cell{' ', fillAttr};
-    }
+  // Each row of the window moves with one copy; the rows that come free are filled.
+  const int width = right - left + 1;
+  for (int row = top; row + lines <= bottom; ++row) {
+    std::copy_n(&cells_[(row + lines) * kColumns + left], width, &cells_[row * kColumns + left]);
+  }
+  for (int row = std::max(top, bottom - lines + 1); row <= bottom; ++row) {
+    std::fill_n(&cells_[row * kColumns + left], width, Cell{' ', fillAttr});
   }
   ++version_;
 }

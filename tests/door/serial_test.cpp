@@ -329,6 +329,26 @@ TEST_F(SerialTest, ASendOnAFullLineSleepsUntilTheLineTakesBytesAgain) {
   EXPECT_EQ(machine.idleCalls, 0);
 }
 
+TEST_F(SerialTest, ALongTextReachesTheLineInRunsWithEveryByteInOrder) {
+  // A line that takes at most 100 bytes a call, counting the calls.
+  class Chunky : public platform::FakeLine {
+   public:
+    std::size_t Transmit(const std::uint8_t* data, std::size_t size) override {
+      ++calls;
+      return FakeLine::Transmit(data, std::min<std::size_t>(size, 100));
+    }
+    int calls = 0;
+  } chunky;
+  machine.SetPorts(std::make_unique<platform::PcPorts>(
+      [&chunky](int i) -> platform::LineEndpoint* { return i == 0 ? &chunky : nullptr; }));
+  ASSERT_EQ(SerialOpen(s, 0, 2400, 0, 0), 0);
+  std::string text;
+  for (int i = 0; i < 3000; ++i) text += static_cast<char>(i % 251);
+  SerialSend(s, text);
+  EXPECT_EQ(chunky.sent, text);
+  EXPECT_LT(chunky.calls, 100) << "not a call per byte";
+}
+
 TEST_F(SerialTest, CallerBytesAreTakenWhileALongTextIsSent) {
   ConnectCaller();
   machine.line_.incoming = "typed ahead";
