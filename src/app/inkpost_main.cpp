@@ -1,10 +1,15 @@
 // inkpost: the door. The BBS starts it in the directory of DOOR.CNF and
 // QUARV.CNF; it returns the exit status of how the call ended.
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "core/program.h"
+#include "door/call_log.h"
+#include "door/command_line.h"
 #include "door/door_exit.h"
 #include "door/session.h"
 #include "platform/linux/linux_machine.h"
@@ -17,16 +22,46 @@ int main(int argc, char** argv) {
     std::cout << "inkpost " << INKPOST_VERSION << "\n";
     return 0;
   }
+  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+    std::cout << door::kCommandLineHelp;
+    return 0;
+  }
   std::string commandLine;
+  std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) {
     if (i > 1) commandLine += ' ';
     commandLine += argv[i];
+    args.emplace_back(argv[i]);
   }
-  platform::LinuxMachine machine;
+  const door::CommandLineSettings options = door::ReadCommandLine(args);
+  if (!options.error.empty()) {
+    std::cerr << "inkpost: " << options.error << "\n";
+    return door::exit_status::kStartupFailed;
+  }
+  platform::PlatformSettings settings = platform::ReadPlatformSettings(std::getenv);
+  platform::ApplyOptions(settings, {options.line, options.console, options.log});
+  std::optional<std::string> dropDir;
+  if (options.dropDir) {
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(*options.dropDir, error);
+    dropDir = platform::DosNameOfHostPath(settings, absolute.lexically_normal().string());
+    if (error || !dropDir) {
+      std::cerr << "inkpost: --drop-dir " << *options.dropDir
+                << " is on no DOS drive (see INKPOST_DRIVE_A ... INKPOST_DRIVE_Z)\n";
+      return door::exit_status::kStartupFailed;
+    }
+  }
+
+  platform::LinuxMachine machine(settings);
   door::Session session(machine);
   session.commandLine = commandLine;
+  session.dropFileDirOption = dropDir;
+  session.nodeOption = options.node;
   // A signal ends the door at a wait for input: its working files go as at every ending.
-  machine.SetSignalEndAction([&session] { terminal::DeleteWorkFiles(session); });
+  machine.SetSignalEndAction([&session] {
+    terminal::DeleteWorkFiles(session);
+    door::LogEvent(session, "call end: ended by a signal, status 0");
+  });
   core::Program program(session);
   try {
     core::RunDoor(program);

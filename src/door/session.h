@@ -2,6 +2,8 @@
 // every operation the machine it runs on. No operation keeps state elsewhere.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +28,10 @@ struct Session {
   // Why the door is ending, when it is not the caller's own quit: the first
   // cause found, for the call log and the sysop's standard error.
   std::string ending;
+  // From the command line: the drop files' directory in place of DOOR.CNF
+  // line 1 (a DOS name), and the node number in place of the drop file's.
+  std::optional<std::string> dropFileDirOption;
+  std::optional<std::int16_t> nodeOption;
 };
 
 }  // namespace inkpost::door

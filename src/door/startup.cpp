@@ -176,6 +176,7 @@ void ReadDoorConfig(Session& s, std::string_view name) {
     EndProgram(s, exit_status::kStartupFailed);
   }
   Check(s, ParseDoorConfig(ReadOrFail(s, fileName, kMaxTextFile), s.door));
+  if (s.dropFileDirOption) s.door.dropFileDir = *s.dropFileDirOption;
 }
 
 void DoorStartup(Session& s) {
@@ -239,10 +240,16 @@ int ReadDropFile(Session& s) {
   if (terminal::FileMissing(s, name) != 0) return 1;
   if (d.pcboardMode) {
     Check(s, ParsePcboardSys(ReadOrFail(s, name, kPcboardSysRecordSize), d));
+    if (s.nodeOption) d.nodeNumber = *s.nodeOption;
     ReadUsersFile(s);
   } else {
     Check(s, ParseDoorSys(ReadOrFail(s, name, kMaxTextFile), d));
-    NodeLockTest(s);
+    // A BBS of today keeps no node lock files: the node it names on the command line decides.
+    if (s.nodeOption) {
+      d.nodeNumber = *s.nodeOption;
+    } else {
+      NodeLockTest(s);
+    }
   }
   d.localMode = d.comPort == 0;
   return 0;

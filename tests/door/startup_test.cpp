@@ -371,3 +371,23 @@ TEST(StartupEndingTest, TodaysSpeedsOpenThePortAndALocalCallWithAConsoleStarts) 
 
 }  // namespace
 }  // namespace inkpost::door
+
+namespace inkpost::door {
+namespace {
+
+TEST(StartupOptionTest, TheCommandLineNamesTheDropDirectoryAndTheNode) {
+  Board board;
+  WriteDoorSysFamily(board.dir, "COM1:", "3");  // no node lock file anywhere
+  const std::string doorSys = board.dir.Read("BBS/DOOR.SYS");
+  board.dir.Write("drop/node3/DOOR.SYS", doorSys);
+  board.dir.Write("drop/node3/KOVBBS.CNF", board.dir.Read("BBS/KOVBBS.CNF"));
+  std::remove(board.dir.File("BBS/DOOR.SYS").c_str());
+  board.s.dropFileDirOption = "drop\\node3";
+  board.s.nodeOption = 3;
+  EXPECT_EQ(board.Start(), kStarted);
+  EXPECT_EQ(board.s.door.dropFileDir, "drop\\node3");
+  EXPECT_EQ(board.s.door.nodeNumber, 3);
+}
+
+}  // namespace
+}  // namespace inkpost::door

@@ -1,5 +1,7 @@
 #include "platform/linux/platform_settings.h"
 
+#include <optional>
+
 namespace inkpost::platform {
 namespace {
 
@@ -43,6 +45,30 @@ void ApplyOptions(PlatformSettings& settings, const SettingOptions& options) {
   }
   if (!options.console.empty()) settings.console = options.console;
   if (!options.log.empty()) settings.log = options.log;
+}
+
+std::optional<std::string> DosNameOfHostPath(const PlatformSettings& settings,
+                                             const std::string& absolutePath) {
+  int best = -1;
+  std::size_t bestLength = 0;
+  for (int drive = 0; drive < PlatformSettings::kDrives; ++drive) {
+    std::string root = settings.driveRoots[drive];
+    if (root.empty()) continue;
+    if (root.size() > 1 && root.back() == '/') root.pop_back();
+    const bool inside = root == "/" ? absolutePath.starts_with('/')
+                                    : absolutePath == root || absolutePath.starts_with(root + "/");
+    if (inside && (best < 0 || root.size() > bestLength)) {
+      best = drive;
+      bestLength = root.size();
+    }
+  }
+  if (best < 0) return std::nullopt;
+  std::string rest = absolutePath.substr(bestLength == 1 ? 0 : bestLength);
+  for (char& c : rest)
+    if (c == '/') c = '\\';
+  while (!rest.empty() && rest.back() == '\\') rest.pop_back();
+  // No trailing backslash: the file names are appended as \DOOR.SYS.
+  return std::string(1, static_cast<char>('A' + best)) + ":" + rest;
 }
 
 }  // namespace inkpost::platform

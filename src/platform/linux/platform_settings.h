@@ -5,6 +5,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace inkpost::platform {
@@ -41,5 +42,11 @@ struct SettingOptions {
 // lookup: the environment (getenv); null for a variable that is not set.
 PlatformSettings ReadPlatformSettings(const std::function<const char*(const char*)>& lookup);
 void ApplyOptions(PlatformSettings& settings, const SettingOptions& options);
+
+// The DOS name of an absolute host directory, on the drive whose root holds
+// it most closely ("/srv/bbs/drop" is C:\srv\bbs\drop with drive C at "/");
+// none when no drive holds it.
+std::optional<std::string> DosNameOfHostPath(const PlatformSettings& settings,
+                                             const std::string& absolutePath);
 
 }  // namespace inkpost::platform

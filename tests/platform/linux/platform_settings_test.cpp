@@ -40,5 +40,21 @@ TEST(PlatformSettingsTest, EnvironmentOverridesAndEmptyValuesCountAsUnset) {
   EXPECT_EQ(Read({{"SHELL", "/bin/bash"}, {"INKPOST_SHELL", "/bin/zsh"}}).shell, "/bin/zsh");
 }
 
+TEST(PlatformSettingsTest, OptionsWinAndAHostDirectoryGetsItsDosName) {
+  PlatformSettings s = Read({{"INKPOST_COM1", "/dev/ttyS0"}, {"INKPOST_LOG", "/var/log/a.log"}});
+  ApplyOptions(s, {"stdio", "none", ""});
+  EXPECT_EQ(s.lines, (std::array<std::string, 4>{"stdio", "stdio", "stdio", "stdio"}));
+  EXPECT_EQ(s.console, "none");
+  EXPECT_EQ(s.log, "/var/log/a.log");
+
+  const PlatformSettings drives =
+      Read({{"INKPOST_DRIVE_C", "/"}, {"INKPOST_DRIVE_D", "/srv/bbs/"}});
+  EXPECT_EQ(DosNameOfHostPath(drives, "/home/door/drop"), "C:\\home\\door\\drop");
+  EXPECT_EQ(DosNameOfHostPath(drives, "/srv/bbs/drop/node2/"), "D:\\drop\\node2");
+  EXPECT_EQ(DosNameOfHostPath(drives, "/srv/bbs"), "D:");
+  EXPECT_EQ(DosNameOfHostPath(drives, "/srv/bbsx"), "C:\\srv\\bbsx");
+  EXPECT_EQ(DosNameOfHostPath(Read({{"INKPOST_DRIVE_C", "/srv"}}), "/home"), std::nullopt);
+}
+
 }  // namespace
 }  // namespace inkpost::platform
