@@ -88,7 +88,7 @@ const char kCommandLineHelp[] =
     "Usage: inkpost [options] [/NC]\n"
     "Started by the BBS in the directory of DOOR.CNF and QUARV.CNF.\n"
     "  --line SETTING   what stands behind the port the drop file names (as INKPOST_COMn:\n"
-    "                   a device, stdio or fd:N, with ,telnet ,utf8)\n"
+    "                   a device, stdio, fd:N or tcp:HOST:PORT, with ,telnet ,utf8)\n"
     "  --drop-dir DIR   the drop files' directory, in place of DOOR.CNF line 1\n"
     "  --node N         the node number (0 to 9999), with or without node lock files\n"
     "  --console WHERE  the sysop's console: tty, a terminal device, or none\n"

@@ -8,6 +8,7 @@
 #include <charconv>
 
 #include "platform/linux/stream_line.h"
+#include "platform/linux/tcp_connect.h"
 #include "platform/linux/tty_line.h"
 
 namespace inkpost::platform {
@@ -40,6 +41,8 @@ std::unique_ptr<LineEndpoint> OpenEndpoint(const std::string& endpoint) {
   if (const std::optional<int> fd = EndpointDescriptor(endpoint)) {
     return *fd < 0 ? nullptr : OnDescriptors(*fd, *fd);
   }
+  if (endpoint.starts_with(kTcpPrefix))
+    return ConnectTcp(std::string_view(endpoint).substr(kTcpPrefix.size()));
   if (endpoint.empty()) return nullptr;
   return TtyLine::Open(endpoint);
 }

@@ -1,5 +1,5 @@
 // Opens what INKPOST_COMn names: an endpoint (a tty device path, "stdio",
-// or "fd:N"), then options after commas ("fd:3,telnet,utf8").
+// "fd:N" or "tcp:HOST:PORT"), then options after commas ("fd:3,telnet,utf8").
 #pragma once
 
 #include <memory>
