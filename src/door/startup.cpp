@@ -4,6 +4,7 @@
 // open yet, so the caller sees nothing.
 #include "door/startup.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -46,10 +47,17 @@ ReadResult ReadBytes(Session& s, const std::string& name, std::size_t limit, std
   }
   s.door.filesRead.push_back(name);
   if (offset != 0 && file->Seek(offset) != 0) return ReadResult::kReadFailed;
-  out.assign(limit, '\0');
-  std::size_t total = 0;
-  if (common::ReadFully(*file, out.data(), limit, total) != 0) return ReadResult::kReadFailed;
-  out.resize(total);
+  // In small steps: the memory taken follows the file's size, not the limit.
+  constexpr std::size_t kStep = 4096;
+  char step[kStep];
+  out.clear();
+  while (out.size() < limit) {
+    const std::size_t want = std::min(kStep, limit - out.size());
+    std::size_t got = 0;
+    if (common::ReadFully(*file, step, want, got) != 0) return ReadResult::kReadFailed;
+    out.append(step, got);
+    if (got < want) break;
+  }
   return ReadResult::kRead;
 }
 

@@ -70,7 +70,7 @@ LinuxMachine::LinuxMachine(const PlatformSettings& settings)
       guard_(terminal_ ? TerminalGuard::Start(terminal_->fd(), terminal_->savedSettings(),
                                               RawTerminal::LeaveSequence())
                        : nullptr),
-      decoder_(TerminalType()),
+      decoder_(terminal_ ? std::make_unique<KeyDecoder>(TerminalType()) : nullptr),
       keyboard_([this] {
         ReadKeys();
         ExpireKeys();
@@ -243,7 +243,7 @@ LinuxMachine::WaitResult LinuxMachine::Wait(int milliseconds, WaitFor what) {
 
     const long long now = MonotonicMilliseconds();
     long long timeout = std::max(0LL, deadline - now);
-    const int escapeLeft = input ? decoder_.MillisecondsToExpiry(now) : -1;
+    const int escapeLeft = input && decoder_ ? decoder_->MillisecondsToExpiry(now) : -1;
     if (escapeLeft >= 0) timeout = std::min<long long>(timeout, escapeLeft);
     const int ready = count == 0 ? 0 : poll(watched.data(), count, static_cast<int>(timeout));
     if (count == 0 || (ready < 0 && errno != EINTR)) RealSleep(static_cast<int>(timeout));
@@ -293,13 +293,14 @@ bool LinuxMachine::ReadKeys() {
   if (!terminal_) return false;
   std::string bytes;
   const bool alive = terminal_->Read(bytes);
-  if (!bytes.empty()) decoder_.Push(bytes, MonotonicMilliseconds(), decoded_);
+  if (!bytes.empty()) decoder_->Push(bytes, MonotonicMilliseconds(), decoded_);
   if (!alive) DropTerminal();
   return AddKeys();
 }
 
 bool LinuxMachine::ExpireKeys() {
-  decoder_.Expire(MonotonicMilliseconds(), decoded_);
+  if (!decoder_) return false;
+  decoder_->Expire(MonotonicMilliseconds(), decoded_);
   return AddKeys();
 }
 

@@ -109,7 +109,7 @@ class LinuxMachine : public Machine {
   std::unique_ptr<RawTerminal> terminal_;  // null: no sysop console
   std::unique_ptr<TerminalGuard> guard_;
   Renderer renderer_;
-  KeyDecoder decoder_;
+  std::unique_ptr<KeyDecoder> decoder_;  // null without a console: no terminfo is read
   std::vector<std::uint16_t> decoded_;
   KeyBuffer keyboard_;
   Video video_;
