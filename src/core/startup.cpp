@@ -1,16 +1,38 @@
 #include "door/startup.h"
 
+#include <iostream>
+
 #include "common/text.h"
 #include "core/program.h"
 #include "door/command_line.h"
 #include "door/timekeeping.h"
 #include "terminal/colours.h"
 #include "terminal/output.h"
+#include "terminal/work_files.h"
 
 namespace inkpost::core {
 
 namespace {
 constexpr std::string_view kDoorConfigName = "DOOR.CNF";
+
+// The sysop must learn that two doors run on one node number: a BBS set up
+// that way gives its callers each other's files on any door but this one.
+void ClaimWorkFiles(door::Session& s) {
+  const terminal::WorkFilesClaim claim = terminal::ClaimWorkFiles(s);
+  if (claim == terminal::WorkFilesClaim::kNodeNames) return;
+  const std::string node = "node " + std::to_string(s.door.nodeNumber) + ": ";
+  if (claim == terminal::WorkFilesClaim::kOwnNames) {
+    std::cerr << node << "another door holds this node's working files; this call uses "
+              << terminal::NodeWorkFile(s, "headline.txt") << ", "
+              << terminal::NodeWorkFile(s, "Msg.Txt") << ", "
+              << terminal::NodeWorkFile(s, "show.ans") << " and "
+              << terminal::NodeWorkFile(s, "show.asc") << "\n";
+  } else {
+    std::cerr << node << "cannot lock " << terminal::NodeWorkFile(s, terminal::kWorkFilesLockName)
+              << "; another door on this node number may share its working files\n";
+  }
+}
+
 }  // namespace
 
 void RunDoor(Program& p) {
@@ -18,6 +40,7 @@ void RunDoor(Program& p) {
   p.noChargeMode = door::HasNoChargeSwitch(s.commandLine);
   door::ReadDoorConfig(s, kDoorConfigName);
   door::DoorStartup(s);
+  ClaimWorkFiles(s);
   p.expertMode = true;
   door::CheckTimeLeft(s);
   terminal::AnsiPrint(s, terminal::colour::kGrey);

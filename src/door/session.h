@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,6 +33,11 @@ struct Session {
   // line 1 (a DOS name), and the node number in place of the drop file's.
   std::optional<std::string> dropFileDirOption;
   std::optional<std::int16_t> nodeOption;
+  // The names of the node's working files this door holds for the call
+  // (terminal/work_files.h): "" for the node's own, a letter for a second
+  // door on the same node number; the lock is held until the door ends.
+  std::string workFileSuffix;
+  std::unique_ptr<platform::Lock> workFilesLock;
 };
 
 }  // namespace inkpost::door

@@ -73,6 +73,8 @@ class Files {
   virtual int LockExclusive(std::string_view name, std::unique_ptr<Lock>& out) = 0;
   // Both names exist and are one file (whatever links lead there).
   virtual bool SameFile(std::string_view a, std::string_view b) = 0;
+  // Takes the lock only when no one holds it; dos_error::kLockViolation when someone does.
+  virtual int TryLockExclusive(std::string_view name, std::unique_ptr<Lock>& out) = 0;
 
   // Drives: 0 = A, 2 = C.
   virtual int CurrentDrive() = 0;

@@ -3,23 +3,45 @@
 #include <algorithm>
 
 #include "common/file_ops.h"
+#include "platform/files.h"
 
 namespace inkpost::terminal {
 
 namespace {
+
 constexpr std::size_t kBaseNameWidth = 8;
+// Letters of the second and later doors on one node number; a digit always
+// comes before the letter, so no such name is the cut base of another.
+constexpr std::string_view kDoorLetters = "bcdefghijklmnopqrstuvwxyz";
+
 }  // namespace
 
 std::string NodeWorkFile(const door::Session& s, std::string_view name) {
   const int node = s.door.nodeNumber;
-  if (node == 0) return std::string(name);
+  if (node == 0 && s.workFileSuffix.empty()) return std::string(name);
   const std::size_t dot = name.rfind('.');
   std::string_view base = name.substr(0, dot);
   const std::string_view extension = dot == std::string_view::npos ? "" : name.substr(dot);
-  const std::string digits = std::to_string(node < 0 ? -node : node);
-  const std::size_t keep = digits.size() < kBaseNameWidth ? kBaseNameWidth - digits.size() : 0;
+  const std::string tag = std::to_string(node < 0 ? -node : node) + s.workFileSuffix;
+  const std::size_t keep = tag.size() < kBaseNameWidth ? kBaseNameWidth - tag.size() : 0;
   base = base.substr(0, keep);
-  return std::string(base) + digits + std::string(extension);
+  return std::string(base) + tag + std::string(extension);
+}
+
+WorkFilesClaim ClaimWorkFiles(door::Session& s) {
+  platform::Files& files = s.machine.files();
+  s.workFilesLock.reset();
+  s.workFileSuffix.clear();
+  int rc = files.TryLockExclusive(NodeWorkFile(s, kWorkFilesLockName), s.workFilesLock);
+  if (rc == 0) return WorkFilesClaim::kNodeNames;
+  for (std::size_t i = 0; rc == platform::dos_error::kLockViolation && i < kDoorLetters.size();
+       ++i) {
+    s.workFileSuffix = std::string(1, kDoorLetters[i]);
+    rc = files.TryLockExclusive(NodeWorkFile(s, kWorkFilesLockName), s.workFilesLock);
+    if (rc == 0) return WorkFilesClaim::kOwnNames;
+  }
+  s.workFileSuffix.clear();
+  return WorkFilesClaim::kNotHeld;
 }
 
 std::string MadeWorkFile(door::Session& s, std::string_view name) {

@@ -1,6 +1,8 @@
 // The working files in the door's current directory (display copies of a
 // bulletin, the message list, the single message) are shared by every node
-// of a board: on a multi-node board each node gives them names of its own.
+// of a board: on a multi-node board each node gives them names of its own,
+// and a door holds its node's names for the whole call, so a second door
+// started on the same node number takes names of its own instead.
 #pragma once
 
 #include <string>
@@ -12,11 +14,27 @@ namespace inkpost::terminal {
 
 // The name itself on a single-node board (nodeNumber 0); otherwise the node
 // number takes the end of the 8-character base name: "show.ans" on node 3 is
-// "show3.ans", "headline.txt" on node 12 "headli12.txt".
+// "show3.ans", "headline.txt" on node 12 "headli12.txt". A second door on
+// the same node number adds its letter after the number: "show3b.ans",
+// "show0b.ans" beside a single-node door.
 std::string NodeWorkFile(const door::Session& s, std::string_view name);
 // NodeWorkFile, for a file about to be made: it is deleted when the program
 // ends, however it ends (a hang-up in the list leaves no list behind).
 std::string MadeWorkFile(door::Session& s, std::string_view name);
 void DeleteWorkFiles(door::Session& s);
+
+enum class WorkFilesClaim {
+  kNodeNames,  // the node's own names, held for the call
+  kOwnNames,   // another door holds the node's names: this door took names of its own
+  kNotHeld,    // no lock could be taken (a directory that cannot hold the lock file,
+               // every name in use): the node's names, unguarded
+};
+
+// Takes this node's working files for the rest of the call (the lock lives in
+// the session), or the first free names of its own when another door holds them.
+WorkFilesClaim ClaimWorkFiles(door::Session& s);
+
+// The lock file that guards a set of working-file names.
+inline constexpr const char* kWorkFilesLockName = "WORK.LCK";
 
 }  // namespace inkpost::terminal

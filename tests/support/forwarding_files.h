@@ -57,6 +57,9 @@ class ForwardingFiles : public platform::Files {
     return inner_->LockExclusive(name, out);
   }
   bool SameFile(std::string_view a, std::string_view b) override { return inner_->SameFile(a, b); }
+  int TryLockExclusive(std::string_view name, std::unique_ptr<platform::Lock>& out) override {
+    return inner_->TryLockExclusive(name, out);
+  }
   int CurrentDrive() override { return inner_->CurrentDrive(); }
   int SelectDrive(int drive) override { return inner_->SelectDrive(drive); }
   int CurrentDirectory(int drive, std::string& out) override {

@@ -74,4 +74,8 @@ int FaultyFiles::LockExclusive(std::string_view name, std::unique_ptr<platform::
   return Step() ? kInjected : inner().LockExclusive(name, out);
 }
 
+int FaultyFiles::TryLockExclusive(std::string_view name, std::unique_ptr<platform::Lock>& out) {
+  return Step() ? kInjected : inner().TryLockExclusive(name, out);
+}
+
 }  // namespace inkpost::testing

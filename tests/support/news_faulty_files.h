@@ -39,6 +39,7 @@ class FaultyFiles : public ForwardingFiles {
   int GetStamp(std::string_view name, platform::FileStamp& out) override;
   int SetStamp(std::string_view name, platform::FileStamp stamp) override;
   int LockExclusive(std::string_view name, std::unique_ptr<platform::Lock>& out) override;
+  int TryLockExclusive(std::string_view name, std::unique_ptr<platform::Lock>& out) override;
 
  private:
   int Wrap(int rc, std::unique_ptr<platform::File>& out);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "platform/fake/fake_machine.h"
 #include "support/temp_dir.h"
 
@@ -14,17 +16,56 @@ TEST(WorkFilesTest, EachNodeHasNamesOfItsOwn) {
   door::Session s(machine);
   const struct {
     int node;
+    const char* suffix;  // a second door's letter
     const char* name;
     const char* expected;
   } kCases[] = {
-      {0, "show.ans", "show.ans"},           {3, "show.ans", "show3.ans"},
-      {12, "headline.txt", "headli12.txt"},  {7, "Msg.Txt", "Msg7.Txt"},
-      {250, "HEADLINE.TXT", "HEADL250.TXT"},
+      {0, "", "show.ans", "show.ans"},           {3, "", "show.ans", "show3.ans"},
+      {12, "", "headline.txt", "headli12.txt"},  {7, "", "Msg.Txt", "Msg7.Txt"},
+      {250, "", "HEADLINE.TXT", "HEADL250.TXT"}, {0, "b", "show.ans", "show0b.ans"},
+      {3, "b", "headline.txt", "headli3b.txt"},  {12, "c", "headline.txt", "headl12c.txt"},
   };
   for (const auto& c : kCases) {
     s.door.nodeNumber = static_cast<std::int16_t>(c.node);
-    EXPECT_EQ(NodeWorkFile(s, c.name), c.expected) << c.node << " " << c.name;
+    s.workFileSuffix = c.suffix;
+    EXPECT_EQ(NodeWorkFile(s, c.name), c.expected) << c.node << c.suffix << " " << c.name;
   }
+}
+
+// Doors started in one directory on one node number, as a BBS without node
+// lock files starts them: each holds a set of names until its call ends.
+TEST(WorkFilesTest, ASecondDoorOnTheSameNodeTakesNamesOfItsOwn) {
+  testing::TempDir dir;
+  const auto door = [&dir] {
+    struct Door {
+      explicit Door(const std::string& root) : machine(root), s(machine) {}
+      platform::FakeMachine machine;
+      door::Session s;
+    };
+    return std::make_unique<Door>(dir.path());
+  };
+  auto first = door(), second = door(), third = door();
+  EXPECT_EQ(ClaimWorkFiles(first->s), WorkFilesClaim::kNodeNames);
+  EXPECT_EQ(ClaimWorkFiles(second->s), WorkFilesClaim::kOwnNames);
+  EXPECT_EQ(ClaimWorkFiles(third->s), WorkFilesClaim::kOwnNames);
+  EXPECT_EQ(NodeWorkFile(first->s, "headline.txt"), "headline.txt");
+  EXPECT_EQ(NodeWorkFile(second->s, "headline.txt"), "headli0b.txt");
+  EXPECT_EQ(NodeWorkFile(third->s, "headline.txt"), "headli0c.txt");
+
+  first.reset();  // the first call ends: its names are free again
+  auto fourth = door();
+  EXPECT_EQ(ClaimWorkFiles(fourth->s), WorkFilesClaim::kNodeNames);
+  EXPECT_EQ(NodeWorkFile(fourth->s, "headline.txt"), "headline.txt");
+}
+
+TEST(WorkFilesTest, ADirectoryThatCannotHoldTheLockKeepsTheNodesNames) {
+  testing::TempDir dir;
+  platform::FakeMachine machine(dir.path());
+  machine.dosFiles().SetHostCurrentDirectory(dir.path() + "/gone");
+  door::Session s(machine);
+  s.door.nodeNumber = 4;
+  EXPECT_EQ(ClaimWorkFiles(s), WorkFilesClaim::kNotHeld);
+  EXPECT_EQ(NodeWorkFile(s, "show.ans"), "show4.ans");
 }
 
 }  // namespace

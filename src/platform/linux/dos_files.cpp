@@ -348,16 +348,25 @@ bool DosFiles::Exists(std::string_view name) {
 }
 
 int DosFiles::LockExclusive(std::string_view name, std::unique_ptr<Lock>& out) {
+  return TakeLock(name, LockWait::kWait, out);
+}
+
+int DosFiles::TryLockExclusive(std::string_view name, std::unique_ptr<Lock>& out) {
+  return TakeLock(name, LockWait::kNoWait, out);
+}
+
+int DosFiles::TakeLock(std::string_view name, LockWait wait, std::unique_ptr<Lock>& out) {
   const std::string path = HostPath(name);
   if (path.empty()) return dos_error::kPathNotFound;
   // A lock that is a symbolic link would create or lock a file elsewhere.
   const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (fd < 0) return errno == ENOENT ? dos_error::kPathNotFound : DosError(errno);
-  while (::flock(fd, LOCK_EX) != 0) {
+  const int operation = wait == LockWait::kWait ? LOCK_EX : LOCK_EX | LOCK_NB;
+  while (::flock(fd, operation) != 0) {
     if (errno != EINTR) {
       const int err = errno;
       ::close(fd);
-      return DosError(err);
+      return err == EWOULDBLOCK ? dos_error::kLockViolation : DosError(err);
     }
   }
   out = std::make_unique<HostLock>(fd);

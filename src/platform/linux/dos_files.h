@@ -40,6 +40,7 @@ class DosFiles : public Files {
   bool Exists(std::string_view name) override;
   int LockExclusive(std::string_view name, std::unique_ptr<Lock>& out) override;
   bool SameFile(std::string_view a, std::string_view b) override;
+  int TryLockExclusive(std::string_view name, std::unique_ptr<Lock>& out) override;
   int CurrentDrive() override { return currentDrive_; }
   int SelectDrive(int drive) override;
   int CurrentDirectory(int drive, std::string& out) override;
@@ -47,6 +48,9 @@ class DosFiles : public Files {
   std::string CurrentHostDirectory() override;
 
  private:
+  enum class LockWait { kWait, kNoWait };
+  int TakeLock(std::string_view name, LockWait wait, std::unique_ptr<Lock>& out);
+
   static constexpr int kDrives = 26;
   std::array<std::string, kDrives> roots_;
   std::array<std::string, kDrives> currentDirs_;  // DOS form, no leading backslash
