@@ -55,6 +55,11 @@ std::string MadeWorkFile(door::Session& s, std::string_view name) {
 void DeleteWorkFiles(door::Session& s) {
   for (const std::string& file : s.workFiles) common::DeleteFile(s.machine.files(), file);
   s.workFiles.clear();
+  // The lock file goes while it is still held, so the call leaves nothing behind.
+  if (s.workFilesLock) {
+    common::DeleteFile(s.machine.files(), NodeWorkFile(s, kWorkFilesLockName));
+    s.workFilesLock.reset();
+  }
 }
 
 }  // namespace inkpost::terminal

@@ -19,7 +19,8 @@ namespace inkpost::terminal {
 // "show0b.ans" beside a single-node door.
 std::string NodeWorkFile(const door::Session& s, std::string_view name);
 // NodeWorkFile, for a file about to be made: it is deleted when the program
-// ends, however it ends (a hang-up in the list leaves no list behind).
+// ends, however it ends (a hang-up in the list leaves no list behind), and
+// the working-file lock with it.
 std::string MadeWorkFile(door::Session& s, std::string_view name);
 void DeleteWorkFiles(door::Session& s);
 

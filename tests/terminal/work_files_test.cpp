@@ -52,7 +52,9 @@ TEST(WorkFilesTest, ASecondDoorOnTheSameNodeTakesNamesOfItsOwn) {
   EXPECT_EQ(NodeWorkFile(second->s, "headline.txt"), "headli0b.txt");
   EXPECT_EQ(NodeWorkFile(third->s, "headline.txt"), "headli0c.txt");
 
-  first.reset();  // the first call ends: its names are free again
+  DeleteWorkFiles(first->s);  // the first call ends: its names are free again
+  EXPECT_FALSE(dir.Exists("WORK.LCK"));
+  EXPECT_TRUE(dir.Exists("WORK0b.LCK"));
   auto fourth = door();
   EXPECT_EQ(ClaimWorkFiles(fourth->s), WorkFilesClaim::kNodeNames);
   EXPECT_EQ(NodeWorkFile(fourth->s, "headline.txt"), "headline.txt");

@@ -355,22 +355,32 @@ int DosFiles::TryLockExclusive(std::string_view name, std::unique_ptr<Lock>& out
   return TakeLock(name, LockWait::kNoWait, out);
 }
 
+// The lock is good only on the file that the name still leads to: a holder
+// that deletes the lock file before it lets go (a door's working-file lock)
+// must not leave the next taker locking a file no longer there.
 int DosFiles::TakeLock(std::string_view name, LockWait wait, std::unique_ptr<Lock>& out) {
   const std::string path = HostPath(name);
   if (path.empty()) return dos_error::kPathNotFound;
-  // A lock that is a symbolic link would create or lock a file elsewhere.
-  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
-  if (fd < 0) return errno == ENOENT ? dos_error::kPathNotFound : DosError(errno);
   const int operation = wait == LockWait::kWait ? LOCK_EX : LOCK_EX | LOCK_NB;
-  while (::flock(fd, operation) != 0) {
-    if (errno != EINTR) {
-      const int err = errno;
-      ::close(fd);
-      return err == EWOULDBLOCK ? dos_error::kLockViolation : DosError(err);
+  for (;;) {
+    // A lock that is a symbolic link would create or lock a file elsewhere.
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) return errno == ENOENT ? dos_error::kPathNotFound : DosError(errno);
+    while (::flock(fd, operation) != 0) {
+      if (errno != EINTR) {
+        const int err = errno;
+        ::close(fd);
+        return err == EWOULDBLOCK ? dos_error::kLockViolation : DosError(err);
+      }
     }
+    struct stat held, named;
+    if (::fstat(fd, &held) == 0 && ::lstat(path.c_str(), &named) == 0 &&
+        held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
+      out = std::make_unique<HostLock>(fd);
+      return 0;
+    }
+    ::close(fd);
   }
-  out = std::make_unique<HostLock>(fd);
-  return 0;
 }
 
 bool DosFiles::SameFile(std::string_view a, std::string_view b) {
