@@ -1,9 +1,8 @@
 #include "door/startup.h"
 
-#include <iostream>
-
 #include "common/text.h"
 #include "core/program.h"
+#include "door/call_log.h"
 #include "door/command_line.h"
 #include "door/timekeeping.h"
 #include "terminal/colours.h"
@@ -19,17 +18,15 @@ constexpr std::string_view kDoorConfigName = "DOOR.CNF";
 // that way gives its callers each other's files on any door but this one.
 void ClaimWorkFiles(door::Session& s) {
   const terminal::WorkFilesClaim claim = terminal::ClaimWorkFiles(s);
-  if (claim == terminal::WorkFilesClaim::kNodeNames) return;
-  const std::string node = "node " + std::to_string(s.door.nodeNumber) + ": ";
   if (claim == terminal::WorkFilesClaim::kOwnNames) {
-    std::cerr << node << "another door holds this node's working files; this call uses "
-              << terminal::NodeWorkFile(s, "headline.txt") << ", "
-              << terminal::NodeWorkFile(s, "Msg.Txt") << ", "
-              << terminal::NodeWorkFile(s, "show.ans") << " and "
-              << terminal::NodeWorkFile(s, "show.asc") << "\n";
-  } else {
-    std::cerr << node << "cannot lock " << terminal::NodeWorkFile(s, terminal::kWorkFilesLockName)
-              << "; another door on this node number may share its working files\n";
+    door::LogEvent(s, "another door holds this node's working files; this call uses " +
+                          terminal::NodeWorkFile(s, "headline.txt") + ", " +
+                          terminal::NodeWorkFile(s, "Msg.Txt") + ", " +
+                          terminal::NodeWorkFile(s, "show.ans") + " and " +
+                          terminal::NodeWorkFile(s, "show.asc"));
+  } else if (claim == terminal::WorkFilesClaim::kNotHeld) {
+    door::LogEvent(s, "cannot lock " + terminal::NodeWorkFile(s, terminal::kWorkFilesLockName) +
+                          "; another door on this node number may share its working files");
   }
 }
 

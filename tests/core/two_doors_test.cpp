@@ -2,6 +2,7 @@
 // lock files): each keeps its own message list while both calls run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -76,6 +77,15 @@ TEST_F(MainMenuTest, TwoDoorsOnOneNodeNumberNeverShowEachOthersList) {
   EXPECT_EQ(first.find("Other news"), std::string::npos);
   EXPECT_EQ(other.find("Main news"), std::string::npos);
   EXPECT_EQ(first.find("No Response"), std::string::npos);
+  // The second door tells the sysop in the call log; the first has nothing to tell.
+  const auto told = [](const platform::FakeJournal& journal) {
+    return std::count_if(journal.lines.begin(), journal.lines.end(), [](const std::string& l) {
+      return l.find("another door holds this node's working files; this call uses headli0b.txt") !=
+             std::string::npos;
+    });
+  };
+  EXPECT_EQ(told(second.machine.journal_), 1);
+  EXPECT_EQ(told(machine.journal_), 0);
 }
 
 }  // namespace
