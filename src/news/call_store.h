@@ -13,7 +13,8 @@ namespace inkpost::news {
 
 inline records::MessageStore CallStore(door::Session& s) {
   return {s.machine.files(), s.machine.clock(), s.door.nodeNumber,
-          [&s] { return !door::CarrierPresent(s); }};
+          [&s] { return !door::CarrierPresent(s); },
+          [&s](int milliseconds) { s.machine.Sleep(milliseconds); }};
 }
 
 }  // namespace inkpost::news

@@ -6,6 +6,7 @@
 
 #include "records/message_file.h"
 #include "records/message_reader.h"
+#include "records/rewrite_lock.h"
 #include "records/rewrite_work.h"
 
 namespace inkpost::records {
@@ -21,6 +22,7 @@ struct FailureText {
 
 constexpr FailureText kFailureTexts[] = {
     {RewriteStatus::kLockFailed, " Message file is busy or cannot be reached. Nothing saved. "},
+    {RewriteStatus::kBusy, " Message file is busy on another node. Nothing saved. "},
     {RewriteStatus::kReadFailed, " Message file cannot be read. Nothing saved. "},
     {RewriteStatus::kWriteFailed, " Message file cannot be written. Nothing saved. "},
     {RewriteStatus::kReplaceFailed, " Message file cannot be replaced. Nothing saved. "},
@@ -105,6 +107,16 @@ RewriteStatus BeginLocked(const MessageStore& store, const MessagePaths& paths,
                           std::optional<SoughtMessage> sought = std::nullopt) {
   platform::Files& files = store.files;
   if (!FilesDistinct(files, paths)) return RewriteStatus::kFilesShared;
+  switch (TakeRewriteLock(store, paths.lockFile, lock)) {
+    case LockTaken::kTaken:
+      break;
+    case LockTaken::kBusy:
+      return RewriteStatus::kBusy;
+    case LockTaken::kCallerGone:
+      return RewriteStatus::kCallerGone;
+    case LockTaken::kFailed:
+      return RewriteStatus::kLockFailed;
+  }
   if (BeginRewrite(files, paths, lock)) return RewriteStatus::kLockFailed;
   // No message is kept: the count, the numbers and the sought one are enough.
   const int rc = WalkMessageFile(files, paths.messageFile, index, 0, sought, store.callerGone);

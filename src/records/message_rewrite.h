@@ -34,6 +34,7 @@ namespace inkpost::records {
 enum class RewriteStatus {
   kDone,
   kLockFailed,     // no lock, or a working file that could not be tidied
+  kBusy,           // another node held the rewrite lock past the bounded wait
   kReadFailed,     // the message file could not be read
   kWriteFailed,    // the new content could not be written
   kReplaceFailed,  // the new content could not take the message file's place

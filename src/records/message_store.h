@@ -18,6 +18,9 @@ struct MessageStore {
   // Asked during long copies: true when nobody waits for the result any
   // more (the caller hung up), and the rewrite is given up, nothing saved.
   std::function<bool()> callerGone = {};
+  // Gives the time slice back while another node holds the rewrite lock;
+  // empty: the lock is waited for without limit (rewrite_lock.h).
+  std::function<void(int milliseconds)> pause = {};
 };
 
 }  // namespace inkpost::records

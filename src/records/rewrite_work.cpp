@@ -89,7 +89,9 @@ bool FilesDistinct(Files& files, const MessagePaths& paths) {
 }
 
 int BeginRewrite(Files& files, const MessagePaths& paths, std::unique_ptr<platform::Lock>& lock) {
-  if (int rc = files.LockExclusive(paths.lockFile, lock)) return rc;
+  if (!lock) {
+    if (int rc = files.LockExclusive(paths.lockFile, lock)) return rc;
+  }
   if (LengthOf(files, paths.messageFile) == 0 && LengthOf(files, paths.oldCopy) > 0) {
     if (int rc = files.Replace(paths.oldCopy, paths.messageFile)) return rc;
   }

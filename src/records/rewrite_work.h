@@ -37,11 +37,10 @@ MessagePaths PathsOf(const ConferenceRecord& conference);
 // were two of them one, a rewrite would delete or overwrite the other.
 bool FilesDistinct(platform::Files& files, const MessagePaths& paths);
 
-// Takes the conference's rewrite lock, then tidies what a rewrite cut short
-// left behind. A QUARV.WP that is missing or empty while TEST.WP holds bytes
-// is what a cut-short rewrite of the older, in-place kind leaves: TEST.WP is
-// then the last whole copy of the messages and becomes QUARV.WP again. Other
-// working files are deleted.
+// Takes the conference's rewrite lock (unless the caller holds it already), then tidies what a
+// rewrite cut short left behind. A QUARV.WP that is missing or empty while TEST.WP holds bytes is
+// what a cut-short rewrite of the older, in-place kind leaves: TEST.WP is then the last whole copy
+// of the messages and becomes QUARV.WP again. Other working files are deleted.
 int BeginRewrite(platform::Files& files, const MessagePaths& paths,
                  std::unique_ptr<platform::Lock>& lock);
 

@@ -2,11 +2,20 @@
 // what lands in the message file.
 #include "news/new_message_entry.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include "door/door_exit.h"
 #include "door/serial.h"
 #include "door/timekeeping.h"
 #include "news/edit_news.h"
+#include "platform/linux/dos_files.h"
+#include "records/rewrite_lock.h"
+#include "support/forwarding_files.h"
 #include "support/news_faulty_files.h"
 #include "support/news_fixture.h"
 
@@ -155,6 +164,93 @@ TEST_F(NewMessageEntryTest, EntryStepsRereadTheRecordAndHonourNoCharge) {
   EXPECT_EQ(f.conference.conferenceName.substr(0, 10), "Local News");
   EXPECT_EQ(f.session.door.minutesLeft, 60);
   EXPECT_EQ(statusCalls, 0);
+}
+
+// Another process holding the conference's rewrite lock, stopped while it holds it.
+class StoppedLockHolder {
+ public:
+  explicit StoppedLockHolder(const std::string& path) {
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      const int fd = ::open(path.c_str(), O_RDWR | O_CREAT, 0666);
+      if (fd < 0 || ::flock(fd, LOCK_EX) != 0) ::_exit(1);
+      ::raise(SIGSTOP);
+      ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(pid_, &status, WUNTRACED);
+  }
+  ~StoppedLockHolder() { Release(); }
+  StoppedLockHolder(const StoppedLockHolder&) = delete;
+  StoppedLockHolder& operator=(const StoppedLockHolder&) = delete;
+  void Release() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+};
+
+const std::string kSaving = "Saving New message.. Please be patient.....";
+const std::string kBusy = " Message file is busy on another node. Nothing saved. ";
+
+TEST_F(NewMessageEntryTest, AStoppedLockHolderEndsTheSaveInTimeAndTheDraftIsKept) {
+  StoppedLockHolder holder(f.dir.File(std::string(NewsFixture::kHostDir) + "/QUARV.LCK"));
+  Script({"first line\r", "\r", "s", "Picnic\r", "s", "Picnic again\r"});
+  long long freedAt = -1;
+  f.machine.At(4.5, [&] {
+    freedAt = f.machine.clock_.elapsedMillis();
+    holder.Release();
+  });
+  Run(false);
+  EXPECT_NE(sent().find("Picnic" + CRLF + CRLF + kSaving + CRLF + kBusy + CRLF + "\a" + CRLF +
+                        kMenu + CRLF + "Type headline (25 chars) => Picnic again"),
+            std::string::npos)
+      << sent();
+  // The wait began with the headline, 4 s into the call, and lasted its bound.
+  EXPECT_NEAR(freedAt / 1000.0, 4 + records::kRewriteLockWaitMs / 1000.0, 0.5);
+  const records::MessageIndex index = f.Walk();
+  ASSERT_EQ(index.messages.size(), 1u);
+  EXPECT_EQ(index.messages[0].header.headline.substr(0, 12), "Picnic again");
+  EXPECT_NE(f.MessageFile().find(HandLine("first line")), std::string::npos);
+}
+
+// The machine's files, but the caller hangs up at the third try of the lock.
+class HangUpAtTheThirdTry : public testing::ForwardingFiles {
+ public:
+  HangUpAtTheThirdTry(std::unique_ptr<platform::Files> inner, platform::FakeLine& line)
+      : ForwardingFiles(std::move(inner)), line_(line) {}
+  int TryLockExclusive(std::string_view name, std::unique_ptr<platform::Lock>& out) override {
+    if (++tries == 3) line_.carrier = false;
+    return ForwardingFiles::TryLockExclusive(name, out);
+  }
+  int tries = 0;
+
+ private:
+  platform::FakeLine& line_;
+};
+
+TEST_F(NewMessageEntryTest, AHangUpWhileTheLockIsWaitedForEndsTheCall) {
+  StoppedLockHolder holder(f.dir.File(std::string(NewsFixture::kHostDir) + "/QUARV.LCK"));
+  auto inner = std::make_unique<platform::DosFiles>();
+  inner->SetDriveRoot(2, f.dir.path());
+  inner->SetHostCurrentDirectory(f.dir.path());
+  inner->SelectDrive(2);
+  auto files = std::make_unique<HangUpAtTheThirdTry>(std::move(inner), f.machine.line_);
+  HangUpAtTheThirdTry& watched = *files;
+  f.machine.SetFiles(std::move(files));
+  Script({"first line\r", "\r", "s", "Picnic\r"});
+  const long long start = f.machine.clock_.elapsedMillis();
+  try {
+    Run(false);
+  } catch (const door::DoorExit&) {
+  }
+  EXPECT_EQ(watched.tries, 3);
+  EXPECT_LT(f.machine.clock_.elapsedMillis() - start, 4000 + records::kRewriteLockWaitMs / 2);
+  EXPECT_FALSE(f.MessageFileExists());
 }
 
 TEST(LineNumberTextTest, ThreeCharactersUpTo99) {
