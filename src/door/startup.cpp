@@ -89,6 +89,13 @@ std::string OneLine(std::string_view message) {
   EndProgram(s, exit_status::kStartupFailed);
 }
 
+// The host file and the settings that name it.
+std::string CannotOpen(Session& s, const std::string& name) {
+  const std::string where = s.dropFileDirOption ? "--drop-dir" : "DOOR.CNF line 1";
+  return s.machine.files().HostNameOf(name) + " cannot be opened (the drop directory is " + where +
+         ")";
+}
+
 void LogCallStart(Session& s) {
   const DoorState& d = s.door;
   std::string line = d.localMode
@@ -178,7 +185,8 @@ void ReadDoorConfig(Session& s, std::string_view name) {
   // DoorErrorHandler needs no installing: every failure below calls it.
   const std::string fileName(name);
   if (terminal::FileMissing(s, fileName) != 0) {
-    NoteEnding(s, "Could Not Read " + fileName);
+    NoteEnding(s, "Could Not Read " + fileName + ": " + s.machine.files().HostNameOf(fileName) +
+                      " cannot be opened (the door starts in the directory of DOOR.CNF)");
     terminal::LocalWrite(s, "\r\n\r\nCould Not Read " + fileName);
     WaitSeconds(s, kConfigMissingPauseSeconds);
     EndProgram(s, exit_status::kStartupFailed);
@@ -202,13 +210,13 @@ void DoorStartup(Session& s) {
     StartupFailed(s,
                   d.pcboardMode ? "\r\n\r\nCould Not Read PCBOARD.DAT\r\n"
                                 : "\r\n\r\nCould Not Read KOVBBS.CNF\r\n",
-                  "");
+                  CannotOpen(s, InDropDir(s, d.pcboardMode ? "PCBOARD.DAT" : "KOVBBS.CNF")));
   }
   if (ReadDropFile(s) != 0) {
     StartupFailed(s,
                   d.pcboardMode ? "\r\n\r\nCould Not Read PCBOARD.SYS\r\n"
                                 : "\r\n\r\nCould Not Read DOOR.SYS\r\n",
-                  "");
+                  CannotOpen(s, InDropDir(s, d.pcboardMode ? "PCBOARD.SYS" : "DOOR.SYS")));
   }
   // Nobody could reach the door: it would only hold the node until the time limit.
   if (d.localMode && !s.machine.HasConsole()) {

@@ -84,6 +84,8 @@ class Files {
   virtual int ChangeDirectory(std::string_view path) = 0;
   // The host path of the current directory, for the command interpreter.
   virtual std::string CurrentHostDirectory() = 0;
+  // The host file a DOS name stands for, for messages to the sysop.
+  virtual std::string HostNameOf(std::string_view name) { return std::string(name); }
 };
 
 }  // namespace inkpost::platform

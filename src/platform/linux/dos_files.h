@@ -46,6 +46,7 @@ class DosFiles : public Files {
   int CurrentDirectory(int drive, std::string& out) override;
   int ChangeDirectory(std::string_view path) override;
   std::string CurrentHostDirectory() override;
+  std::string HostNameOf(std::string_view name) override { return HostPath(name); }
 
  private:
   enum class LockWait { kWait, kNoWait };
