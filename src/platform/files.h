@@ -64,7 +64,9 @@ class Files {
   virtual int Delete(std::string_view name) = 0;
   // DOS rename: fails when newName exists.
   virtual int Rename(std::string_view oldName, std::string_view newName) = 0;
-  // Puts oldName in the place of newName in one step, whether newName exists or not.
+  // Puts oldName in the place of newName in one step, whether newName exists
+  // or not. An existing newName gives oldName its mode first; a read-only
+  // newName (no write permission for anyone) is not replaced: kAccessDenied.
   virtual int Replace(std::string_view oldName, std::string_view newName) = 0;
   virtual int GetStamp(std::string_view name, FileStamp& out) = 0;
   virtual int SetStamp(std::string_view name, FileStamp stamp) = 0;

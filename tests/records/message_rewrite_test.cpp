@@ -213,6 +213,33 @@ TEST(RemoveMessageTest, LeavesExactlyTheOthersInOrder) {
   }
 }
 
+TEST(RewriteTest, TheMessageFileKeepsItsModeAndAReadOnlyOneIsNotWritten) {
+  namespace fs = std::filesystem;
+  const struct {
+    fs::perms mode;
+    bool written;
+  } kCases[] = {
+      {fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read, true},   // 0640
+      {fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read, false},  // 0444
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(static_cast<int>(c.mode));
+    ConferenceFixture f(4, 3);
+    f.WriteMessageFile(kM3 + kM2 + kM1);
+    fs::permissions(f.dir.File(ConferenceFixture::kMessagePath), c.mode);
+    const std::string cnf = f.dir.Read("QUARV.CNF");
+    std::int16_t number = 0;
+    const RewriteStatus status = Add(f, "Moded", {}, number);
+    EXPECT_EQ(status == RewriteStatus::kDone, c.written);
+    EXPECT_EQ(fs::status(f.dir.File(ConferenceFixture::kMessagePath)).permissions(), c.mode);
+    if (c.written) continue;
+    EXPECT_FALSE(RewriteFailureText(status).empty());
+    EXPECT_EQ(f.MessageFile(), kM3 + kM2 + kM1);
+    EXPECT_EQ(f.dir.Read("QUARV.CNF"), cnf);
+    EXPECT_FALSE(f.dir.Exists("CONF3/TEST1.WP"));
+  }
+}
+
 TEST(RewriteTest, DamagedTailIsCarriedThroughEveryRewrite) {
   ConferenceFixture f(4, 1);
   const std::string tail = HandMessage(1, 1, 9, "Cut", HandLine("lost?")).substr(0, 70);

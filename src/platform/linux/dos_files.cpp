@@ -304,6 +304,14 @@ int DosFiles::Replace(std::string_view oldName, std::string_view newName) {
   const std::string from = HostPath(oldName);
   const std::string to = HostPath(newName);
   if (from.empty() || to.empty()) return dos_error::kPathNotFound;
+  // The file replaced decides the mode: a read-only one is not replaced, and
+  // the new content keeps its permissions (not this process's default).
+  struct stat old;
+  if (::stat(to.c_str(), &old) == 0) {
+    constexpr mode_t kWriteBits = S_IWUSR | S_IWGRP | S_IWOTH;
+    if ((old.st_mode & kWriteBits) == 0) return dos_error::kAccessDenied;
+    if (::chmod(from.c_str(), old.st_mode & 07777) != 0) return DosError(errno);
+  }
   if (::rename(from.c_str(), to.c_str()) != 0) return DosError(errno);
   // Make the rename itself durable.
   const std::string dir = to.substr(0, to.find_last_of('/'));
