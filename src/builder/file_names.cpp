@@ -5,6 +5,7 @@
 
 #include "builder/rebuild_files.h"
 #include "common/text.h"
+#include "records/interrupted_rewrite.h"
 
 namespace inkpost::builder {
 
@@ -45,7 +46,7 @@ bool IsValidFileName(std::string_view name) {
 
 bool IsMessageStoreName(std::string_view name) {
   const std::string trimmed = common::TrimTrailingBlanks(name);
-  return IsRebuildFileName(trimmed) ||
+  return IsRebuildFileName(trimmed) || records::IsKeptAsideName(trimmed) ||
          std::any_of(std::begin(kMessageStoreNames), std::end(kMessageStoreNames),
                      [&](std::string_view reserved) { return SameName(trimmed, reserved); });
 }

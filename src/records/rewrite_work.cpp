@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "common/file_ops.h"
+#include "records/interrupted_rewrite.h"
 #include "records/message_file.h"
 
 namespace inkpost::records {
@@ -14,15 +15,6 @@ using platform::Access;
 using platform::File;
 using platform::Files;
 using platform::Share;
-
-// Length of the named file; 0 when it is missing, -1 when it cannot be looked at.
-std::int64_t LengthOf(Files& files, const std::string& name) {
-  std::unique_ptr<File> file;
-  const int rc = files.Open(name, Access::kRead, Share::kDenyNone, file);
-  if (rc == platform::dos_error::kFileNotFound) return 0;
-  if (rc) return -1;
-  return file->Size();
-}
 
 // Copies the range to out; a bounded range that the file cuts short is a failure.
 BuildResult CopyRange(File& in, File& out, const Piece& piece,
@@ -92,12 +84,7 @@ int BeginRewrite(Files& files, const MessagePaths& paths, std::unique_ptr<platfo
   if (!lock) {
     if (int rc = files.LockExclusive(paths.lockFile, lock)) return rc;
   }
-  if (LengthOf(files, paths.messageFile) == 0 && LengthOf(files, paths.oldCopy) > 0) {
-    if (int rc = files.Replace(paths.oldCopy, paths.messageFile)) return rc;
-  }
-  common::DeleteFile(files, paths.oldCopy);
-  common::DeleteFile(files, paths.newContent);
-  return 0;
+  return FinishInterruptedRewrite(files, paths);
 }
 
 Piece OldBytes(std::int64_t from, std::int64_t to) { return {from, to, {}}; }

@@ -37,10 +37,11 @@ MessagePaths PathsOf(const ConferenceRecord& conference);
 // were two of them one, a rewrite would delete or overwrite the other.
 bool FilesDistinct(platform::Files& files, const MessagePaths& paths);
 
-// Takes the conference's rewrite lock (unless the caller holds it already), then tidies what a
-// rewrite cut short left behind. A QUARV.WP that is missing or empty while TEST.WP holds bytes is
-// what a cut-short rewrite of the older, in-place kind leaves: TEST.WP is then the last whole copy
-// of the messages and becomes QUARV.WP again. Other working files are deleted.
+// Takes the conference's rewrite lock (unless the caller holds it already),
+// then puts right what a rewrite cut short left behind
+// (interrupted_rewrite.h): an in-place rewrite of the original program is
+// completed, and a TEST.WP that may hold the only copy of a message is never
+// deleted.
 int BeginRewrite(platform::Files& files, const MessagePaths& paths,
                  std::unique_ptr<platform::Lock>& lock);
 

@@ -261,6 +261,7 @@ TEST_F(RebuildTest, UnusableFileNameStopsBeforeAnythingIsDeleted) {
       {&records::ConferenceRecord::asciiNoticeFile, "QUARV.LCK", reserved},
       {&records::ConferenceRecord::ansiNoticeFile, "REBUILD.LCK", reserved},
       {&records::ConferenceRecord::asciiBulletinFile, "rebuild2.tmp", reserved},
+      {&records::ConferenceRecord::asciiNoticeFile, "TESTKEPT.001", reserved},
   };
   WriteMessages(ThreeMessages());
   const std::string messageFile = Output("QUARV.WP");
