@@ -9,6 +9,7 @@
 #include "door/keys.h"
 #include "door/sysop_chat.h"
 #include "door/timekeeping.h"
+#include "news/call_store.h"
 #include "news/edit_news.h"
 #include "records/record_update.h"
 #include "terminal/colours.h"
@@ -140,8 +141,8 @@ void ChooseOutputStyle(Program& p) {
 
 void StoreOwnFields(Program& p, const std::function<void(records::ConferenceRecord&)>& change) {
   door::Session& s = p.session;
-  const records::RecordUpdate result =
-      records::UpdateConferenceRecord(s.machine.files(), p.currentConference, p.conference, change);
+  const records::RecordUpdate result = records::UpdateConferenceRecord(
+      news::CallStore(s), p.currentConference, p.conference, change);
   if (result == records::RecordUpdate::kDone) return;
   // The menu clears the screen next: give the user time to read why.
   terminal::NewLines(s, 1);

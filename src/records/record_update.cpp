@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "records/conference_record.h"
+#include "records/rewrite_lock.h"
 #include "records/rewrite_work.h"
 
 namespace inkpost::records {
@@ -20,10 +21,6 @@ constexpr UpdateText kUpdateTexts[] = {
     {RecordUpdate::kWriteFailed, " Conference file cannot be written. Nothing saved. "},
 };
 
-bool NoLockPossible(int rc) {
-  return rc == platform::dos_error::kPathNotFound || rc == platform::dos_error::kAccessDenied;
-}
-
 }  // namespace
 
 std::string_view RecordUpdateText(RecordUpdate result) {
@@ -32,13 +29,13 @@ std::string_view RecordUpdateText(RecordUpdate result) {
   return "";
 }
 
-RecordUpdate UpdateConferenceRecord(platform::Files& files, std::int16_t currentConference,
+RecordUpdate UpdateConferenceRecord(const MessageStore& store, std::int16_t currentConference,
                                     ConferenceRecord& conference,
                                     const std::function<void(ConferenceRecord&)>& change) {
+  platform::Files& files = store.files;
   std::unique_ptr<platform::Lock> lock;
-  if (const int rc = files.LockExclusive(PathsOf(conference).lockFile, lock);
-      rc && !NoLockPossible(rc))
-    return RecordUpdate::kBusy;
+  const LockTaken taken = TakeRewriteLock(store, PathsOf(conference).lockFile, lock);
+  if (taken == LockTaken::kBusy || taken == LockTaken::kCallerGone) return RecordUpdate::kBusy;
   ConferenceRecord record;
   if (ReloadConference(files, currentConference, record)) return RecordUpdate::kReadFailed;
   ConferenceRecord changed = record;

@@ -11,6 +11,7 @@
 
 #include "platform/files.h"
 #include "records/conference_record.h"
+#include "records/message_store.h"
 
 namespace inkpost::records {
 
@@ -28,10 +29,11 @@ std::string_view RecordUpdateText(RecordUpdate result);
 // the record as it is now stored: with the change when it was stored,
 // without it when not (as read, or as it was when nothing could be read).
 //
-// A conference directory that does not exist or cannot be written holds no
-// lock file; no rewrite can run there either, so the record is then read
-// and stored without the lock.
-RecordUpdate UpdateConferenceRecord(platform::Files& files, std::int16_t currentConference,
+// The lock is waited for as a rewrite waits for it (rewrite_lock.h). A
+// conference directory that holds no lock file (missing, not writable) is
+// one where no rewrite can run either: the record is then read and stored
+// without the lock.
+RecordUpdate UpdateConferenceRecord(const MessageStore& store, std::int16_t currentConference,
                                     ConferenceRecord& conference,
                                     const std::function<void(ConferenceRecord&)>& change);
 
