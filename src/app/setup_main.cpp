@@ -9,6 +9,7 @@
 #include "setup/board_files.h"
 #include "setup/config_editor.h"
 #include "setup/demo_board.h"
+#include "setup/kovbbs_file.h"
 #include "setup/news_commands.h"
 #include "setup/outcome.h"
 
@@ -55,6 +56,15 @@ int main(int argc, char** argv) {
   auto* board = app.add_subcommand("board", "set the BBS name (record 101)");
   std::string bbsName;
   board->add_option("--name", bbsName, "BBS name, at most 30 characters")->required();
+
+  auto* kovbbs = app.add_subcommand(
+      "kovbbs", "make or change KOVBBS.CNF (the sysop, the node lock directory); alone: show it");
+  std::string kovbbsFile = "KOVBBS.CNF";
+  std::string kovbbsSysop, kovbbsLockDir;
+  kovbbs->add_option("--file", kovbbsFile, "the file, beside DOOR.SYS")->capture_default_str();
+  kovbbs->add_option("--sysop", kovbbsSysop, "the sysop's name, at most 16 characters");
+  kovbbs->add_option("--lock-dir", kovbbsLockDir,
+                     "the DOS directory of the node lock files, at most 26 characters");
 
   auto* demo = app.add_subcommand("demo", "make a local demo board in a directory");
   std::string demoDir;
@@ -118,6 +128,14 @@ int main(int argc, char** argv) {
     return static_cast<int>(Status::kRefused);
   }
 
+  if (*kovbbs) {
+    const bool sysopGiven = kovbbs->count("--sysop") > 0;
+    const bool lockGiven = kovbbs->count("--lock-dir") > 0;
+    if (!sysopGiven && !lockGiven) return Report(setup::ShowKovbbsFile(kovbbsFile, std::cout));
+    return Report(setup::WriteKovbbsFile(kovbbsFile,
+                                         sysopGiven ? std::optional(kovbbsSysop) : std::nullopt,
+                                         lockGiven ? std::optional(kovbbsLockDir) : std::nullopt));
+  }
   if (*check) {
     const auto findings =
         setup::CheckBoard(checkDir.empty() ? setup::BoardDirectoryOf(file) : checkDir);

@@ -1,0 +1,35 @@
+// KOVBBS.CNF as the set-up tool makes it: the two fields where the door
+// reads them, a change of one keeping the other, too long refused.
+#include "setup/kovbbs_file.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "support/temp_dir.h"
+
+namespace inkpost::setup {
+namespace {
+
+TEST(KovbbsFileTest, FieldsAtTheirOffsetsAndAChangeKeepsTheRest) {
+  testing::TempDir dir;
+  const std::string path = dir.File("KOVBBS.CNF");
+  ASSERT_TRUE(WriteKovbbsFile(path, "Night Desk", "C:\\BBS\\NODES").ok());
+  std::string expected(258, '\0');
+  expected.replace(0, 16, "Night Desk      ");
+  expected.replace(232, 26, "C:\\BBS\\NODES              ");
+  EXPECT_EQ(dir.Read("KOVBBS.CNF"), expected);
+
+  ASSERT_TRUE(WriteKovbbsFile(path, std::nullopt, "D:\\LOCKS").ok());
+  expected.replace(232, 26, "D:\\LOCKS                  ");
+  EXPECT_EQ(dir.Read("KOVBBS.CNF"), expected);
+  std::ostringstream shown;
+  ASSERT_TRUE(ShowKovbbsFile(path, shown).ok());
+  EXPECT_EQ(shown.str(), "sysop: Night Desk\nlock directory: D:\\LOCKS\n");
+
+  EXPECT_EQ(WriteKovbbsFile(path, "A sysop name of 17", std::nullopt).status, Status::kRefused);
+  EXPECT_EQ(dir.Read("KOVBBS.CNF"), expected);
+}
+
+}  // namespace
+}  // namespace inkpost::setup
