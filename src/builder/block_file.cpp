@@ -22,6 +22,10 @@ using platform::Share;
 // Puts the first size bytes of the file back as its whole content.
 void CutBack(platform::Files& files, const std::string& path, std::unique_ptr<File> file,
              std::int64_t size) {
+  if (!file || size < 0) {
+    files.Delete(path);
+    return;
+  }
   std::vector<char> kept(static_cast<std::size_t>(size));
   std::size_t total = 0;
   const bool readable =
@@ -41,18 +45,27 @@ int AppendBlock(BuildContext& context, RebuildState& state, const std::string& n
   platform::Files& files = context.session.machine.files();
   const std::string path = records::ConferenceFilePath(context.conference, nameField);
   bool first = false;
-  const std::string& work = WorkingFile(state, context.conference, path, first);
-  std::unique_ptr<File> file;
-  int rc = first ? files.Create(work, file)
-                 : files.Open(work, Access::kReadWrite, Share::kCompatibility, file);
-  if (rc == platform::dos_error::kFileNotFound) rc = files.Create(work, file);
-  if (rc == 0) rc = file->SeekEnd();
-  if (rc == 0) {
-    const std::int64_t before = file->Size();
-    rc = file->Write(bytes.data(), bytes.size());
-    if (rc) CutBack(files, work, std::move(file), before);
+  RebuildState::Output& output = WorkingFile(state, context.conference, path, first);
+  int rc = 0;
+  if (!output.file) {
+    rc = first ? files.Create(output.work, output.file)
+               : files.Open(output.work, Access::kReadWrite, Share::kCompatibility, output.file);
+    if (rc == platform::dos_error::kFileNotFound) rc = files.Create(output.work, output.file);
+    if (rc == 0) rc = output.file->SeekEnd();
+    if (rc == 0) output.size = output.file->Size();
   }
-  if (rc) state.failedPath = path;
+  if (rc == 0) {
+    rc = output.file->Write(bytes.data(), bytes.size());
+    if (rc == 0) {
+      output.size += static_cast<std::int64_t>(bytes.size());
+    } else {
+      CutBack(files, output.work, std::move(output.file), output.size);
+    }
+  }
+  if (rc) {
+    output.file.reset();
+    state.failedPath = path;
+  }
   return rc;
 }
 

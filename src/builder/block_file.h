@@ -1,8 +1,9 @@
 // Appending one finished block to an output file of the conference, and the
 // progress marks a block shows while it is written.
 //
-// A block is written with one open, one write and one close, to the output's
-// working file (rebuild_files.h). When the write fails (a full disk), the
+// A block is written with one write to the output's working file
+// (rebuild_files.h), held open from the output's first block to the end of
+// the rebuild. When the write fails (a full disk), the
 // rebuild stops and says so, and the output keeps its old content.
 #pragma once
 

@@ -157,7 +157,7 @@ void RebuildBulletins(door::Session& s, const records::ConferenceRecord& confere
   const std::string messagePath =
       records::ConferenceFilePath(conference, records::kMessageFileName);
   if (!BuildAll(s, context, state, messagePath)) {
-    DiscardOutputs(files, conference);
+    DiscardOutputs(files, conference, &state);
     return;
   }
   if (int rc = PutOutputsInPlace(files, conference, state))

@@ -32,8 +32,8 @@ std::string WorkingName(int index) {
   return std::string(kWorkingBase) + std::to_string(index + 1) + std::string(kWorkingExtension);
 }
 
-const RebuildState::Output* Find(const RebuildState& state, const std::string& key) {
-  for (const RebuildState::Output& o : state.outputs)
+RebuildState::Output* Find(RebuildState& state, const std::string& key) {
+  for (RebuildState::Output& o : state.outputs)
     if (o.key == key) return &o;
   return nullptr;
 }
@@ -60,19 +60,27 @@ int TakeRebuildLock(platform::Files& files, const records::ConferenceRecord& con
   return files.Open(path, platform::Access::kReadWrite, platform::Share::kDenyAll, lock);
 }
 
-const std::string& WorkingFile(RebuildState& state, const records::ConferenceRecord& conference,
-                               const std::string& path, bool& first) {
+RebuildState::Output& WorkingFile(RebuildState& state, const records::ConferenceRecord& conference,
+                                  const std::string& path, bool& first) {
   const std::string key = Upper(path);
   first = false;
-  if (const RebuildState::Output* o = Find(state, key)) return o->work;
+  if (RebuildState::Output* o = Find(state, key)) return *o;
   first = true;
   const int index = static_cast<int>(state.outputs.size());
-  state.outputs.push_back({key, path, records::ConferenceFilePath(conference, WorkingName(index))});
-  return state.outputs.back().work;
+  RebuildState::Output& o = state.outputs.emplace_back();
+  o.key = key;
+  o.path = path;
+  o.work = records::ConferenceFilePath(conference, WorkingName(index));
+  return o;
+}
+
+void CloseOutputs(RebuildState& state) {
+  for (RebuildState::Output& o : state.outputs) o.file.reset();
 }
 
 int PutOutputsInPlace(platform::Files& files, const records::ConferenceRecord& conference,
                       RebuildState& state) {
+  CloseOutputs(state);
   for (const auto field : kOutputFields) {
     const std::string& name = conference.*field;
     if (common::IsBlank(name)) continue;
@@ -83,7 +91,7 @@ int PutOutputsInPlace(platform::Files& files, const records::ConferenceRecord& c
     } else if (files.Exists(o->work)) {
       if (const int rc = files.Replace(o->work, path)) {
         state.failedPath = path;
-        DiscardOutputs(files, conference);
+        DiscardOutputs(files, conference, &state);
         return rc;
       }
     }
@@ -91,7 +99,9 @@ int PutOutputsInPlace(platform::Files& files, const records::ConferenceRecord& c
   return 0;
 }
 
-void DiscardOutputs(platform::Files& files, const records::ConferenceRecord& conference) {
+void DiscardOutputs(platform::Files& files, const records::ConferenceRecord& conference,
+                    RebuildState* state) {
+  if (state) CloseOutputs(*state);
   for (int i = 0; i < kWorkingFiles; ++i)
     common::DeleteFile(files, records::ConferenceFilePath(conference, WorkingName(i)));
 }

@@ -35,8 +35,11 @@ int TakeRebuildLock(platform::Files& files, const records::ConferenceRecord& con
 
 // The working file of the output at path, the same for every spelling of
 // the path; first is set when it is asked for the first time.
-const std::string& WorkingFile(RebuildState& state, const records::ConferenceRecord& conference,
-                               const std::string& path, bool& first);
+RebuildState::Output& WorkingFile(RebuildState& state, const records::ConferenceRecord& conference,
+                                  const std::string& path, bool& first);
+
+// Closes the working files held open by the blocks.
+void CloseOutputs(RebuildState& state);
 
 // Puts each working file in its output's place and deletes the outputs of
 // the named fields that got no block. 0, or the error of the first output
@@ -44,7 +47,8 @@ const std::string& WorkingFile(RebuildState& state, const records::ConferenceRec
 int PutOutputsInPlace(platform::Files& files, const records::ConferenceRecord& conference,
                       RebuildState& state);
 
-// Deletes the working files: the old outputs stay.
-void DiscardOutputs(platform::Files& files, const records::ConferenceRecord& conference);
+// Closes and deletes the working files: the old outputs stay.
+void DiscardOutputs(platform::Files& files, const records::ConferenceRecord& conference,
+                    RebuildState* state = nullptr);
 
 }  // namespace inkpost::builder

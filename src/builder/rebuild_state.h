@@ -7,10 +7,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "door/session.h"
+#include "platform/files.h"
 #include "records/conference_record.h"
 
 namespace inkpost::builder {
@@ -43,6 +45,10 @@ struct RebuildState {
     std::string key;   // the path in upper case: one file however it is spelt
     std::string path;  // where it is put in the end
     std::string work;  // where its blocks are written
+    // Held open from its first block to the end of the rebuild, so a block
+    // costs one write; size is what its whole blocks hold.
+    std::unique_ptr<platform::File> file;
+    std::int64_t size = 0;
   };
   std::vector<Output> outputs;
 };

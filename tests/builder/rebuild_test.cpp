@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <random>
 
 #include "platform/linux/dos_files.h"
@@ -40,6 +41,22 @@ class NoDeleteFiles : public FullDiskFiles {
  public:
   using FullDiskFiles::FullDiskFiles;
   int Delete(std::string_view) override { return platform::dos_error::kAccessDenied; }
+};
+
+// Counts the opens and creates of each name.
+class CountingFiles : public ForwardingFiles {
+ public:
+  using ForwardingFiles::ForwardingFiles;
+  int Open(std::string_view name, platform::Access access, platform::Share share,
+           std::unique_ptr<platform::File>& out) override {
+    ++opens[std::string(name)];
+    return ForwardingFiles::Open(name, access, share, out);
+  }
+  int Create(std::string_view name, std::unique_ptr<platform::File>& out) override {
+    ++opens[std::string(name)];
+    return ForwardingFiles::Create(name, out);
+  }
+  std::map<std::string, int> opens;
 };
 
 class RebuildTest : public BuilderTest {
@@ -296,6 +313,21 @@ TEST_F(RebuildTest, MissingConferenceDirectoryIsReportedOnce) {
                          "\r\nPress [Any Key] To Continue "));
   EXPECT_EQ(Count(sent(), "Rebuild stopped"), 1);
   EXPECT_FALSE(dir.Exists("GONE"));
+}
+
+TEST_F(RebuildTest, EachOutputIsOpenedOnceForTheWholeRebuild) {
+  auto counting = std::make_unique<CountingFiles>(Disk());
+  CountingFiles& files = *counting;
+  machine.SetFiles(std::move(counting));
+  WriteMessages(ThreeMessages());
+  for (int round = 1; round <= 2; ++round) {
+    files.opens.clear();
+    Rebuild();
+    for (const char* name : {"REBUILD1.TMP", "REBUILD2.TMP", "REBUILD3.TMP", "REBUILD4.TMP"})
+      EXPECT_EQ(files.opens["C:\\NEWS\\" + std::string(name)], 1) << name << round;
+    EXPECT_EQ(PlainTextLines(Output("NEWS.ASC")), (std::vector<int>{0, 3, 99})) << round;
+    EXPECT_EQ(Count(Output("FLASH.ANS"), "NEWS FLASH"), 3) << round;
+  }
 }
 
 TEST_F(RebuildTest, FullDiskLeavesTheOldFiles) {

@@ -1,0 +1,67 @@
+#!/bin/bash
+# The rebuild figure: `inkpost-setup news rebuild` of a conference of
+# 20-line messages in all four files, beside a `dd` of the same bytes (the
+# four outputs, from the page cache, to a new file) in the same run. Prints
+# min / median / max of the runs, the ratio of the medians, and the system
+# calls a message costs (strace -c -f, when strace is installed).
+#
+#   bench/rebuild_figures.sh build/inkpost-setup [MESSAGES [RUNS [STYLE]]]
+set -euo pipefail
+
+setup=$(realpath "$1")
+messages=${2:-2000}
+runs=${3:-5}
+style=${4:-2}
+
+dir=$(mktemp -d)
+trap 'rm -rf "$dir"' EXIT
+cd "$dir"
+mkdir news
+dos_dir="C:$(printf '%s' "$dir/news" | tr / '\\')"
+"$setup" create >/dev/null
+"$setup" board --name "Harbour Lights BBS" >/dev/null
+"$setup" set 0 --name "Bench News" --dir "$dos_dir" --ascii-bulletin NEWS.ASC \
+  --ansi-bulletin NEWS.ANS --ascii-notice FLASH.TXT --ansi-notice FLASH.ANS \
+  --notice-width 60 --sysop "Ada Marsh" --next-message 1 --style "$style" >/dev/null 2>&1
+for i in $(seq 1 20); do printf 'Line %d of the news, a line of sixty characters or so....\n' "$i"; done |
+  "$setup" news add --headline "Headline" -c 0 >/dev/null
+# The one message, repeated: the rebuild reads each as it comes.
+one=$(ls news | grep -i '^quarv\.wp$')
+cp "news/$one" one.wp
+: >"news/$one"
+for _ in $(seq 1 "$messages"); do cat one.wp; done >>"news/$one"
+
+now_us() { date +%s%6N; }
+stats() { sort -n | awk '{a[NR]=$1} END {printf "%d / %d / %d", a[1], a[int((NR+1)/2)], a[NR]}'; }
+median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
+
+: >door.times
+: >dd.times
+for _ in $(seq 1 "$runs"); do
+  t0=$(now_us)
+  "$setup" news rebuild -c 0 >/dev/null 2>&1 </dev/null
+  t1=$(now_us)
+  echo $((t1 - t0)) >>door.times
+  cat news/NEWS.ASC news/NEWS.ANS news/FLASH.TXT news/FLASH.ANS >all.out
+  rm -f copy.out
+  t0=$(now_us)
+  dd if=all.out of=copy.out bs=64K status=none
+  t1=$(now_us)
+  echo $((t1 - t0)) >>dd.times
+done
+bytes=$(stat -c %s all.out)
+door_med=$(median <door.times)
+dd_med=$(median <dd.times)
+echo "rebuild of $messages messages (style $style, $bytes bytes in four files), $runs runs, µs:"
+printf '  %-28s %s\n' "inkpost-setup news rebuild" "$(stats <door.times)"
+printf '  %-28s %s\n' "dd of the same bytes" "$(stats <dd.times)"
+awk -v a="$door_med" -v b="$dd_med" -v n="$messages" \
+  'BEGIN {printf "  ratio (medians) %.1f; %.1f µs a message\n", a / b, a / n}'
+if command -v strace >/dev/null; then
+  strace -c -f -o strace.out "$setup" news rebuild -c 0 >/dev/null 2>&1 </dev/null
+  awk -v n="$messages" '$NF ~ /^[a-z_0-9]+$/ && $4 ~ /^[0-9]+$/ && $NF != "total" {
+      calls[$NF] = $4; total += $4 }
+    END { printf "  system calls a message: %.1f (", total / n; sep = ""
+      for (c in calls) if (calls[c] / n >= 0.5) { printf "%s%s %.1f", sep, c, calls[c] / n; sep = ", " }
+      print ")" }' strace.out
+fi
