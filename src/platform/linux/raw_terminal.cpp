@@ -6,6 +6,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace inkpost::platform {
@@ -105,14 +106,21 @@ bool RawTerminal::Pump() {
 }
 
 bool RawTerminal::Drain(int milliseconds) {
-  const long long deadline = NowMs() + milliseconds;
+  // A terminal that keeps taking bytes is being read, if slowly (a loaded
+  // machine): the wait runs from its last progress, within a hard bound.
+  constexpr int kMostStalls = 6;
+  const long long last = NowMs() + static_cast<long long>(milliseconds) * kMostStalls;
+  long long deadline = NowMs() + milliseconds;
   while (Behind()) {
-    const long long left = deadline - NowMs();
+    const long long left = std::min(deadline, last) - NowMs();
     if (left <= 0) return false;
     pollfd ready{out_, POLLOUT, 0};
     const int n = poll(&ready, 1, static_cast<int>(left));
     if (n < 0 && errno != EINTR) return false;
-    if (n > 0 && ((ready.revents & (POLLERR | POLLHUP | POLLNVAL)) || !Pump())) return false;
+    if (n <= 0) continue;
+    const std::size_t before = pending_.size();
+    if ((ready.revents & (POLLERR | POLLHUP | POLLNVAL)) || !Pump()) return false;
+    if (pending_.size() < before) deadline = NowMs() + milliseconds;
   }
   return true;
 }

@@ -40,7 +40,8 @@ class RawTerminal {
   bool Pump();
   // Output is still queued: the terminal is behind.
   bool Behind() const { return !pending_.empty(); }
-  // Waits at most the given time for the queue to go out; gives whether it went.
+  // Waits for the queue to go out, at most the given time past the terminal's
+  // last progress (and a few times that in all); gives whether it went.
   bool Drain(int milliseconds);
   // Appends what is ready without waiting. False when the terminal hung up.
   bool Read(std::string& out);
