@@ -18,7 +18,7 @@ import unittest
 INKPOST = None
 SETUP = None
 COLUMNS, ROWS = 80, 25
-PATIENCE = 10.0  # seconds for the door to show what is due
+PATIENCE = 30.0  # seconds for the door to show what is due, on a loaded machine too
 POLL = 0.05
 UTF8 = dict(os.environ, LC_ALL="C.UTF-8")
 
@@ -148,7 +148,9 @@ class SysopScreenTest(unittest.TestCase):
         self.pane.wait_for_text("AFTER-THE-DOOR")
 
     def test_status_rows_are_black_on_white_below_the_menu(self):
-        rows = self.pane.text()
+        # The menu may be up before the status rows are painted.
+        rows = self.pane.wait_for(lambda rows: len(rows) > 24 and "[End]=Keys" in rows[24],
+                                  "the status rows")
         self.assertIn("(Local)", rows[23])
         self.assertIn("[End]=Keys", rows[24])
         colours = colours_at_row_starts(self.pane.text(escapes=True))

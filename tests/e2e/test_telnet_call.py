@@ -20,6 +20,7 @@ from caller import make_board  # noqa: E402
 UTF8 = dict(os.environ, LC_ALL="C.UTF-8")
 MENU_PROMPT = "Enter your selection =>"
 TITLE = "      Inkpost  1.0"
+PATIENCE = 30  # seconds for what is due to show, on a loaded machine too
 
 
 class TelnetCaller:
@@ -47,11 +48,12 @@ class TelnetCaller:
             self.tmux("send-keys", "-t", "0", "-l", ch)
             time.sleep(0.03)
 
-    def wait_for(self, text, seconds=10):
+    def wait_for(self, text, gone=None, seconds=PATIENCE):
+        """The screen once it shows text (and no longer shows gone)."""
         end = time.monotonic() + seconds
         while time.monotonic() < end:
             screen = self.text()
-            if text in screen:
+            if text in screen and (gone is None or gone not in screen):
                 return screen
             time.sleep(0.05)
         raise AssertionError("never saw %r; screen:\n%s" % (text, self.text()))
@@ -81,7 +83,7 @@ def telnet_call(inkpost, board, workdir):
     caller = TelnetCaller(workdir, listener.getsockname()[1])
     door = None
     try:
-        listener.settimeout(10)
+        listener.settimeout(PATIENCE)
         connection, _ = listener.accept()
         fd = connection.fileno()
         door = subprocess.Popen([inkpost], cwd=board, env=door_env(f"fd:{fd},telnet"),
@@ -106,7 +108,7 @@ def telnet_call(inkpost, board, workdir):
         caller.wait_for("Type headline (25 chars) =>")
         caller.type("Owl meeting")
         caller.keys("Enter")
-        screen = caller.wait_for(MENU_PROMPT)
+        screen = caller.wait_for(MENU_PROMPT, gone="Type headline")
         assert screen.splitlines()[0] == TITLE, screen
 
         # Up would be "A", Right and Left "C" and "D": none of them acts.
@@ -117,7 +119,7 @@ def telnet_call(inkpost, board, workdir):
 
         caller.keys("q")
         caller.wait_for("Returning to Inkpost Demo BBS.")
-        status = door.wait(timeout=10)
+        status = door.wait(timeout=PATIENCE)
         assert status == 0, (status, door.stderr.read())
         with open(os.path.join(board, "MAIN", "QUARV.WP"), "rb") as f:
             messages = f.read()

@@ -20,6 +20,9 @@ from caller import Caller, make_board  # noqa: E402
 MENU_PROMPT = b"Enter your selection => "
 HELP_TITLE = b"Main Menu Help"
 SCREENS = 12  # far more than a pty's buffer holds of full repaints
+# Bounds waits for what is due, so a fault fails instead of hanging; a loaded
+# machine may take long to show it, a hung door never does.
+PATIENCE = 30
 
 
 def read_console(master, seconds):
@@ -52,21 +55,21 @@ def main(inkpost, setup):
     try:
         caller = Caller(inkpost, board,
                         env={"INKPOST_CONSOLE": console_name, "TERM": "xterm"})
-        caller.wait_for("Enter your selection =>")
+        caller.wait_for("Enter your selection =>", seconds=PATIENCE)
         for n in range(SCREENS):
             start = len(caller.raw)
             caller.send("h")
-            at = caller.wait_for_bytes(HELP_TITLE, start, seconds=5)
+            at = caller.wait_for_bytes(HELP_TITLE, start, seconds=PATIENCE)
             # Any key leaves the help; the menu is painted again in full.
-            caller.wait_for_bytes(b"Press", at, seconds=5)
+            caller.wait_for_bytes(b"Press", at, seconds=PATIENCE)
             caller.send(" ")
-            caller.wait_for_bytes(MENU_PROMPT, at, seconds=5)
+            caller.wait_for_bytes(MENU_PROMPT, at, seconds=PATIENCE)
 
         os.close(caller.master)
         hung_up = time.monotonic()
         # The sysop looks again: the screen he is given says why the door ends.
-        shown = read_console(console, 5)
-        status = caller.process.wait(timeout=5)
+        shown = read_console(console, PATIENCE)
+        status = caller.process.wait(timeout=PATIENCE)
         took = time.monotonic() - hung_up
         assert "Lost Carrier!" in shown, shown
         assert status == 0, status

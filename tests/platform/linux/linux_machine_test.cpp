@@ -73,7 +73,7 @@ TEST_F(LinuxMachineTest, ScreenIsPaintedOnTheSysopsTerminalAtFlush) {
   LinuxMachine machine;
   machine.console().Write("\x1b[1;37;44mHi");
   machine.Flush();
-  EXPECT_TRUE(pty_.WaitFor("\x1b[0;97;44mHi"));
+  EXPECT_TRUE(Shown(machine, pty_, "\x1b[0;97;44mHi"));
   EXPECT_NE(pty_.received().find("\x1b[0m\x1b[2J"), std::string::npos);
   ASSERT_TRUE(Shown(machine, pty_, "\x1b[1;3H\x1b[?25h"));  // the end of the first paint
   pty_.Forget();

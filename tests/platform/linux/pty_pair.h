@@ -16,8 +16,9 @@ namespace inkpost::platform::testing {
 
 class PtyPair {
  public:
-  // Bounds the wait for bytes that are due, so a fault fails instead of hanging.
-  static constexpr int kPatienceMs = 5000;
+  // Bounds the wait for bytes that are due, so a fault fails instead of
+  // hanging; generous, as a loaded machine may be slow to deliver them.
+  static constexpr int kPatienceMs = 20000;
 
   PtyPair() {
     master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
