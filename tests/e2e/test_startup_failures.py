@@ -5,6 +5,8 @@ import os
 import shutil
 import subprocess
 import sys
+import tempfile
+import time
 
 sys.path.insert(0, os.path.dirname(__file__))
 from caller import make_board  # noqa: E402
@@ -36,6 +38,43 @@ CASES = [
 ]
 
 
+def failure_with_a_console(inkpost, setup):
+    """A start-up failure with the sysop's terminal as the console: the door
+    puts the terminal back as it found it, then says why on standard error."""
+    board = make_board(setup)
+    work = tempfile.mkdtemp(prefix="inkpost-e2e-")
+    socket = os.path.join(work, "tmux.sock")
+    stty_before, stty_after = os.path.join(work, "before"), os.path.join(work, "after")
+    status = os.path.join(work, "status")
+    tmux = ["tmux", "-u", "-S", socket]
+    try:
+        os.remove(os.path.join(board, "DOOR.CNF"))
+        script = (f"stty -a > {stty_before}; INKPOST_CONSOLE=tty INKPOST_LOG=none {inkpost}; "
+                  f"echo $? > {status}; stty -a > {stty_after}; sleep 600")
+        subprocess.run(tmux + ["new-session", "-d", "-x", "80", "-y", "25", "-c", board, script],
+                       check=True, env=dict(os.environ, LC_ALL="C.UTF-8"))
+        deadline = time.monotonic() + 30
+        while not (os.path.exists(stty_after) and os.path.getsize(stty_after) > 0):
+            assert time.monotonic() < deadline, "the door did not end"
+            time.sleep(0.05)
+        with open(status) as f:
+            assert f.read().strip() == "1", "status was not 1"
+        with open(stty_before) as f, open(stty_after) as g:
+            assert f.read() == g.read(), "the terminal was not put back as it was"
+        screen = subprocess.run(tmux + ["capture-pane", "-p", "-t", "0"], capture_output=True,
+                                text=True, check=True).stdout
+        assert "inkpost: Could Not Read DOOR.CNF" in screen, screen
+        print("PASS: a failure with a console")
+        return 0
+    except AssertionError as e:
+        print("FAIL:", e)
+        return 1
+    finally:
+        subprocess.run(tmux + ["kill-server"], capture_output=True)
+        shutil.rmtree(work, ignore_errors=True)
+        shutil.rmtree(board, ignore_errors=True)
+
+
 def main(inkpost, setup):
     failures = 0
     for name, port, damage, env, expected in CASES:
@@ -59,6 +98,8 @@ def main(inkpost, setup):
             print("FAIL:", e)
         finally:
             shutil.rmtree(board, ignore_errors=True)
+    if shutil.which("tmux"):
+        failures += failure_with_a_console(inkpost, setup)
     print("%d failed" % failures)
     sys.exit(1 if failures else 0)
 
