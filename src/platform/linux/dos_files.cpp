@@ -225,9 +225,21 @@ std::string DosFiles::HostPath(std::string_view dosName) {
     }
     components.push_back(part);
   }
-  std::string host = roots_[drive] == "/" ? "" : roots_[drive];
+  const std::string base = roots_[drive] == "/" ? "" : roots_[drive];
+  if (components.empty()) return base.empty() ? "/" : base;
+  // The name as given first: it is what nearly every name is, and then each
+  // component would match itself. Then its directory as given, for a file
+  // about to be made or spelt in another case; letter case is matched
+  // component by component only when both fail.
+  std::string directory = base;
+  for (std::size_t i = 0; i + 1 < components.size(); ++i) directory += "/" + components[i];
+  const std::string exact = directory + "/" + components.back();
+  if (::access(exact.c_str(), F_OK) == 0) return exact;
+  if (components.size() == 1 || ::access(directory.c_str(), F_OK) == 0)
+    return directory + "/" + MatchComponent(directory, components.back());
+  std::string host = base;
   for (const auto& c : components) host += "/" + MatchComponent(host, c);
-  return host.empty() ? "/" : host;
+  return host;
 }
 
 int DosFiles::Open(std::string_view name, Access access, Share share, std::unique_ptr<File>& out) {

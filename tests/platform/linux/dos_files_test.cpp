@@ -36,6 +36,25 @@ TEST_F(DosFilesTest, EachComponentMatchesInAnyCase) {
   }
 }
 
+TEST_F(DosFilesTest, TheNameAsGivenWinsOverOneInAnotherCase) {
+  dir.Write("NEWS/CONF1/QUARV.WP", "upper");
+  dir.Write("News/conf1/x", "");
+  const struct {
+    const char* name;
+    const char* text;
+  } kCases[] = {
+      {"C:\\NEWS\\CONF1\\QUARV.WP", "upper"},
+      {"C:\\News\\Conf1\\Quarv.WP", "messages"},
+      {"C:\\NEWS\\CONF1\\quarv.wp", "upper"},
+      {"C:\\News\\Conf1\\QUARV.WP", "messages"},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(ReadAll(c.name), c.text) << c.name;
+  std::unique_ptr<File> f;
+  ASSERT_EQ(files.Create("C:\\News\\conf1\\New.Wp", f), 0);
+  f.reset();
+  EXPECT_TRUE(dir.Exists("News/conf1/New.Wp"));
+}
+
 TEST_F(DosFilesTest, NewFilesKeepTheGivenCaseInTheMatchedDirectory) {
   std::unique_ptr<File> f;
   ASSERT_EQ(files.Create("c:\\NEWS\\conf1\\Test.Wp", f), 0);
