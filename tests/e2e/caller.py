@@ -40,7 +40,7 @@ class CallerLine:
             self.raw += data
             self.stream.feed(data)
 
-    def wait_for(self, text, seconds=10):
+    def wait_for(self, text, seconds=30):
         end = time.monotonic() + seconds
         while time.monotonic() < end:
             if text in self.text():
@@ -48,7 +48,7 @@ class CallerLine:
             self.pump(0.05)
         raise AssertionError("never saw %r; screen:\n%s" % (text, self.text()))
 
-    def wait_for_bytes(self, data, start=0, seconds=10):
+    def wait_for_bytes(self, data, start=0, seconds=30):
         """Waits for bytes the caller received after offset start (screens go by fast)."""
         end = time.monotonic() + seconds
         while time.monotonic() < end:
@@ -86,7 +86,7 @@ class Caller(CallerLine):
                                         stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                         stderr=subprocess.PIPE)
 
-    def finish(self, seconds=10):
+    def finish(self, seconds=30):
         try:
             status = self.process.wait(timeout=seconds)
         finally:

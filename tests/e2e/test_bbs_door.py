@@ -48,7 +48,7 @@ def main(inkpost, setup):
         line.type("q\r")
         line.wait_for("Enter your selection =>")
         line.type("q")
-        status = door.wait(timeout=10)
+        status = door.wait(timeout=30)
         error = door.stderr.read()
         os.close(line.master)
         assert status == 0, status

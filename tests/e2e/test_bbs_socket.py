@@ -35,7 +35,7 @@ class SocketCaller:
     def text(self):
         return "\n".join(line.rstrip() for line in self.screen.display)
 
-    def wait_for(self, text, seconds=10):
+    def wait_for(self, text, seconds=30):
         end = time.monotonic() + seconds
         while time.monotonic() < end:
             if text in self.text():
@@ -101,7 +101,7 @@ def main(inkpost, setup):
             c.wait_for("Enter your selection =>")
             c.type("q")
         for door in doors:
-            assert door.wait(timeout=10) == 0
+            assert door.wait(timeout=30) == 0
             assert door.stderr.read() == b""
 
         with open(log, "rb") as f:

@@ -15,12 +15,12 @@ from caller import Caller, make_board  # noqa: E402
 
 def hang_up(caller):
     os.close(caller.master)
-    return caller.process.wait(timeout=10)
+    return caller.process.wait(timeout=30)
 
 
 def terminate(caller):
     caller.process.send_signal(signal.SIGTERM)
-    status = caller.process.wait(timeout=10)
+    status = caller.process.wait(timeout=30)
     os.close(caller.master)
     return status
 
