@@ -130,12 +130,15 @@ std::string EncodeMessageText(const std::vector<std::string>& lines) {
 std::vector<std::string> DecodeMessageText(std::string_view stored, int maxBytes) {
   stored = stored.substr(0, static_cast<std::size_t>(std::max(maxBytes, 0)));
   std::vector<std::string> lines;
+  lines.reserve(static_cast<std::size_t>(kMaxLines));
   std::string current;
+  current.reserve(kLineWidth);
   const auto put = [&](char c) {
     current += c;
     if (current.size() == static_cast<std::size_t>(kLineWidth)) {
       lines.push_back(std::move(current));
       current.clear();
+      current.reserve(kLineWidth);  // one allocation a line, not a regrowth
     }
   };
   for (const char c : stored) {
