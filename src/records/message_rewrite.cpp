@@ -125,16 +125,24 @@ RewriteStatus BeginLocked(const MessageStore& store, const MessagePaths& paths,
   return RewriteStatus::kDone;
 }
 
-RewriteStatus BeginLocked(const MessageStore& store, const MessagePaths& paths,
-                          std::unique_ptr<platform::Lock>& lock, MessageIndex& index,
-                          std::int64_t headerOffset, std::int16_t number,
-                          const MessageEntry*& target) {
+// A rewrite of one message: the file as it is under the lock, and where that
+// message lies in it.
+struct LockedMessage {
+  MessagePaths paths;
+  std::unique_ptr<platform::Lock> lock;
+  MessageIndex index;
+  const MessageEntry* target = nullptr;
+};
+
+RewriteStatus BeginLocked(const MessageStore& store, const ConferenceRecord& conference,
+                          std::int64_t headerOffset, std::int16_t number, LockedMessage& m) {
+  m.paths = PathsOf(conference);
   if (const RewriteStatus status =
-          BeginLocked(store, paths, lock, index, SoughtMessage{headerOffset, number});
+          BeginLocked(store, m.paths, m.lock, m.index, SoughtMessage{headerOffset, number});
       status != RewriteStatus::kDone)
     return status;
-  target = index.found ? &*index.found : nullptr;
-  return target ? RewriteStatus::kDone : RewriteStatus::kMessageGone;
+  m.target = m.index.found ? &*m.index.found : nullptr;
+  return m.target ? RewriteStatus::kDone : RewriteStatus::kMessageGone;
 }
 
 }  // namespace
@@ -174,39 +182,29 @@ RewriteStatus PrependMessage(const MessageStore& store, std::int16_t currentConf
 RewriteStatus ReplaceMessage(const MessageStore& store, const ConferenceRecord& conference,
                              std::int64_t headerOffset, std::int16_t number,
                              std::string_view headline, const std::vector<std::string>& lines) {
-  platform::Files& files = store.files;
-  const MessagePaths paths = PathsOf(conference);
-  std::unique_ptr<platform::Lock> lock;
-  MessageIndex index;
-  const MessageEntry* target = nullptr;
-  if (const RewriteStatus status =
-          BeginLocked(store, paths, lock, index, headerOffset, number, target);
+  LockedMessage m;
+  if (const RewriteStatus status = BeginLocked(store, conference, headerOffset, number, m);
       status != RewriteStatus::kDone)
     return status;
   return FromBuild(BuildAndReplace(
-      files, paths,
-      {OldBytes(0, target->offset), NewBytes(StoredMessage(store, number, headline, lines)),
-       OldBytes(target->nextOffset, kToEnd)},
+      store.files, m.paths,
+      {OldBytes(0, m.target->offset), NewBytes(StoredMessage(store, number, headline, lines)),
+       OldBytes(m.target->nextOffset, kToEnd)},
       store.callerGone));
 }
 
 RewriteStatus RemoveMessage(const MessageStore& store, std::int16_t currentConference,
                             ConferenceRecord& conference, std::int64_t headerOffset,
                             std::int16_t number) {
-  platform::Files& files = store.files;
-  const MessagePaths paths = PathsOf(conference);
-  std::unique_ptr<platform::Lock> lock;
-  MessageIndex index;
-  const MessageEntry* target = nullptr;
-  if (const RewriteStatus status =
-          BeginLocked(store, paths, lock, index, headerOffset, number, target);
+  LockedMessage m;
+  if (const RewriteStatus status = BeginLocked(store, conference, headerOffset, number, m);
       status != RewriteStatus::kDone)
     return status;
   ConferenceRecord record;
-  if (ReloadConference(files, currentConference, record)) return RewriteStatus::kRecordFailed;
-  return RewriteWithCount(store, currentConference, record, record, index.count - 1, conference,
-                          paths,
-                          {OldBytes(0, target->offset), OldBytes(target->nextOffset, kToEnd)});
+  if (ReloadConference(store.files, currentConference, record)) return RewriteStatus::kRecordFailed;
+  return RewriteWithCount(store, currentConference, record, record, m.index.count - 1, conference,
+                          m.paths,
+                          {OldBytes(0, m.target->offset), OldBytes(m.target->nextOffset, kToEnd)});
 }
 
 }  // namespace inkpost::records

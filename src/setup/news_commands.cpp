@@ -100,6 +100,16 @@ const records::MessageEntry* Numbered(const records::MessageIndex& index, int nu
   return records::FindMessage(index, -1, static_cast<std::int16_t>(number));
 }
 
+// The target's conference walked, and its message of that number.
+Outcome FindNumbered(Board& board, const NewsTarget& target, int number, Conference& c,
+                     records::MessageIndex& index, const records::MessageEntry*& m) {
+  if (Outcome o = board.Load(target.conferences.at(0), c); !o.ok()) return o;
+  if (Outcome o = board.Walk(c, index); !o.ok()) return o;
+  m = Numbered(index, number);
+  if (!m) return Refused(c.where + " has no message " + std::to_string(number));
+  return Done();
+}
+
 std::string Trimmed(const std::string& cp437) { return ToUtf8(common::TrimTrailingBlanks(cp437)); }
 
 std::string DateOf(const records::NewsHeader& h) {
@@ -244,10 +254,8 @@ Outcome ShowNews(const NewsTarget& target, int number, std::ostream& out) {
   Board board(target.boardDirectory);
   Conference c;
   records::MessageIndex index;
-  if (Outcome o = board.Load(target.conferences.at(0), c); !o.ok()) return o;
-  if (Outcome o = board.Walk(c, index); !o.ok()) return o;
-  const records::MessageEntry* m = Numbered(index, number);
-  if (!m) return Refused(c.where + " has no message " + std::to_string(number));
+  const records::MessageEntry* m = nullptr;
+  if (Outcome o = FindNumbered(board, target, number, c, index, m); !o.ok()) return o;
   std::vector<std::string> lines;
   if (Outcome o = board.Lines(c, *m, lines); !o.ok()) return o;
   out << "Message " << number << "  " << DateOf(m->header) << " " << TimeOf(m->header) << "  "
@@ -289,10 +297,8 @@ Outcome DeleteNews(const NewsTarget& target, int number, std::ostream& out) {
   Board board(target.boardDirectory);
   Conference c;
   records::MessageIndex index;
-  if (Outcome o = board.Load(target.conferences.at(0), c); !o.ok()) return o;
-  if (Outcome o = board.Walk(c, index); !o.ok()) return o;
-  const records::MessageEntry* m = Numbered(index, number);
-  if (!m) return Refused(c.where + " has no message " + std::to_string(number));
+  const records::MessageEntry* m = nullptr;
+  if (Outcome o = FindNumbered(board, target, number, c, index, m); !o.ok()) return o;
   const std::string headline = m->header.headline;
   const records::RewriteStatus status =
       records::RemoveMessage(board.store(), static_cast<std::int16_t>(c.number), c.record,
