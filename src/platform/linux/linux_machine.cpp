@@ -25,6 +25,8 @@ constexpr char kBellText[] = "\a";
 constexpr int kExitOnSignal = 0;  // an orderly return to the BBS, as for a lost carrier
 constexpr short kGone = POLLHUP | POLLERR | POLLNVAL;
 constexpr int kLastScreenDrainMs = 500;
+// Work that never waits still shows its progress on both screens this often.
+constexpr long long kBusyFlushMs = 100;
 
 const char* Environment(const char* name) { return std::getenv(name); }
 
@@ -72,6 +74,9 @@ LinuxMachine::LinuxMachine(const PlatformSettings& settings)
                        : nullptr),
       decoder_(terminal_ ? std::make_unique<KeyDecoder>(TerminalType()) : nullptr),
       keyboard_([this] {
+        // Long work looks at the keyboard but does not wait: both screens are
+        // still brought up to date every so often.
+        if (MonotonicMilliseconds() - lastFlushMs_ >= kBusyFlushMs) Flush();
         ReadKeys();
         ExpireKeys();
       }),
@@ -154,6 +159,7 @@ std::string LinuxMachine::LineProblem(int portIndex) {
 }
 
 void LinuxMachine::Flush() {
+  lastFlushMs_ = MonotonicMilliseconds();
   FlushTerminal();
   ports_.FlushLines();
 }

@@ -125,6 +125,7 @@ class LinuxMachine : public Machine {
   LogFile log_;
   std::string ending_;
   std::array<std::string, PlatformSettings::kSerialPorts> lineProblem_;
+  long long lastFlushMs_ = 0;
 };
 
 }  // namespace inkpost::platform
