@@ -79,13 +79,6 @@ class PeerAddsMeanwhile : public ForwardingFiles {
 
 class RebuildNodesTest : public BuilderTest {
  protected:
-  std::unique_ptr<platform::DosFiles> Disk() {
-    auto disk = std::make_unique<platform::DosFiles>();
-    disk->SetDriveRoot(2, dir.path());
-    disk->SetHostCurrentDirectory(dir.path());
-    disk->SelectDrive(2);
-    return disk;
-  }
   void OldOutputFiles() {
     for (const char* name : kOutputs) dir.Write(std::string("NEWS/") + name, kOld);
   }

@@ -61,13 +61,6 @@ class CountingFiles : public ForwardingFiles {
 
 class RebuildTest : public BuilderTest {
  protected:
-  std::unique_ptr<platform::DosFiles> Disk() {
-    auto disk = std::make_unique<platform::DosFiles>();
-    disk->SetDriveRoot(2, dir.path());
-    disk->SetHostCurrentDirectory(dir.path());
-    disk->SelectDrive(2);
-    return disk;
-  }
   void Connect(bool graphics) {
     ConnectCaller();
     s.door.graphicsMode = graphics;

@@ -117,6 +117,14 @@ std::string BuilderTest::Output(const std::string& name) const {
   return dir.Read(std::string(kDir) + "/" + name);
 }
 
+std::unique_ptr<platform::DosFiles> BuilderTest::Disk() const {
+  auto disk = std::make_unique<platform::DosFiles>();
+  disk->SetDriveRoot(2, dir.path());
+  disk->SetHostCurrentDirectory(dir.path());
+  disk->SelectDrive(2);
+  return disk;
+}
+
 bool BuilderTest::OutputExists(const std::string& name) const {
   return dir.Exists(std::string(kDir) + "/" + name);
 }

@@ -4,9 +4,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/linux/dos_files.h"
 #include "records/conference_record.h"
 #include "support/door_session_fixture.h"
 #include "support/hand_bytes.h"
@@ -50,6 +52,8 @@ class BuilderTest : public DoorSessionTest {
   std::string Output(const std::string& name) const;
   bool OutputExists(const std::string& name) const;
   void Rebuild();
+  // Real DOS files on the test directory as drive C, for doubles that wrap them.
+  std::unique_ptr<platform::DosFiles> Disk() const;
 
   records::ConferenceRecord conference;
 };
