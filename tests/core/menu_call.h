@@ -41,6 +41,17 @@ inline std::string Record(const std::string& name, const std::string& sysop, int
   return r;
 }
 
+// Runs a call's door until it ends; gives its exit status.
+inline int RunToExit(door::Session& s) {
+  Program p(s);
+  try {
+    RunDoor(p);
+  } catch (const door::DoorExit& e) {
+    return e.status;
+  }
+  return -1;
+}
+
 struct Call {
   std::string port = "COM1:";
   std::string graphics = "GR";
@@ -83,15 +94,7 @@ class MainMenuTest : public ::testing::Test {
   }
 
   // Runs the door until it ends; gives its exit status.
-  int Run() {
-    Program p(s);
-    try {
-      RunDoor(p);
-    } catch (const door::DoorExit& e) {
-      return e.status;
-    }
-    return -1;
-  }
+  int Run() { return RunToExit(s); }
 
   std::string sent() const { return machine.line_.sent; }
 

@@ -27,15 +27,7 @@ std::string Messages(const std::string& headline, int count) {
 // A second call on its own machine, in the same directory as the first.
 struct SecondDoor {
   explicit SecondDoor(const std::string& root) : machine(root), s(machine) {}
-  int Run() {
-    Program p(s);
-    try {
-      RunDoor(p);
-    } catch (const door::DoorExit& e) {
-      return e.status;
-    }
-    return -1;
-  }
+  int Run() { return RunToExit(s); }
   platform::FakeMachine machine;
   door::Session s;
 };
