@@ -1,6 +1,5 @@
 #include "common/text.h"
 
-#include <cmath>
 #include <limits>
 
 namespace inkpost::common {
@@ -37,7 +36,13 @@ long long RoundHalfEven(double value) {
   constexpr double kLimit = 9.0e18;
   if (!(value > -kLimit)) return static_cast<long long>(-kLimit);
   if (!(value < kLimit)) return static_cast<long long>(kLimit);
-  return static_cast<long long>(std::nearbyint(value));  // default mode: to nearest, ties to even
+  // By hand rather than nearbyint: the door would map a page of the maths
+  // library for this alone.
+  const long long whole = static_cast<long long>(value);   // towards zero
+  const double rest = value - static_cast<double>(whole);  // exact below 2^53
+  if (rest > 0.5 || (rest == 0.5 && whole % 2 != 0)) return whole + 1;
+  if (rest < -0.5 || (rest == -0.5 && whole % 2 != 0)) return whole - 1;
+  return whole;
 }
 
 long long ReadInteger(std::string_view text) { return RoundHalfEven(ReadNumber(text)); }

@@ -5,7 +5,6 @@
 #include "door/status_line.h"
 
 #include <array>
-#include <cstdio>
 #include <string>
 
 #include "common/text.h"
@@ -101,6 +100,15 @@ class StatusArea {
   int col_;
 };
 
+// As "%02d" does for -99 to 99, without snprintf: start-up would call it for this alone.
+std::string TwoDigits(int n) {
+  std::string text = n < 0 ? "-" : (n < 10 ? "0" : "");
+  if (n < 0) n = -n;
+  if (n >= 10) text += static_cast<char>('0' + n / 10);
+  text += static_cast<char>('0' + n % 10);
+  return text;
+}
+
 }  // namespace
 
 void DrawStatusLine(Session& s, int mode) {
@@ -136,9 +144,7 @@ void TickStatusClock(Session& s) {
 
 std::string TimeOfDayText(Session& s) {
   const platform::DateTime t = s.machine.clock().Now();
-  char text[8];
-  std::snprintf(text, sizeof text, "%02d:%02d", t.hour % 100, t.minute % 100);
-  return text;
+  return TwoDigits(t.hour % 100) + ":" + TwoDigits(t.minute % 100);
 }
 
 void StatusWrite(Session& s, std::string_view text) {

@@ -75,11 +75,24 @@ void PcPorts::Out(std::uint16_t port, std::uint8_t value) {
   u->Write(reg, value);
 }
 
-InterruptHandler PcPorts::GetVector(int vector) { return vectors_[vector & kVectorMask]; }
+InterruptHandler PcPorts::GetVector(int vector) {
+  const auto set = FindVector(vector);
+  return set == vectors_.end() ? InterruptHandler() : set->second;
+}
 
 void PcPorts::SetVector(int vector, InterruptHandler handler) {
-  vectors_[vector & kVectorMask] = std::move(handler);
+  const auto set = FindVector(vector);
+  if (set != vectors_.end()) {
+    set->second = std::move(handler);
+  } else {
+    vectors_.emplace_back(vector & kVectorMask, std::move(handler));
+  }
   checkInterrupts_ = true;
+}
+
+std::vector<std::pair<int, InterruptHandler>>::iterator PcPorts::FindVector(int vector) {
+  return std::find_if(vectors_.begin(), vectors_.end(),
+                      [vector](const auto& v) { return v.first == (vector & kVectorMask); });
 }
 
 std::size_t PcPorts::SendWhileReady(std::uint16_t base, const std::uint8_t* data,
@@ -154,7 +167,7 @@ void PcPorts::DeliverInterrupt() {
   if (line < 0) return;
   const int vector = pic_.VectorOf(line);
   // A copy: the handler may replace its own vector.
-  InterruptHandler handler = vectors_[vector & kVectorMask];
+  InterruptHandler handler = GetVector(vector);
   if (!handler) return;  // no one to run: the request stays until someone installs one
   pic_.Acknowledge(line);
   cpuInHandler_ = true;

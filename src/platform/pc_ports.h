@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "platform/line.h"
 #include "platform/pic8259.h"
@@ -53,7 +55,6 @@ class PcPorts : public Ports {
     std::unique_ptr<Uart8250> uart;  // null: no endpoint stands behind the port
   };
   static constexpr int kSerialPorts = 2;
-  static constexpr int kVectors = 256;
   // A read of a status register polls the endpoint only every so many
   // accesses, so that a send loop does not make a system call per byte.
   static constexpr int kAccessesPerPoll = 1024;
@@ -82,11 +83,13 @@ class PcPorts : public Ports {
   void PollEndpoints();
   bool UpdateRequests();  // true when any line is raised
   void DeliverInterrupt();
+  std::vector<std::pair<int, InterruptHandler>>::iterator FindVector(int vector);
 
   std::function<LineEndpoint*(int)> lines_;
   std::array<SerialPort, kSerialPorts> serial_;
   Pic8259 pic_;
-  std::array<InterruptHandler, kVectors> vectors_;
+  // The vectors set so far (a program sets a few): every other one holds no handler.
+  std::vector<std::pair<int, InterruptHandler>> vectors_;
   // Whether something happened since the last look that could make an
   // interrupt deliverable: a send loop then costs no interrupt bookkeeping.
   bool checkInterrupts_ = true;

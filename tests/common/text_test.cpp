@@ -24,6 +24,22 @@ TEST(TextTest, ReadIntegerRoundsHalfToEven) {
   for (const auto& c : cases) EXPECT_EQ(ReadInteger(c.text), c.value) << '"' << c.text << '"';
 }
 
+TEST(TextTest, RoundHalfEvenOnTheEdges) {
+  struct Case {
+    double value;
+    long long rounded;
+  } cases[] = {
+      {0.49999999999999994, 0},  // adding a half first would give 1
+      {-0.5, 0},
+      {-1.5, -2},
+      {-3.5, -4},
+      {-2.51, -3},
+      {4503599627370497.0, 4503599627370497},  // 2^52 + 1: already whole
+      {-1e300, -9000000000000000000},
+  };
+  for (const auto& c : cases) EXPECT_EQ(RoundHalfEven(c.value), c.rounded) << c.value;
+}
+
 TEST(TextTest, HalfToEvenDivision) {
   EXPECT_EQ(HalfToEven(63, 2), 32);  // 31.5
   EXPECT_EQ(HalfToEven(65, 2), 32);  // 32.5

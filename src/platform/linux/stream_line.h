@@ -67,7 +67,7 @@ class StreamLine : public LineEndpoint {
   int savedWriteFlags_;
   bool connected_ = true;
   std::string_view pendingResult_;
-  std::array<std::uint8_t, kQueueSize> queue_{};
+  std::array<std::uint8_t, kQueueSize> queue_;  // not zero-filled: only the queued part is read
   std::size_t queued_ = 0;
 };
 
