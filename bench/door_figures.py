@@ -41,10 +41,13 @@ def open_pty():
     return master, slave, name
 
 
-def read_until(fd, marker, seconds=30, start=b""):
-    data = start
+def read_until(fd, marker, seconds=30):
+    """Reads until marker has come; only a marker's length of what came before
+    each read is kept, so that the reader costs the same for every byte (a
+    reader that gathered everything would be the slowest part of a display)."""
+    tail = b""
     end = time.monotonic() + seconds
-    while marker not in data:
+    while True:
         left = end - time.monotonic()
         if left <= 0:
             raise RuntimeError("never saw %r" % marker)
@@ -53,10 +56,10 @@ def read_until(fd, marker, seconds=30, start=b""):
             chunk = os.read(fd, 65536)
             if not chunk:
                 raise RuntimeError("line closed before %r" % marker)
-            data += chunk
-            if len(data) > 4 * MEGABYTE:
-                data = data[-4096:]
-    return data
+            seen = tail + chunk
+            if marker in seen:
+                return
+            tail = seen[-len(marker):]
 
 
 class ProcessCost:

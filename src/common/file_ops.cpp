@@ -17,14 +17,14 @@ int CopyFile(platform::Files& files, std::string_view source, std::string_view d
     return rc;
   std::unique_ptr<platform::File> out;
   if (int rc = files.Create(destination, out)) return rc;
-  std::vector<char> block(kCopyBlock);
+  std::vector<char> block(kCopyFileBlock);
   for (;;) {
     std::size_t got = 0;
     if (int rc = in->Read(block.data(), block.size(), got)) return rc;
     if (got == 0) break;
     if (int rc = out->Write(block.data(), got)) return rc;
   }
-  if (int rc = out->Flush()) return rc;
+  // No sync: a copy is a working copy, read back at once and then deleted.
   out.reset();
   in.reset();
   platform::FileStamp stamp;

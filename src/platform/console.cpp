@@ -1,5 +1,7 @@
 #include "platform/console.h"
 
+#include <algorithm>
+
 #include "platform/pc_colours.h"
 
 namespace inkpost::platform {
@@ -9,7 +11,32 @@ namespace {
 constexpr std::uint8_t kEsc = 27, kCr = 13, kLf = 10, kBs = 8, kBel = 7, kTab = 9;
 constexpr int kTabWidth = 8;
 
+// Bytes the interpreter does something with; every other byte is a glyph.
+constexpr bool Acted(std::uint8_t b) {
+  return b < 32 && (b == kEsc || b == kCr || b == kLf || b == kBs || b == kBel || b == kTab);
+}
+
 }  // namespace
+
+std::size_t Console::WriteWithinRow(std::string_view text) {
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+  const int row = video_.cursorRow();
+  std::size_t done = 0;
+  while (done < text.size()) {
+    if (state_ == State::kText && !Acted(bytes[done])) {
+      const std::size_t room = static_cast<std::size_t>(Video::kColumns - video_.cursorCol());
+      const std::size_t limit = std::min(text.size(), done + room);
+      std::size_t end = done + 1;
+      while (end < limit && !Acted(bytes[end])) ++end;
+      PutRun(bytes + done, end - done);
+      done = end;
+    } else {
+      Write(bytes[done++]);
+    }
+    if (video_.cursorRow() != row) break;
+  }
+  return done;
+}
 
 void Console::Write(std::uint8_t byte) {
   switch (state_) {
@@ -91,6 +118,18 @@ void Console::PutChar(std::uint8_t ch) {
   video_.Put(video_.cursorRow(), video_.cursorCol(), Cell{ch, attribute_});
   if (video_.cursorCol() < Video::kColumns - 1) {
     video_.SetCursor(video_.cursorRow(), video_.cursorCol() + 1);
+  } else {
+    video_.SetCursor(video_.cursorRow(), 0);
+    LineFeed();
+  }
+}
+
+void Console::PutRun(const std::uint8_t* chars, std::size_t count) {
+  const int col = video_.cursorCol();
+  video_.PutRun(video_.cursorRow(), col, chars, count, attribute_);
+  const int next = col + static_cast<int>(count);
+  if (next < Video::kColumns) {
+    video_.SetCursor(video_.cursorRow(), next);
   } else {
     video_.SetCursor(video_.cursorRow(), 0);
     LineFeed();

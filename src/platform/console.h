@@ -11,6 +11,7 @@
 // a line feed on the last screen row scrolls the whole screen.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -27,14 +28,20 @@ class Console {
 
   void Write(std::uint8_t byte);
   void Write(std::string_view text) {
-    for (char c : text) Write(static_cast<std::uint8_t>(c));
+    while (!text.empty()) text.remove_prefix(WriteWithinRow(text));
   }
+  // Takes bytes up to and including the first that moves the cursor to
+  // another row, and returns how many (at least one of a text that is not
+  // empty): the caller can act between rows, as between single bytes.
+  std::size_t WriteWithinRow(std::string_view text);
   std::uint8_t attribute() const { return attribute_; }
   void SetAttribute(std::uint8_t attribute) { attribute_ = attribute; }
 
  private:
   enum class State { kText, kEscape, kCsi };
   void PutChar(std::uint8_t ch);
+  // A run of bytes that are shown as they are, no wider than the row's rest.
+  void PutRun(const std::uint8_t* chars, std::size_t count);
   void LineFeed();
   void Execute(std::uint8_t final);
   void SelectGraphicRendition();

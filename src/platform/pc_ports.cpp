@@ -22,7 +22,12 @@ bool ServicedOnRead(uart::Register reg) {
 }
 }  // namespace
 
-PcPorts::PcPorts(std::function<LineEndpoint*(int portIndex)> lines) : lines_(std::move(lines)) {
+PcPorts::PcPorts(std::function<LineEndpoint*(int portIndex)> lines)
+    : PcPorts(std::move(lines), nullptr) {}
+
+PcPorts::PcPorts(std::function<LineEndpoint*(int portIndex)> lines,
+                 std::function<long long()> clock)
+    : lines_(std::move(lines)), clock_(std::move(clock)) {
   for (int i = 0; i < kSerialPorts; ++i) {
     serial_[i].base = kPortTable[i].base;
     serial_[i].interruptLine = kPortTable[i].interruptLine;
@@ -111,14 +116,26 @@ std::size_t PcPorts::SendWhileReady(std::uint16_t base, const std::uint8_t* data
     sent += taken;
     accessesSincePoll_ += static_cast<int>(taken) * kReadsPerByte;
     if (taken < run) break;
-    if (accessesSincePoll_ >= kAccessesPerPoll) PollEndpoints();
+    if (accessesSincePoll_ >= kAccessesPerPoll) PollEndpointsWhenDue();
     if (checkInterrupts_) DeliverInterrupt();
   }
   return sent;
 }
 
+void PcPorts::PollEndpointsWhenDue() {
+  if (clock_) {
+    const long long now = clock_();
+    if (now - lastPollMs_ < kMinPollGapMs) {
+      accessesSincePoll_ = 0;
+      return;
+    }
+  }
+  PollEndpoints();
+}
+
 void PcPorts::PollEndpoints() {
   accessesSincePoll_ = 0;
+  if (clock_) lastPollMs_ = clock_();
   for (auto& p : serial_) {
     if (!p.uart) continue;
     if (p.uart->PollReceive() > 0) checkInterrupts_ = true;

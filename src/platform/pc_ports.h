@@ -27,6 +27,10 @@ class PcPorts : public Ports {
   // lines(i): the endpoint behind COM(i+1), asked for on the first access
   // to that port's registers; null when there is none.
   explicit PcPorts(std::function<LineEndpoint*(int portIndex)> lines);
+  // With a clock (milliseconds), the polls of a long send are also spaced at
+  // least kMinPollGapMs apart: on a fast line a thousand status reads take
+  // microseconds, and a poll that finds nothing is a wasted system call.
+  PcPorts(std::function<LineEndpoint*(int portIndex)> lines, std::function<long long()> clock);
 
   std::uint8_t In(std::uint16_t port) override;
   void Out(std::uint16_t port, std::uint8_t value) override;
@@ -58,6 +62,7 @@ class PcPorts : public Ports {
   // A read of a status register polls the endpoint only every so many
   // accesses, so that a send loop does not make a system call per byte.
   static constexpr int kAccessesPerPoll = 1024;
+  static constexpr long long kMinPollGapMs = 1;
 
   SerialPort* PortAt(std::uint16_t port, uart::Register& reg) {
     for (auto& p : serial_) {
@@ -77,15 +82,18 @@ class PcPorts : public Ports {
   void ServiceAtAccess(Uart8250& accessed) {
     accessed.RetryTransmit();
     if (accessed.TransmitOrModemInterruptEnabled()) checkInterrupts_ = true;
-    if (++accessesSincePoll_ >= kAccessesPerPoll) PollEndpoints();
+    if (++accessesSincePoll_ >= kAccessesPerPoll) PollEndpointsWhenDue();
     if (checkInterrupts_) DeliverInterrupt();
   }
+  void PollEndpointsWhenDue();
   void PollEndpoints();
   bool UpdateRequests();  // true when any line is raised
   void DeliverInterrupt();
   std::vector<std::pair<int, InterruptHandler>>::iterator FindVector(int vector);
 
   std::function<LineEndpoint*(int)> lines_;
+  std::function<long long()> clock_;
+  long long lastPollMs_ = 0;
   std::array<SerialPort, kSerialPorts> serial_;
   Pic8259 pic_;
   // The vectors set so far (a program sets a few): every other one holds no handler.

@@ -4,15 +4,12 @@
 
 namespace inkpost::platform {
 
-void Video::Put(int row, int col, Cell cell) {
+void Video::PutRun(int row, int col, const std::uint8_t* chars, std::size_t count,
+                   std::uint8_t attr) {
   if (row < 0 || row >= kRows || col < 0 || col >= kColumns) return;
-  cells_[row * kColumns + col] = cell;
-  ++version_;
-}
-
-void Video::SetCursor(int row, int col) {
-  cursorRow_ = std::clamp(row, 0, kRows - 1);
-  cursorCol_ = std::clamp(col, 0, kColumns - 1);
+  const std::size_t room = static_cast<std::size_t>(kColumns - col);
+  Cell* cell = Row(row) + col;
+  for (std::size_t i = 0; i < std::min(count, room); ++i) cell[i] = Cell{chars[i], attr};
   ++version_;
 }
 
@@ -35,19 +32,25 @@ void Video::ScrollUp(int top, int left, int bottom, int right, int lines, std::u
   right = std::clamp(right, left, kColumns - 1);
   const int height = bottom - top + 1;
   if (lines <= 0 || lines >= height) lines = height;
-  // Each row of the window moves with one copy; the rows that come free are filled.
+  // Part rows move with one copy each; the rows that come free are filled.
   const int width = right - left + 1;
-  for (int row = top; row + lines <= bottom; ++row) {
-    std::copy_n(&cells_[(row + lines) * kColumns + left], width, &cells_[row * kColumns + left]);
+  if (width == kColumns) {
+    // Whole rows: the rows that scroll off come back at the bottom, cleared.
+    std::rotate(rowPlace_.begin() + top, rowPlace_.begin() + top + lines,
+                rowPlace_.begin() + bottom + 1);
+  } else {
+    for (int row = top; row + lines <= bottom; ++row) {
+      std::copy_n(Row(row + lines) + left, width, Row(row) + left);
+    }
   }
   for (int row = std::max(top, bottom - lines + 1); row <= bottom; ++row) {
-    std::fill_n(&cells_[row * kColumns + left], width, Cell{' ', fillAttr});
+    std::fill_n(Row(row) + left, width, Cell{' ', fillAttr});
   }
   ++version_;
 }
 
 void Video::WriteCharKeepAttribute(std::uint8_t ch) {
-  cells_[cursorRow_ * kColumns + cursorCol_].ch = ch;
+  Row(cursorRow_)[cursorCol_].ch = ch;
   ++version_;
 }
 

@@ -3,7 +3,9 @@
 // text window that teletype output and scrolling stay inside.
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -22,12 +24,22 @@ class Video {
   static constexpr std::uint8_t kDefaultAttribute = 0x07;
 
   // Rows and columns are 0-based here, as the BIOS counts them.
-  const Cell& At(int row, int col) const { return cells_[row * kColumns + col]; }
-  void Put(int row, int col, Cell cell);
+  const Cell& At(int row, int col) const { return Row(row)[col]; }
+  void Put(int row, int col, Cell cell) {
+    if (row < 0 || row >= kRows || col < 0 || col >= kColumns) return;
+    Row(row)[col] = cell;
+    ++version_;
+  }
+  // Characters from (row, col) onwards in one attribute, cut at the row's end.
+  void PutRun(int row, int col, const std::uint8_t* chars, std::size_t count, std::uint8_t attr);
 
   int cursorRow() const { return cursorRow_; }
   int cursorCol() const { return cursorCol_; }
-  void SetCursor(int row, int col);
+  void SetCursor(int row, int col) {
+    cursorRow_ = std::clamp(row, 0, kRows - 1);
+    cursorCol_ = std::clamp(col, 0, kColumns - 1);
+    ++version_;
+  }
   // Scan lines of the cursor cell; a start line with bit 5 set hides it.
   void SetCursorShape(int startLine, int endLine);
   bool cursorVisible() const { return cursorVisible_; }
@@ -54,7 +66,18 @@ class Video {
   std::uint64_t version() const { return version_; }
 
  private:
+  // Rows are kept in any order behind a table, so that scrolling whole rows
+  // moves entries of the table, not the cells.
+  Cell* Row(int row) { return &cells_[rowPlace_[row] * kColumns]; }
+  const Cell* Row(int row) const { return &cells_[rowPlace_[row] * kColumns]; }
+  static constexpr std::array<std::uint8_t, kRows> InOrder() {
+    std::array<std::uint8_t, kRows> places{};
+    for (int row = 0; row < kRows; ++row) places[row] = static_cast<std::uint8_t>(row);
+    return places;
+  }
+
   std::array<Cell, kColumns * kRows> cells_{};
+  std::array<std::uint8_t, kRows> rowPlace_ = InOrder();
   int cursorRow_ = 0;
   int cursorCol_ = 0;
   int cursorStart_ = 6;

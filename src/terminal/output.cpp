@@ -35,9 +35,10 @@ CursorPosition LocalWrite(door::Session& s, std::string_view text) {
   platform::Video& video = s.machine.video();
   platform::Console& console = s.machine.console();
   if (!text.empty()) {
-    for (char c : text) {
+    // The window scrolls when the cursor left it, which only a change of row can do.
+    while (!text.empty()) {
       ScrollWindowIfBelow(video);
-      console.Write(static_cast<std::uint8_t>(c));
+      text.remove_prefix(console.WriteWithinRow(text));
     }
     ScrollWindowIfBelow(video);
   }

@@ -102,5 +102,46 @@ TEST_F(ConsoleTest, OverlongParameterListsAndUnknownSequencesAreHarmless) {
   EXPECT_EQ(video.RowText(0).substr(0, 2), "OK");
 }
 
+TEST_F(ConsoleTest, RunsOfTextWrapAtTheRowsEnd) {
+  video.SetCursor(3, 75);
+  // Control bytes the console does not act on are glyphs, shown in the run.
+  console.Write(
+      "\x1b[1;33mab\x01\x7f\xcd"
+      "cdefgh");
+  EXPECT_EQ(video.At(3, 75), (Cell{'a', 0x0E}));
+  EXPECT_EQ(video.At(3, 77), (Cell{0x01, 0x0E}));
+  EXPECT_EQ(video.At(3, 79), (Cell{0xCD, 0x0E}));
+  EXPECT_EQ(video.RowText(4).substr(0, 7), "cdefgh ");
+  EXPECT_EQ(video.cursorRow(), 4);
+  EXPECT_EQ(video.cursorCol(), 6);
+}
+
+TEST_F(ConsoleTest, WholeTextsAndSingleBytesLeaveTheSameScreen) {
+  const std::string texts[] = {
+      std::string(200, 'x') + "\r\n" + std::string(79, 'y') + "z\tq\bw",
+      "\x1b[0;1;31m" + std::string(85, '\xcd') + "\x1b[2J\x1b[5;70Habcdefghijklmnop\a",
+      "one\ntwo\r\x1b[s\x1b[3Cthree\x1b[u\x1b[K" + std::string(300, '-'),
+      "\x1b[24;1H" + std::string(170, 'e') + "\x1bxfree ESC",
+  };
+  for (const std::string& text : texts) {
+    Video whole, single;
+    FakeSpeaker s1, s2;
+    Console a{whole, s1}, b{single, s2};
+    whole.SetWindow(0, 22);
+    single.SetWindow(0, 22);
+    a.Write(text);
+    for (char c : text) b.Write(static_cast<std::uint8_t>(c));
+    for (int row = 0; row < Video::kRows; ++row) {
+      for (int col = 0; col < Video::kColumns; ++col) {
+        ASSERT_EQ(whole.At(row, col), single.At(row, col)) << row << "," << col << ": " << text;
+      }
+    }
+    EXPECT_EQ(whole.cursorRow(), single.cursorRow());
+    EXPECT_EQ(whole.cursorCol(), single.cursorCol());
+    EXPECT_EQ(a.attribute(), b.attribute());
+    EXPECT_EQ(s1.sounds.size(), s2.sounds.size());
+  }
+}
+
 }  // namespace
 }  // namespace inkpost::platform

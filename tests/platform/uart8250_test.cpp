@@ -302,5 +302,41 @@ TEST_F(UartTest, VectorsAreKeptAndGivenBack) {
   EXPECT_EQ(hits, 1);
 }
 
+// Counts the looks at what the caller typed, each a system call on Linux.
+struct CountingLine : FakeLine {
+  std::size_t Receive(std::uint8_t* buffer, std::size_t size) override {
+    ++receives;
+    return FakeLine::Receive(buffer, size);
+  }
+  int receives = 0;
+};
+
+TEST(UartSendTest, LongSendsLookAtTheCallerAsOftenAsTheClockAllows) {
+  const std::string text(64 * 1024, 'x');
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+  struct Case {
+    bool clock;
+    long long stepMs;  // the clock's advance between sends of 4 KB
+    int receivesAtMost, receivesAtLeast;
+  } cases[] = {
+      {false, 0, 200, 100},  // as the byte-by-byte status reads would: every 512 bytes
+      {true, 0, 1, 1},       // a fast line: one look while no time passes
+      {true, 1, 16, 16},     // and one a millisecond
+  };
+  for (const auto& c : cases) {
+    CountingLine line;
+    long long now = 5000;
+    auto lines = [&](int i) -> LineEndpoint* { return i == 0 ? &line : nullptr; };
+    PcPorts ports = c.clock ? PcPorts(lines, [&] { return now; }) : PcPorts(lines);
+    for (std::size_t at = 0; at < text.size(); at += 4096) {
+      ASSERT_EQ(ports.SendWhileReady(kCom1, bytes + at, 4096), 4096u);
+      now += c.stepMs;
+    }
+    EXPECT_EQ(line.sent, text);
+    EXPECT_LE(line.receives, c.receivesAtMost) << c.clock << " " << c.stepMs;
+    EXPECT_GE(line.receives, c.receivesAtLeast) << c.clock << " " << c.stepMs;
+  }
+}
+
 }  // namespace
 }  // namespace inkpost::platform

@@ -131,6 +131,18 @@ TEST_F(OutputTest, LocalWriteScrollsOnlyTheWindow) {
   EXPECT_EQ(machine.video().At(22, 10), (platform::Cell{' ', 0x07}));
 }
 
+TEST_F(OutputTest, LocalWriteScrollsAtEachWrapBelowTheWindow) {
+  machine.video().SetCursor(22, 70);
+  const std::string text = std::string(10, 'a') + std::string(80, 'b') + std::string(10, 'c');
+  const CursorPosition at = LocalWrite(s, text);
+  EXPECT_EQ(Row(20), std::string(70, ' ') + std::string(10, 'a'));
+  EXPECT_EQ(Row(21), std::string(80, 'b'));
+  EXPECT_EQ(Row(22), std::string(10, 'c'));
+  EXPECT_EQ(at.row, 23);
+  EXPECT_EQ(at.column, 11);
+  ExpectStatusRowsUntouched();
+}
+
 TEST_F(OutputTest, LocalWriteOfNothingReportsWhereTheCursorIs) {
   machine.video().SetCursor(4, 9);
   const CursorPosition at = LocalWrite(s, "");

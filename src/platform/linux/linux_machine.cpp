@@ -27,6 +27,7 @@ constexpr short kGone = POLLHUP | POLLERR | POLLNVAL;
 constexpr int kLastScreenDrainMs = 500;
 // Work that never waits still shows its progress on both screens this often.
 constexpr long long kBusyFlushMs = 100;
+constexpr unsigned kLooksPerKeyboardRead = 16;
 
 const char* Environment(const char* name) { return std::getenv(name); }
 
@@ -75,7 +76,10 @@ LinuxMachine::LinuxMachine(const PlatformSettings& settings)
       decoder_(terminal_ ? std::make_unique<KeyDecoder>(TerminalType()) : nullptr),
       keyboard_([this] {
         // Long work looks at the keyboard but does not wait: both screens are
-        // still brought up to date every so often.
+        // still brought up to date every so often. A display looks twice a
+        // line, so only every few looks reach the terminal and the clock;
+        // a wait reads the keys itself.
+        if (keyboardLooks_++ % kLooksPerKeyboardRead != 0) return;
         if (MonotonicMilliseconds() - lastFlushMs_ >= kBusyFlushMs) Flush();
         ReadKeys();
         ExpireKeys();
@@ -83,7 +87,7 @@ LinuxMachine::LinuxMachine(const PlatformSettings& settings)
       speaker_({[this] { RingBell(); }, [this](int ms) { Sleep(ms); }, MonotonicMilliseconds}),
       console_(video_, speaker_),
       shell_(terminal_.get(), settings_.shell, [this] { renderer_.Invalidate(); }),
-      ports_([this](int portIndex) { return line(portIndex); }),
+      ports_([this](int portIndex) { return line(portIndex); }, MonotonicMilliseconds),
       log_(settings_.log) {
   for (int drive = 0; drive < PlatformSettings::kDrives; ++drive) {
     if (!settings_.driveRoots[drive].empty())

@@ -126,6 +126,7 @@ class LinuxMachine : public Machine {
   std::string ending_;
   std::array<std::string, PlatformSettings::kSerialPorts> lineProblem_;
   long long lastFlushMs_ = 0;
+  unsigned keyboardLooks_ = 0;
 };
 
 }  // namespace inkpost::platform
