@@ -4,8 +4,8 @@ reference measured in the same run (the machine is shared and noisy).
 
     bench/door_figures.py INKPOST INKPOST-SETUP [--runs N] [--seconds S] [FIGURE ...]
 
-FIGURE is any of: idle, idle20, slow, display, display-console, startup,
-memory (all of them by default). Each prints one line: the figure's min /
+FIGURE is any of: idle, idle20, slow, display, display-console, echo,
+echo-console, startup, memory (all of them by default). Each prints one line: the figure's min /
 median / max over the runs, the reference's, and the ratio of the medians.
 The caller is on a raw pty; the sysop's console is none unless the figure
 says otherwise (then a pty whose other side is read as fast as it comes).
@@ -334,6 +334,53 @@ def figure_display(args, workdir, console):
     report(label + " (ms)", times, cat_times, " ms", 1)
 
 
+FIRST_LINE_PROMPT = b"  1 => \x1b[0;1;37m"
+ECHO_PAIRS = 10  # a letter and its erasure each, so the line never fills
+
+
+def echo_times(fd, count):
+    """Round trips of a typed letter and of a Backspace, in microseconds."""
+    times = []
+    for _ in range(count):
+        for key, echo in ((b"x", b"x"), (b"\b", b"\b \b")):
+            start = time.monotonic()
+            os.write(fd, key)
+            read_until(fd, echo)
+            times.append((time.monotonic() - start) * 1e6)
+    return times
+
+
+def figure_echo(args, workdir, console):
+    board = Board(args.setup, workdir, "echo")
+    door_us, ref_us = [], []
+    for _ in range(args.runs):
+        door = Door(args.inkpost, board, console=console)
+        try:
+            door.type(b"a")
+            read_until(door.master, FIRST_LINE_PROMPT)
+            door_us += echo_times(door.master, ECHO_PAIRS)
+        finally:
+            door.close()
+        # The reference relays each byte back on the same kind of pty: cat
+        # reads the letter and writes it; the pty's own echo is off.
+        master, slave, _ = open_pty()
+        relay = subprocess.Popen(["cat"], stdin=slave, stdout=slave)
+        try:
+            for _ in range(ECHO_PAIRS):
+                for key in (b"x", b"y"):
+                    start = time.monotonic()
+                    os.write(master, key)
+                    read_until(master, key)
+                    ref_us.append((time.monotonic() - start) * 1e6)
+        finally:
+            relay.kill()
+            relay.wait()
+            os.close(slave)
+            os.close(master)
+    label = "key echo" + (", console" if console else "")
+    report(label + " (us)", door_us, ref_us, " us", 0)
+
+
 def figure_startup(args, workdir):
     board = Board(args.setup, workdir, "startup")
     door_ms, ref_ms = [], []
@@ -391,7 +438,7 @@ def main():
     args.inkpost = os.path.abspath(args.inkpost)
     args.setup = os.path.abspath(args.setup)
     figures = args.figures or ["idle", "idle20", "slow", "display", "display-console",
-                               "startup", "memory"]
+                               "echo", "echo-console", "startup", "memory"]
     workdir = tempfile.mkdtemp(prefix="inkpost-bench-")
     try:
         for figure in figures:
@@ -405,6 +452,10 @@ def main():
                 figure_display(args, workdir, console=False)
             elif figure == "display-console":
                 figure_display(args, workdir, console=True)
+            elif figure == "echo":
+                figure_echo(args, workdir, console=False)
+            elif figure == "echo-console":
+                figure_echo(args, workdir, console=True)
             elif figure == "startup":
                 figure_startup(args, workdir)
             elif figure == "memory":
