@@ -19,6 +19,9 @@ using platform::Access;
 using platform::File;
 using platform::Share;
 
+// Blocks are a few KB; the system takes them far cheaper in pieces this large.
+constexpr std::size_t kGatheredBytes = 64 * 1024;
+
 // Puts the first size bytes of the file back as its whole content.
 void CutBack(platform::Files& files, const std::string& path, std::unique_ptr<File> file,
              std::int64_t size) {
@@ -53,6 +56,7 @@ int AppendBlock(BuildContext& context, RebuildState& state, const std::string& n
     if (rc == platform::dos_error::kFileNotFound) rc = files.Create(output.work, output.file);
     if (rc == 0) rc = output.file->SeekEnd();
     if (rc == 0) output.size = output.file->Size();
+    if (rc == 0) output.file->GatherWrites(kGatheredBytes);
   }
   if (rc == 0) {
     rc = output.file->Write(bytes.data(), bytes.size());

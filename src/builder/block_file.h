@@ -1,10 +1,11 @@
 // Appending one finished block to an output file of the conference, and the
 // progress marks a block shows while it is written.
 //
-// A block is written with one write to the output's working file
-// (rebuild_files.h), held open from the output's first block to the end of
-// the rebuild. When the write fails (a full disk), the
-// rebuild stops and says so, and the output keeps its old content.
+// A block is appended to the output's working file (rebuild_files.h), held
+// open from the output's first block to the end of the rebuild, which hands
+// its blocks to the system in writes of 64 KB. When a write fails (a full
+// disk), the rebuild stops at the block that reports it and says so, and
+// the output keeps its old content.
 #pragma once
 
 #include <string>

@@ -156,7 +156,12 @@ void RebuildBulletins(door::Session& s, const records::ConferenceRecord& confere
       common::FixedField(records::ReadBoardRecord(files).bbsName, records::kBbsNameWidth);
   const std::string messagePath =
       records::ConferenceFilePath(conference, records::kMessageFileName);
-  if (!BuildAll(s, context, state, messagePath)) {
+  bool built = BuildAll(s, context, state, messagePath);
+  if (int rc = built ? SendOutputs(state) : 0) {
+    Report(s, "Rebuild stopped: cannot write " + state.failedPath + ErrorText(rc));
+    built = false;
+  }
+  if (!built) {
     DiscardOutputs(files, conference, &state);
     return;
   }

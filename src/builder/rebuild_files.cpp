@@ -74,6 +74,17 @@ RebuildState::Output& WorkingFile(RebuildState& state, const records::Conference
   return o;
 }
 
+int SendOutputs(RebuildState& state) {
+  for (RebuildState::Output& o : state.outputs) {
+    if (!o.file) continue;
+    if (const int rc = o.file->SendWrites()) {
+      state.failedPath = o.path;
+      return rc;
+    }
+  }
+  return 0;
+}
+
 void CloseOutputs(RebuildState& state) {
   for (RebuildState::Output& o : state.outputs) o.file.reset();
 }

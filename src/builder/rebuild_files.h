@@ -38,6 +38,11 @@ int TakeRebuildLock(platform::Files& files, const records::ConferenceRecord& con
 RebuildState::Output& WorkingFile(RebuildState& state, const records::ConferenceRecord& conference,
                                   const std::string& path, bool& first);
 
+// Hands the blocks the working files still keep to the system: 0, or the
+// error of the first that could not be written (then named by
+// state.failedPath).
+int SendOutputs(RebuildState& state);
+
 // Closes the working files held open by the blocks.
 void CloseOutputs(RebuildState& state);
 

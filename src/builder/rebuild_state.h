@@ -45,8 +45,8 @@ struct RebuildState {
     std::string key;   // the path in upper case: one file however it is spelt
     std::string path;  // where it is put in the end
     std::string work;  // where its blocks are written
-    // Held open from its first block to the end of the rebuild, so a block
-    // costs one write; size is what its whole blocks hold.
+    // Held open from its first block to the end of the rebuild, so blocks
+    // cost no open; size is what its whole blocks hold.
     std::unique_ptr<platform::File> file;
     std::int64_t size = 0;
   };

@@ -43,6 +43,13 @@ class File {
   virtual std::int64_t Size() = 0;
   // Forces written data to the disk (commit), so a rename that follows is safe.
   virtual int Flush() = 0;
+  // Lets Write keep up to bytes in the process and hand them to the system
+  // in larger pieces: before any other call on the file does its work, at
+  // SendWrites, and when the file closes. The call that hands them over
+  // reports their failure; kept bytes are never half kept.
+  virtual void GatherWrites(std::size_t /*bytes*/) {}
+  // Hands kept bytes to the system, without the commit of Flush.
+  virtual int SendWrites() { return 0; }
 };
 
 // Held while it lives: an exclusive lock that serialises rewrites across nodes.

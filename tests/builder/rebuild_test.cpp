@@ -9,6 +9,7 @@
 #include "platform/linux/dos_files.h"
 #include "support/builder_fixture.h"
 #include "support/builder_full_disk.h"
+#include "support/file_size_limit.h"
 
 namespace inkpost::testing {
 namespace {
@@ -339,6 +340,33 @@ TEST_F(RebuildTest, FullDiskLeavesTheOldFiles) {
     EXPECT_EQ(Output(name), "an earlier rebuild") << name;
   for (const char* name : {"REBUILD1.TMP", "REBUILD2.TMP", "REBUILD3.TMP", "REBUILD4.TMP"})
     EXPECT_FALSE(OutputExists(name)) << name;
+}
+
+// A disk that fills up for real: the blocks reach it in large writes, and
+// the rebuild stops at the first that fails, during the rebuild or when the
+// last are handed over at its end.
+TEST_F(RebuildTest, ADiskThatFillsUpLeavesTheOldFiles) {
+  const struct {
+    int messages;  // of 99 lines: about 6.4 KB a block
+    std::size_t limit;
+    bool stopsEarly;
+  } kCases[] = {{40, 100 * 1024, true}, {5, 10 * 1024, false}};
+  for (const auto& c : kCases) {
+    OldOutputFiles();
+    WriteMessages(std::vector<HandMadeMessage>(c.messages, ThreeMessages()[2]));
+    Connect(false);
+    machine.PressKeys("x");
+    {
+      FileSizeLimit limit(c.limit);
+      Rebuild();
+    }
+    EXPECT_EQ(Count(sent(), "Rebuild stopped: cannot write C:\\NEWS\\"), 1) << c.messages;
+    EXPECT_EQ(Count(sent(), "Building") < c.messages + 1, c.stopsEarly) << c.messages;
+    for (const char* name : {"NEWS.ASC", "NEWS.ANS", "FLASH.TXT", "FLASH.ANS"})
+      EXPECT_EQ(Output(name), "an earlier rebuild") << name << c.messages;
+    for (const char* name : {"REBUILD1.TMP", "REBUILD2.TMP", "REBUILD3.TMP", "REBUILD4.TMP"})
+      EXPECT_FALSE(OutputExists(name)) << name << c.messages;
+  }
 }
 
 }  // namespace

@@ -21,6 +21,8 @@ class ForwardingFile : public platform::File {
   int SeekEnd() override { return inner_->SeekEnd(); }
   std::int64_t Size() override { return inner_->Size(); }
   int Flush() override { return inner_->Flush(); }
+  void GatherWrites(std::size_t bytes) override { inner_->GatherWrites(bytes); }
+  int SendWrites() override { return inner_->SendWrites(); }
 
  protected:
   platform::File& inner() { return *inner_; }

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <climits>
 #include <ctime>
+#include <string>
 #include <vector>
 
 namespace inkpost::platform {
@@ -51,10 +52,14 @@ int DosError(int err) {
 class HostFile : public File {
  public:
   explicit HostFile(int fd) : fd_(fd) {}
-  ~HostFile() override { ::close(fd_); }
+  ~HostFile() override {
+    Send();
+    ::close(fd_);
+  }
 
   int Read(void* buffer, std::size_t size, std::size_t& got) override {
     got = 0;
+    if (int rc = Send()) return rc;
     auto* out = static_cast<char*>(buffer);
     while (got < size) {
       const ssize_t n = ::read(fd_, out + got, size - got);
@@ -69,6 +74,40 @@ class HostFile : public File {
   }
 
   int Write(const void* data, std::size_t size) override {
+    if (gather_ == 0) return WriteOut(data, size);
+    if (kept_.size() + size > gather_) {
+      if (int rc = Send()) return rc;
+    }
+    if (size >= gather_) return WriteOut(data, size);
+    kept_.append(static_cast<const char*>(data), size);
+    return 0;
+  }
+
+  int Seek(std::int64_t offset) override {
+    if (int rc = Send()) return rc;
+    return ::lseek(fd_, offset, SEEK_SET) < 0 ? DosError(errno) : 0;
+  }
+  int SeekEnd() override {
+    if (int rc = Send()) return rc;
+    return ::lseek(fd_, 0, SEEK_END) < 0 ? DosError(errno) : 0;
+  }
+  std::int64_t Size() override {
+    struct stat st;
+    if (Send() != 0) return -1;
+    return ::fstat(fd_, &st) == 0 ? st.st_size : -1;
+  }
+  int Flush() override {
+    if (int rc = Send()) return rc;
+    return ::fdatasync(fd_) == 0 ? 0 : DosError(errno);
+  }
+  void GatherWrites(std::size_t bytes) override {
+    gather_ = bytes;
+    kept_.reserve(bytes);
+  }
+  int SendWrites() override { return Send(); }
+
+ private:
+  int WriteOut(const void* data, std::size_t size) {
     const auto* in = static_cast<const char*>(data);
     std::size_t done = 0;
     while (done < size) {
@@ -82,19 +121,17 @@ class HostFile : public File {
     }
     return 0;
   }
-
-  int Seek(std::int64_t offset) override {
-    return ::lseek(fd_, offset, SEEK_SET) < 0 ? DosError(errno) : 0;
+  // The kept bytes are gone either way: a failure is reported once.
+  int Send() {
+    if (kept_.empty()) return 0;
+    const int rc = WriteOut(kept_.data(), kept_.size());
+    kept_.clear();
+    return rc;
   }
-  int SeekEnd() override { return ::lseek(fd_, 0, SEEK_END) < 0 ? DosError(errno) : 0; }
-  std::int64_t Size() override {
-    struct stat st;
-    return ::fstat(fd_, &st) == 0 ? st.st_size : -1;
-  }
-  int Flush() override { return ::fdatasync(fd_) == 0 ? 0 : DosError(errno); }
 
- private:
   int fd_;
+  std::size_t gather_ = 0;
+  std::string kept_;
 };
 
 class HostLock : public Lock {

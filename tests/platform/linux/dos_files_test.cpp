@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "support/file_size_limit.h"
 #include "support/temp_dir.h"
 
 namespace inkpost::platform {
@@ -163,6 +164,49 @@ TEST_F(DosFilesTest, CreatingNeverWritesThroughALink) {
   std::unique_ptr<File> f;
   EXPECT_NE(files.CreateNew("QUARV.LCK", f), 0);
   EXPECT_FALSE(std::filesystem::exists(dir.File("outside/made")));
+}
+
+// Kept bytes reach the disk in the order written, before any other call on
+// the file looks at it, and when it closes.
+TEST_F(DosFilesTest, GatheredWritesGoOutInOrder) {
+  std::unique_ptr<File> f;
+  ASSERT_EQ(files.Create("OUT.TXT", f), 0);
+  f->GatherWrites(8);
+  const auto write = [&](std::string_view text) {
+    ASSERT_EQ(f->Write(text.data(), text.size()), 0);
+  };
+  write("abc");
+  write("defgh");
+  EXPECT_EQ(dir.Read("News/OUT.TXT"), "");  // kept: eight bytes fit
+  write("i");
+  EXPECT_EQ(dir.Read("News/OUT.TXT"), "abcdefgh");
+  write("0123456789");  // longer than the gathering: straight out, after what was kept
+  EXPECT_EQ(dir.Read("News/OUT.TXT"), "abcdefghi0123456789");
+  write("xy");
+  EXPECT_EQ(f->Size(), 21);
+  ASSERT_EQ(f->Seek(9), 0);
+  write("z");
+  EXPECT_EQ(f->SendWrites(), 0);
+  EXPECT_EQ(dir.Read("News/OUT.TXT"), "abcdefghiz123456789xy");
+  write("!");
+  f.reset();
+  EXPECT_EQ(dir.Read("News/OUT.TXT"), "abcdefghiz!23456789xy");
+}
+
+// A full disk: the call that hands kept bytes over reports the failure,
+// once; what the file got before them stays.
+TEST_F(DosFilesTest, AGatheredWriteThatFailsIsReportedByTheCallThatSendsIt) {
+  std::unique_ptr<File> f;
+  ASSERT_EQ(files.Create("OUT.TXT", f), 0);
+  f->GatherWrites(8);
+  testing::FileSizeLimit limit(10);
+  ASSERT_EQ(f->Write("abcdef", 6), 0);
+  ASSERT_EQ(f->Write("ghijkl", 6), 0);  // sends the first six
+  EXPECT_NE(f->SendWrites(), 0);
+  EXPECT_EQ(f->SendWrites(), 0);
+  ASSERT_EQ(f->Write("mnopqr", 6), 0);
+  EXPECT_EQ(f->Size(), -1);
+  EXPECT_EQ(dir.Read("News/OUT.TXT").substr(0, 6), "abcdef");
 }
 
 }  // namespace
