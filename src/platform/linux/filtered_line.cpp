@@ -44,21 +44,18 @@ std::size_t FilteredLine::Receive(std::uint8_t* buffer, std::size_t size) {
 
 std::size_t FilteredLine::Transmit(const std::uint8_t* data, std::size_t size) {
   std::size_t taken = 0;
-  std::string character;
-  for (; taken < size && pending_.size() < kPendingLimit; ++taken) {
-    character.clear();
-    if (utf8_) {
-      Utf8Filter::Send(data[taken], character);
-    } else {
-      character = static_cast<char>(data[taken]);
+  if (utf8_) {
+    // UTF-8 never holds the byte 255, so telnet has nothing to double in it.
+    for (; taken < size && pending_.size() < kPendingLimit; ++taken) {
+      pending_ += Utf8Filter::Encoded(data[taken]);
     }
-    for (char c : character) {
-      if (telnet_) {
-        TelnetFilter::Send(static_cast<std::uint8_t>(c), pending_);
-      } else {
-        pending_ += c;
-      }
+  } else if (telnet_) {
+    for (; taken < size && pending_.size() < kPendingLimit; ++taken) {
+      TelnetFilter::Send(data[taken], pending_);
     }
+  } else {
+    taken = std::min(size, kPendingLimit - std::min(pending_.size(), kPendingLimit));
+    pending_.append(reinterpret_cast<const char*>(data), taken);
   }
   PushPending();
   return taken;

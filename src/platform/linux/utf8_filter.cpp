@@ -1,5 +1,6 @@
 #include "platform/linux/utf8_filter.h"
 
+#include <array>
 #include <optional>
 
 #include "platform/linux/cp437.h"
@@ -29,12 +30,19 @@ constexpr Lead kLeads[] = {
 
 }  // namespace
 
-void Utf8Filter::Send(std::uint8_t byte, std::string& out) {
-  if (byte < kAsciiEnd) {
-    out += static_cast<char>(byte);  // also the controls and DEL
-    return;
-  }
-  AppendUtf8(out, Cp437ToUnicode(byte));
+std::string_view Utf8Filter::Encoded(std::uint8_t byte) {
+  static const std::array<std::string, 256> kForms = [] {
+    std::array<std::string, 256> forms;
+    for (int b = 0; b < 256; ++b) {
+      if (b < kAsciiEnd) {
+        forms[b] = std::string(1, static_cast<char>(b));  // also the controls and DEL
+      } else {
+        AppendUtf8(forms[b], Cp437ToUnicode(static_cast<std::uint8_t>(b)));
+      }
+    }
+    return forms;
+  }();
+  return kForms[byte];
 }
 
 void Utf8Filter::Receive(std::uint8_t byte, std::string& out) {

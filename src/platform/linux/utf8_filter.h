@@ -8,12 +8,15 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace inkpost::platform {
 
 class Utf8Filter {
  public:
-  static void Send(std::uint8_t byte, std::string& out);
+  static void Send(std::uint8_t byte, std::string& out) { out += Encoded(byte); }
+  // A byte's UTF-8 form, worked out once for all 256.
+  static std::string_view Encoded(std::uint8_t byte);
   // One byte from the caller; a whole character appends its CP437 byte to out.
   void Receive(std::uint8_t byte, std::string& out);
 
