@@ -90,6 +90,10 @@ int OpenMessageFile(platform::Files& files, const std::string& path,
   return files.Open(path, platform::Access::kRead, platform::Share::kDenyNone, file);
 }
 
+// The messages are read from start to end: in pieces this large, not a
+// header and a text at a time.
+constexpr std::size_t kReadAheadBytes = 64 * 1024;
+
 // Writes the message's blocks; false when one could not be written.
 bool WriteBlocks(BuildContext& context, const Layout* layout, BulletinMessage& message,
                  RebuildState& state) {
@@ -115,12 +119,14 @@ bool BuildAll(door::Session& s, BuildContext& context, RebuildState& state,
     Report(s, "Rebuild stopped: cannot open " + messagePath + ErrorText(rc));
     return false;
   }
+  file->ReadAhead(kReadAheadBytes);
+  // Rewrites put a new file in place: the one open keeps its size.
+  const std::int64_t size = file->Size();
   for (bool first = true;; first = false) {
     if (!first) terminal::AnsiPrint(s, kProgressColour);
     terminal::NewLines(s, 1);
     terminal::DoorPrint(s, "     #" + common::DecimalText(state.messageCounter + 1) + " Building..",
                         terminal::Bell::kOff, terminal::LineEnd::kOff);
-    const std::int64_t size = file->Size();
     if (state.position >= size || state.messageCounter >= kMaxBuiltMessages) return true;
     BulletinMessage message;
     int error = 0;

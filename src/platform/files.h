@@ -50,6 +50,11 @@ class File {
   virtual void GatherWrites(std::size_t /*bytes*/) {}
   // Hands kept bytes to the system, without the commit of Flush.
   virtual int SendWrites() { return 0; }
+  // Lets Read take up to bytes at a time from the system and answer the
+  // reads and seeks that follow from them: for a file that is only read and
+  // that no one changes in place meanwhile (the door's rewrites put a new
+  // file in its place).
+  virtual void ReadAhead(std::size_t /*bytes*/) {}
 };
 
 // Held while it lives: an exclusive lock that serialises rewrites across nodes.

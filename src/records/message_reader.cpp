@@ -7,6 +7,10 @@
 
 namespace inkpost::records {
 
+namespace {
+constexpr std::size_t kWalkReadAhead = 16 * 1024;
+}  // namespace
+
 int ReadNewsHeader(platform::File& file, std::int64_t offset, NewsHeader& header,
                    std::int64_t& nextOffset) {
   std::uint8_t bytes[kHeaderSize];
@@ -92,6 +96,8 @@ int WalkMessageFile(platform::Files& files, std::string_view name, MessageIndex&
   const int rc = files.Open(name, platform::Access::kRead, platform::Share::kDenyNone, file);
   if (rc == platform::dos_error::kFileNotFound) return 0;
   if (rc) return rc;
+  // Headers are a message apart: a read each would cost more than the bytes between.
+  file->ReadAhead(kWalkReadAhead);
   return WalkMessages(*file, index, keep, sought, abandon);
 }
 

@@ -23,6 +23,7 @@ class ForwardingFile : public platform::File {
   int Flush() override { return inner_->Flush(); }
   void GatherWrites(std::size_t bytes) override { inner_->GatherWrites(bytes); }
   int SendWrites() override { return inner_->SendWrites(); }
+  void ReadAhead(std::size_t bytes) override { inner_->ReadAhead(bytes); }
 
  protected:
   platform::File& inner() { return *inner_; }

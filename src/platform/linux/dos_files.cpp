@@ -11,7 +11,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <ctime>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -61,6 +63,7 @@ class HostFile : public File {
     got = 0;
     if (int rc = Send()) return rc;
     auto* out = static_cast<char*>(buffer);
+    if (ahead_) return ReadFromWindow(out, size, got);
     while (got < size) {
       const ssize_t n = ::read(fd_, out + got, size - got);
       if (n < 0) {
@@ -74,6 +77,12 @@ class HostFile : public File {
   }
 
   int Write(const void* data, std::size_t size) override {
+    if (ahead_) {
+      if (DropWindow() < 0) return DosError(errno);
+      const int rc = WriteOut(data, size);
+      position_ = ::lseek(fd_, 0, SEEK_CUR);
+      return rc;
+    }
     if (gather_ == 0) return WriteOut(data, size);
     if (kept_.size() + size > gather_) {
       if (int rc = Send()) return rc;
@@ -85,10 +94,20 @@ class HostFile : public File {
 
   int Seek(std::int64_t offset) override {
     if (int rc = Send()) return rc;
+    if (ahead_ && offset >= 0) {
+      position_ = offset;
+      return 0;
+    }
     return ::lseek(fd_, offset, SEEK_SET) < 0 ? DosError(errno) : 0;
   }
   int SeekEnd() override {
     if (int rc = Send()) return rc;
+    if (ahead_) {
+      const std::int64_t size = Size();
+      if (size < 0) return DosError(errno);
+      position_ = size;
+      return 0;
+    }
     return ::lseek(fd_, 0, SEEK_END) < 0 ? DosError(errno) : 0;
   }
   std::int64_t Size() override {
@@ -101,10 +120,22 @@ class HostFile : public File {
     return ::fdatasync(fd_) == 0 ? 0 : DosError(errno);
   }
   void GatherWrites(std::size_t bytes) override {
+    if (ahead_ && DropWindow() < 0) return;
+    ahead_ = 0;
     gather_ = bytes;
     kept_.reserve(bytes);
   }
   int SendWrites() override { return Send(); }
+  void ReadAhead(std::size_t bytes) override {
+    if (Send() != 0) return;
+    const off_t at = ::lseek(fd_, 0, SEEK_CUR);
+    if (at < 0) return;
+    gather_ = 0;
+    ahead_ = bytes;
+    position_ = at;
+    window_ = std::make_unique<char[]>(bytes);
+    windowLength_ = 0;
+  }
 
  private:
   int WriteOut(const void* data, std::size_t size) {
@@ -129,9 +160,53 @@ class HostFile : public File {
     return rc;
   }
 
+  int ReadFromWindow(char* out, std::size_t size, std::size_t& got) {
+    while (got < size) {
+      if (position_ < windowStart_ ||
+          position_ >= windowStart_ + static_cast<std::int64_t>(windowLength_)) {
+        if (int rc = FillWindow()) return rc;
+        if (windowLength_ == 0) break;  // the end
+      }
+      const auto at = static_cast<std::size_t>(position_ - windowStart_);
+      const std::size_t n = std::min(size - got, windowLength_ - at);
+      std::memcpy(out + got, window_.get() + at, n);
+      got += n;
+      position_ += static_cast<std::int64_t>(n);
+    }
+    return 0;
+  }
+  int FillWindow() {
+    windowStart_ = position_;
+    windowLength_ = 0;
+    while (windowLength_ < ahead_) {
+      const ssize_t n = ::pread(fd_, window_.get() + windowLength_, ahead_ - windowLength_,
+                                position_ + static_cast<std::int64_t>(windowLength_));
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        windowLength_ = 0;
+        return DosError(errno);
+      }
+      if (n == 0) break;
+      windowLength_ += static_cast<std::size_t>(n);
+    }
+    return 0;
+  }
+  // Back to the system's file position; what was read ahead is forgotten.
+  off_t DropWindow() {
+    windowLength_ = 0;
+    return ::lseek(fd_, position_, SEEK_SET);
+  }
+
   int fd_;
   std::size_t gather_ = 0;
   std::string kept_;
+  // Reading ahead: position_ is the file position, window_ holds
+  // windowLength_ bytes from windowStart_ on.
+  std::size_t ahead_ = 0;
+  std::int64_t position_ = 0;
+  std::unique_ptr<char[]> window_;
+  std::int64_t windowStart_ = 0;
+  std::size_t windowLength_ = 0;
 };
 
 class HostLock : public Lock {

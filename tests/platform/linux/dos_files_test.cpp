@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 
 #include "support/file_size_limit.h"
@@ -207,6 +208,42 @@ TEST_F(DosFilesTest, AGatheredWriteThatFailsIsReportedByTheCallThatSendsIt) {
   ASSERT_EQ(f->Write("mnopqr", 6), 0);
   EXPECT_EQ(f->Size(), -1);
   EXPECT_EQ(dir.Read("News/OUT.TXT").substr(0, 6), "abcdef");
+}
+
+// Reads and seeks answered from what was read ahead give what the file
+// itself gives, across the window's edges, past the end and after a write.
+TEST_F(DosFilesTest, ReadingAheadReadsWhatTheFileHolds) {
+  const struct {
+    std::int64_t seek;  // -1: none, -2: to the end
+    std::size_t size;
+    const char* write;  // written instead of a read when not null
+  } kSteps[] = {{-1, 3, nullptr}, {-1, 7, nullptr}, {18, 5, nullptr}, {25, 1, nullptr},
+                {2, 20, nullptr}, {-2, 4, nullptr}, {4, 0, "XY"},     {-1, 3, nullptr},
+                {0, 8, nullptr},  {-1, 0, "Z"},     {8, 4, nullptr}};
+  std::string results[2];
+  for (const bool ahead : {false, true}) {
+    dir.Write("News/IN.TXT", "0123456789abcdefghij");
+    std::unique_ptr<File> f;
+    ASSERT_EQ(files.Open("IN.TXT", Access::kReadWrite, Share::kDenyNone, f), 0);
+    if (ahead) f->ReadAhead(8);
+    for (const auto& step : kSteps) {
+      if (step.seek == -2) {
+        ASSERT_EQ(f->SeekEnd(), 0);
+      } else if (step.seek >= 0) {
+        ASSERT_EQ(f->Seek(step.seek), 0);
+      }
+      if (step.write) {
+        ASSERT_EQ(f->Write(step.write, std::strlen(step.write)), 0);
+        continue;
+      }
+      std::string got(step.size, '\0');
+      std::size_t n = 0;
+      ASSERT_EQ(f->Read(got.data(), got.size(), n), 0);
+      results[ahead] += got.substr(0, n) + "|";
+    }
+  }
+  EXPECT_EQ(results[0], "012|3456789|ij||23456789abcdefghij||678|0123XY67|Z9ab|");
+  EXPECT_EQ(results[1], results[0]);
 }
 
 }  // namespace
