@@ -27,7 +27,8 @@ constexpr short kGone = POLLHUP | POLLERR | POLLNVAL;
 constexpr int kLastScreenDrainMs = 500;
 // Work that never waits still shows its progress on both screens this often.
 constexpr long long kBusyFlushMs = 100;
-constexpr unsigned kLooksPerKeyboardRead = 16;
+constexpr unsigned kLooksPerClockCheck = 16;
+constexpr long long kKeyReadGapMs = 2;
 
 const char* Environment(const char* name) { return std::getenv(name); }
 
@@ -77,10 +78,13 @@ LinuxMachine::LinuxMachine(const PlatformSettings& settings)
       keyboard_([this] {
         // Long work looks at the keyboard but does not wait: both screens are
         // still brought up to date every so often. A display looks twice a
-        // line, so only every few looks reach the terminal and the clock;
-        // a wait reads the keys itself.
-        if (keyboardLooks_++ % kLooksPerKeyboardRead != 0) return;
-        if (MonotonicMilliseconds() - lastFlushMs_ >= kBusyFlushMs) Flush();
+        // line, so only every few looks ask the clock, and the terminal is
+        // read at most every few milliseconds; a wait reads the keys itself.
+        if (keyboardLooks_++ % kLooksPerClockCheck != 0) return;
+        const long long now = MonotonicMilliseconds();
+        if (now - lastFlushMs_ >= kBusyFlushMs) Flush();
+        if (now - lastKeyReadMs_ < kKeyReadGapMs) return;
+        lastKeyReadMs_ = now;
         ReadKeys();
         ExpireKeys();
       }),

@@ -127,6 +127,7 @@ class LinuxMachine : public Machine {
   std::array<std::string, PlatformSettings::kSerialPorts> lineProblem_;
   long long lastFlushMs_ = 0;
   unsigned keyboardLooks_ = 0;
+  long long lastKeyReadMs_ = 0;
 };
 
 }  // namespace inkpost::platform

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <chrono>
 #include <map>
 #include <thread>
 
@@ -93,6 +94,17 @@ TEST_F(LinuxMachineTest, KeysTypedOnTheSysopsTerminalReachTheKeyboard) {
   pty_.Type("\x1bOP\r");
   EXPECT_EQ(NextKey(machine), 0x3B00);
   EXPECT_EQ(NextKey(machine), 0x1C0D);
+}
+
+TEST_F(LinuxMachineTest, WorkThatNeverWaitsStillSeesTheSysopsKeys) {
+  LinuxMachine machine;
+  pty_.Type("\x1bOQ");  // F2
+  // Looks without a wait, as a display makes them, until the key is there.
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(PtyPair::kPatienceMs);
+  int looks = 0;
+  while (machine.keyboard().Peek() == 0 && std::chrono::steady_clock::now() < deadline) ++looks;
+  EXPECT_EQ(machine.keyboard().Read(), 0x3C00) << looks << " looks";
 }
 
 TEST_F(LinuxMachineTest, TextPastedFasterThanTheDoorReadsIsKeptWhole) {
