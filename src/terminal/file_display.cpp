@@ -8,7 +8,8 @@
 // file that exists but cannot be opened (locked by another node) shows
 // nothing, not even a line end; and each block is read for what it really
 // holds, so a file that shrinks while it is shown ends the display early
-// instead of showing stale bytes.
+// instead of showing stale bytes (from the system's side, 16 blocks come at
+// once: a file cut short in place ends the display within them).
 #include "terminal/file_display.h"
 
 #include <algorithm>
@@ -32,6 +33,7 @@ namespace {
 namespace key = door::key;
 
 constexpr std::size_t kBlockSize = 1024;
+constexpr std::size_t kBlocksPerSystemRead = 16;
 constexpr char kLineFeed = '\n';
 constexpr char kNoPaging = '{';
 constexpr char kAnyKeyPaging = '@';
@@ -156,6 +158,9 @@ void ShowTextFile(door::Session& s, std::string_view name) {
   s.page.lineCount = 0;
   s.machine.video().ShowCursor(false);
 
+  // The blocks come from the system several at a time: what is shown is a
+  // working copy or a file that is replaced whole, never changed in place.
+  file->ReadAhead(kBlockSize * kBlocksPerSystemRead);
   DisplayLoop(s, *file);
 
   file.reset();
