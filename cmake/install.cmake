@@ -34,6 +34,8 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION comm)
-# dpkg-shlibdeps names the run-time libraries (libc6, libstdc++6, libtermkey1).
+# dpkg-shlibdeps names the linked run-time libraries (libc6, libstdc++6);
+# libtermkey1 is loaded only with a sysop's console, so it is named here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libtermkey1 (>= 0.22)")
 include(CPack)

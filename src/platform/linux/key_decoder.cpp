@@ -1,12 +1,11 @@
 #include "platform/linux/key_decoder.h"
 
-#include <termkey.h>
-
 #include <algorithm>
 #include <array>
 
 #include "platform/keyboard.h"
 #include "platform/linux/cp437.h"
+#include "platform/linux/termkey_library.h"
 
 namespace inkpost::platform {
 namespace {
@@ -123,18 +122,21 @@ std::optional<std::uint16_t> ToKeyWord(const TermKeyKey& key) {
   }
 }
 
-TermKey* NewTermKey(const std::string& term) {
-  TermKey* tk = termkey_new_abstract(term.c_str(), kFlags);
-  return tk ? tk : termkey_new_abstract(kFallbackTerm, kFlags);
+TermKey* NewTermKey(const TermKeyLibrary* lib, const std::string& term) {
+  if (!lib) return nullptr;
+  TermKey* tk = lib->newAbstract(term.c_str(), kFlags);
+  return tk ? tk : lib->newAbstract(kFallbackTerm, kFlags);
 }
 
 }  // namespace
 
 KeyDecoder::KeyDecoder(const std::string& term)
-    : termkey_(NewTermKey(term)), escapeWaitMs_(termkey_ ? termkey_get_waittime(termkey_) : 0) {}
+    : lib_(LoadTermKey(&problem_)),
+      termkey_(NewTermKey(lib_, term)),
+      escapeWaitMs_(termkey_ ? lib_->getWaitTime(termkey_) : 0) {}
 
 KeyDecoder::~KeyDecoder() {
-  if (termkey_) termkey_destroy(termkey_);
+  if (termkey_) lib_->destroy(termkey_);
 }
 
 void KeyDecoder::Push(std::string_view bytes, long long nowMs, std::vector<std::uint16_t>& keys) {
@@ -155,7 +157,7 @@ void KeyDecoder::Push(std::string_view bytes, long long nowMs, std::vector<std::
   std::string_view rest = input;
   bool incomplete = false;
   while (!rest.empty()) {
-    const std::size_t taken = termkey_push_bytes(termkey_, rest.data(), rest.size());
+    const std::size_t taken = lib_->pushBytes(termkey_, rest.data(), rest.size());
     rest.remove_prefix(std::min(taken, rest.size()));
     incomplete = Drain(keys);
     if (taken == 0) break;  // buffer full of something it cannot decode
@@ -170,7 +172,7 @@ void KeyDecoder::Push(std::string_view bytes, long long nowMs, std::vector<std::
 bool KeyDecoder::Drain(std::vector<std::uint16_t>& keys) {
   TermKeyKey key;
   TermKeyResult result;
-  while ((result = termkey_getkey(termkey_, &key)) == TERMKEY_RES_KEY) {
+  while ((result = lib_->getKey(termkey_, &key)) == TERMKEY_RES_KEY) {
     if (auto word = ToKeyWord(key)) keys.push_back(*word);
   }
   return result == TERMKEY_RES_AGAIN;
@@ -179,11 +181,11 @@ bool KeyDecoder::Drain(std::vector<std::uint16_t>& keys) {
 void KeyDecoder::Expire(long long nowMs, std::vector<std::uint16_t>& keys) {
   if (!partialSince_ || nowMs - *partialSince_ < escapeWaitMs_) return;
   if (!heldBack_.empty()) {
-    termkey_push_bytes(termkey_, heldBack_.data(), heldBack_.size());
+    lib_->pushBytes(termkey_, heldBack_.data(), heldBack_.size());
     heldBack_.clear();
   }
   TermKeyKey key;
-  while (termkey_getkey_force(termkey_, &key) == TERMKEY_RES_KEY) {
+  while (lib_->getKeyForce(termkey_, &key) == TERMKEY_RES_KEY) {
     if (auto word = ToKeyWord(key)) keys.push_back(*word);
   }
   partialSince_.reset();

@@ -19,6 +19,8 @@ typedef struct TermKey TermKey;
 
 namespace inkpost::platform {
 
+struct TermKeyLibrary;
+
 class KeyDecoder {
  public:
   // term: the terminal type, as in TERM (unknown types still decode the
@@ -37,11 +39,15 @@ class KeyDecoder {
   // Milliseconds until Expire would act, or -1 when nothing is incomplete.
   int MillisecondsToExpiry(long long nowMs) const;
   int escapeWaitMs() const { return escapeWaitMs_; }
+  // Why no key is ever decoded (libtermkey could not be loaded); empty when it was.
+  const std::string& problem() const { return problem_; }
 
  private:
   // Appends the complete keys; true when an incomplete sequence is left.
   bool Drain(std::vector<std::uint16_t>& keys);
 
+  std::string problem_;
+  const TermKeyLibrary* lib_;
   TermKey* termkey_;
   int escapeWaitMs_;
   std::optional<long long> partialSince_;

@@ -93,6 +93,8 @@ LinuxMachine::LinuxMachine(const PlatformSettings& settings)
       shell_(terminal_.get(), settings_.shell, [this] { renderer_.Invalidate(); }),
       ports_([this](int portIndex) { return line(portIndex); }, MonotonicMilliseconds),
       log_(settings_.log) {
+  if (decoder_ && !decoder_->problem().empty())
+    keysProblem_ = "the sysop's keys are not read: " + decoder_->problem();
   for (int drive = 0; drive < PlatformSettings::kDrives; ++drive) {
     if (!settings_.driveRoots[drive].empty())
       files_.SetDriveRoot(drive, settings_.driveRoots[drive]);
@@ -113,7 +115,7 @@ LinuxMachine::~LinuxMachine() {
 
 void LinuxMachine::TellStandardError() {
   std::string text;
-  for (const std::string& line : {ending_, log_.problem()}) {
+  for (const std::string& line : {ending_, keysProblem_, log_.problem()}) {
     if (!line.empty()) text += "inkpost: " + line + "\n";
   }
   if (text.empty() || StandardErrorIsTheLine()) return;

@@ -124,6 +124,7 @@ class LinuxMachine : public Machine {
   PcPorts ports_;
   LogFile log_;
   std::string ending_;
+  std::string keysProblem_;  // told on standard error at the end, as the ending is
   std::array<std::string, PlatformSettings::kSerialPorts> lineProblem_;
   long long lastFlushMs_ = 0;
   unsigned keyboardLooks_ = 0;

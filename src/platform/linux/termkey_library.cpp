@@ -1,0 +1,51 @@
+#include "platform/linux/termkey_library.h"
+
+#include <dlfcn.h>
+
+#include <cstring>
+
+namespace inkpost::platform {
+namespace {
+
+// The soname of the interface termkey.h describes.
+constexpr char kLibrary[] = "libtermkey.so.1";
+
+struct Loaded {
+  TermKeyLibrary library;
+  bool ok = false;
+  std::string problem;
+};
+
+template <typename Function>
+bool Resolve(void* handle, const char* name, Function& function) {
+  void* symbol = dlsym(handle, name);
+  std::memcpy(&function, &symbol, sizeof function);  // object to function pointer
+  return symbol != nullptr;
+}
+
+Loaded Load() {
+  Loaded loaded;
+  void* handle = dlopen(kLibrary, RTLD_NOW | RTLD_LOCAL);
+  TermKeyLibrary& t = loaded.library;
+  loaded.ok = handle != nullptr && Resolve(handle, "termkey_new_abstract", t.newAbstract) &&
+              Resolve(handle, "termkey_destroy", t.destroy) &&
+              Resolve(handle, "termkey_get_waittime", t.getWaitTime) &&
+              Resolve(handle, "termkey_push_bytes", t.pushBytes) &&
+              Resolve(handle, "termkey_getkey", t.getKey) &&
+              Resolve(handle, "termkey_getkey_force", t.getKeyForce);
+  if (!loaded.ok) {
+    const char* why = dlerror();
+    loaded.problem = why != nullptr ? why : std::string(kLibrary) + ": cannot be loaded";
+  }
+  return loaded;
+}
+
+}  // namespace
+
+const TermKeyLibrary* LoadTermKey(std::string* problem) {
+  static const Loaded loaded = Load();
+  if (problem != nullptr) *problem = loaded.problem;
+  return loaded.ok ? &loaded.library : nullptr;
+}
+
+}  // namespace inkpost::platform
