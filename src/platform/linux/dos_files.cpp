@@ -156,7 +156,14 @@ class HostFile : public File {
   int Send() {
     if (kept_.empty()) return 0;
     const int rc = WriteOut(kept_.data(), kept_.size());
+    sent_ += kept_.size();
     kept_.clear();
+    if (rc == 0 && sent_ >= kStartOnDiskBytes) {
+      // Started now, the disk's work overlaps the writer's; a commit at the
+      // end waits for the last piece only. Nothing is promised by it.
+      ::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
+      sent_ = 0;
+    }
     return rc;
   }
 
@@ -198,8 +205,10 @@ class HostFile : public File {
   }
 
   int fd_;
+  static constexpr std::size_t kStartOnDiskBytes = 1024 * 1024;
   std::size_t gather_ = 0;
   std::string kept_;
+  std::size_t sent_ = 0;  // gathered bytes sent since the disk was last set to work
   // Reading ahead: position_ is the file position, window_ holds
   // windowLength_ bytes from windowStart_ on.
   std::size_t ahead_ = 0;
