@@ -122,13 +122,13 @@ bool BuildAll(door::Session& s, BuildContext& context, RebuildState& state,
   file->ReadAhead(kReadAheadBytes);
   // Rewrites put a new file in place: the one open keeps its size.
   const std::int64_t size = file->Size();
+  BulletinMessage message;  // its strings serve every message
   for (bool first = true;; first = false) {
     if (!first) terminal::AnsiPrint(s, kProgressColour);
     terminal::NewLines(s, 1);
     terminal::DoorPrint(s, "     #" + common::DecimalText(state.messageCounter + 1) + " Building..",
                         terminal::Bell::kOff, terminal::LineEnd::kOff);
     if (state.position >= size || state.messageCounter >= kMaxBuiltMessages) return true;
-    BulletinMessage message;
     int error = 0;
     const ReadOutcome outcome = ReadNextMessage(*file, size, state, message, error);
     if (outcome == ReadOutcome::kEnd) return true;

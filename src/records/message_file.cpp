@@ -128,29 +128,51 @@ std::string EncodeMessageText(const std::vector<std::string>& lines) {
 }
 
 std::vector<std::string> DecodeMessageText(std::string_view stored, int maxBytes) {
-  stored = stored.substr(0, static_cast<std::size_t>(std::max(maxBytes, 0)));
   std::vector<std::string> lines;
-  lines.reserve(static_cast<std::size_t>(kMaxLines));
-  std::string current;
-  current.reserve(kLineWidth);
-  const auto put = [&](char c) {
-    current += c;
-    if (current.size() == static_cast<std::size_t>(kLineWidth)) {
-      lines.push_back(std::move(current));
-      current.clear();
-      current.reserve(kLineWidth);  // one allocation a line, not a regrowth
+  DecodeMessageText(stored, maxBytes, lines);
+  return lines;
+}
+
+void DecodeMessageText(std::string_view stored, int maxBytes, std::vector<std::string>& lines) {
+  stored = stored.substr(0, static_cast<std::size_t>(std::max(maxBytes, 0)));
+  constexpr auto kWidth = static_cast<std::size_t>(kLineWidth);
+  constexpr auto kMost = static_cast<std::size_t>(kMaxLines);
+  std::size_t whole = 0;   // lines filled
+  std::size_t column = 0;  // characters in the line after them
+  // Appends count characters, from text or blanks when text is null.
+  const auto put = [&](const char* text, std::size_t count) {
+    while (count > 0 && whole < kMost) {
+      if (column == 0 && whole == lines.size()) lines.emplace_back().reserve(kWidth);
+      std::string& line = lines[whole];
+      if (column == 0) line.clear();
+      const std::size_t n = std::min(count, kWidth - column);
+      if (text) {
+        line.append(text, n);
+        text += n;
+      } else {
+        line.append(n, ' ');
+      }
+      count -= n;
+      column += n;
+      if (column == kWidth) {
+        ++whole;
+        column = 0;
+      }
     }
   };
-  for (const char c : stored) {
-    if (lines.size() == static_cast<std::size_t>(kMaxLines)) break;
-    if (static_cast<std::uint8_t>(c) == blankLineByte) {
-      for (int i = 0; i < kLineWidth && lines.size() < static_cast<std::size_t>(kMaxLines); ++i)
-        put(' ');
-    } else {
-      put(c);
+  const char blank = static_cast<char>(blankLineByte);
+  for (std::size_t at = 0; at < stored.size() && whole < kMost;) {
+    if (stored[at] == blank) {
+      put(nullptr, kWidth);
+      ++at;
+      continue;
     }
+    std::size_t run = stored.find(blank, at);
+    if (run == std::string_view::npos) run = stored.size();
+    put(stored.data() + at, run - at);
+    at = run;
   }
-  return lines;
+  lines.resize(whole);  // a line left unfilled is no line
 }
 
 }  // namespace inkpost::records

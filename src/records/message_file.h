@@ -55,5 +55,7 @@ std::string TwelveHourTime(std::string_view timeText);  // hh:mmam / hh:mmpm
 std::string EncodeMessageText(const std::vector<std::string>& lines);
 // Lines of 60 characters from stored text (at most maxBytes of it used).
 std::vector<std::string> DecodeMessageText(std::string_view stored, int maxBytes = kMaxTextRead);
+// The same into lines, whose strings are used again.
+void DecodeMessageText(std::string_view stored, int maxBytes, std::vector<std::string>& lines);
 
 }  // namespace inkpost::records

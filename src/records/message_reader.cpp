@@ -24,15 +24,15 @@ int ReadNewsHeader(platform::File& file, std::int64_t offset, NewsHeader& header
 
 int ReadMessageText(platform::File& file, std::int64_t offset, std::int16_t textLength,
                     std::vector<std::string>& lines) {
-  lines.clear();
   const std::size_t wanted =
       static_cast<std::size_t>(std::clamp<int>(textLength, 0, kMaxTextEdited));
-  std::string stored(wanted, '\0');
+  char stored[kMaxTextEdited];
   std::size_t got = 0;
-  if (int rc = common::ReadFullyAt(file, offset + kHeaderSize, stored.data(), wanted, got))
+  if (int rc = common::ReadFullyAt(file, offset + kHeaderSize, stored, wanted, got)) {
+    lines.clear();
     return rc;
-  stored.resize(got);
-  lines = DecodeMessageText(stored, kMaxTextEdited);
+  }
+  DecodeMessageText(std::string_view(stored, got), kMaxTextEdited, lines);
   return 0;
 }
 

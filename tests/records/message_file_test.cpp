@@ -86,7 +86,12 @@ TEST(MessageTextTest, Decodes) {
       {"no more than 100 lines, however many 255s", std::string(150, '\xFF'),
        std::vector<std::string>(100, kBlank60)},
   };
-  for (const auto& c : cases) EXPECT_EQ(DecodeMessageText(c.stored), c.lines) << c.what;
+  std::vector<std::string> reused(3, "lines of an earlier text");
+  for (const auto& c : cases) {
+    EXPECT_EQ(DecodeMessageText(c.stored), c.lines) << c.what;
+    DecodeMessageText(c.stored, kMaxTextRead, reused);
+    EXPECT_EQ(reused, c.lines) << c.what << ", into lines used before";
+  }
 }
 
 TEST(PackedDateTimeTest, PacksTheClock) {
