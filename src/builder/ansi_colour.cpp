@@ -1,5 +1,7 @@
 #include "builder/ansi_colour.h"
 
+#include <array>
+
 #include "platform/pc_colours.h"
 
 namespace inkpost::builder {
@@ -10,11 +12,10 @@ constexpr int kForegroundBase = 30;
 constexpr int kBackgroundBase = 40;
 constexpr int kBlinkFlag = 16;
 constexpr int kBrightFlag = 8;
+constexpr int kAttributes = 256;
 
-}  // namespace
-
-std::string AttributeToAnsi(std::int16_t attribute) {
-  const int low = attribute & 0xFF;
+// The sequence of one low byte of an attribute.
+std::string Sequence(int low) {
   int fg = (low & 0x0F) + ((low & 0x80) ? kBlinkFlag : 0);
   const int bg = (low >> 4) & 0x07;
   bool blink = false;
@@ -35,7 +36,20 @@ std::string AttributeToAnsi(std::int16_t attribute) {
   return "\x1b[0;" + codes;
 }
 
-std::string TextLineColour(const records::ConferenceRecord& conference, int lineNumber) {
+}  // namespace
+
+// Every block asks for its colours line by line: made once, on the first ask.
+const std::string& AttributeToAnsi(std::int16_t attribute) {
+  static const std::array<std::string, kAttributes> kTable = [] {
+    std::array<std::string, kAttributes> table;
+    for (int low = 0; low < kAttributes; ++low)
+      table[static_cast<std::size_t>(low)] = Sequence(low);
+    return table;
+  }();
+  return kTable[static_cast<std::size_t>(attribute & 0xFF)];
+}
+
+const std::string& TextLineColour(const records::ConferenceRecord& conference, int lineNumber) {
   return AttributeToAnsi(lineNumber % 2 == 1 ? conference.colorLine2 : conference.colorLine1);
 }
 

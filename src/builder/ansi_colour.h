@@ -19,9 +19,9 @@ inline constexpr std::string_view kBrightYellowOnBlack = "\x1b[1;33;40m";
 
 // Only the low 8 bits of the setting count. Blink without bright does not
 // switch off a bold left on from before.
-std::string AttributeToAnsi(std::int16_t attribute);
+const std::string& AttributeToAnsi(std::int16_t attribute);
 
 // Line 1 of a block in colorLine2, line 2 in colorLine1, and so on.
-std::string TextLineColour(const records::ConferenceRecord& conference, int lineNumber);
+const std::string& TextLineColour(const records::ConferenceRecord& conference, int lineNumber);
 
 }  // namespace inkpost::builder

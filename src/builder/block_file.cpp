@@ -46,9 +46,13 @@ void CutBack(platform::Files& files, const std::string& path, std::unique_ptr<Fi
 int AppendBlock(BuildContext& context, RebuildState& state, const std::string& nameField,
                 std::string_view bytes) {
   platform::Files& files = context.session.machine.files();
-  const std::string path = records::ConferenceFilePath(context.conference, nameField);
   bool first = false;
-  RebuildState::Output& output = WorkingFile(state, context.conference, path, first);
+  RebuildState::Output* known = OutputOfField(state, nameField);
+  RebuildState::Output& output =
+      known ? *known
+            : WorkingFile(state, context.conference,
+                          records::ConferenceFilePath(context.conference, nameField), first);
+  if (!known) output.fields.push_back(nameField);
   int rc = 0;
   if (!output.file) {
     rc = first ? files.Create(output.work, output.file)
@@ -68,7 +72,7 @@ int AppendBlock(BuildContext& context, RebuildState& state, const std::string& n
   }
   if (rc) {
     output.file.reset();
-    state.failedPath = path;
+    state.failedPath = records::ConferenceFilePath(context.conference, nameField);
   }
   return rc;
 }
@@ -79,10 +83,10 @@ void ShowMarks(door::Session& s, int count) {
 }
 
 int WriteBulletinBlock(BuildContext& context, RebuildState& state, const std::string& nameField,
-                       int marks, const std::string& block) {
+                       int marks, std::string block) {
   ShowMarks(context.session, marks);
-  return AppendBlock(context, state, nameField,
-                     block + ClosingCharacter(context.conference.trailerChar));
+  block += ClosingCharacter(context.conference.trailerChar);
+  return AppendBlock(context, state, nameField, block);
 }
 
 }  // namespace inkpost::builder

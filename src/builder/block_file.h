@@ -27,6 +27,6 @@ void ShowMarks(door::Session& s, int count);
 // A layout's block: its marks on the screens, then the block and the closing
 // character appended to the bulletin named by nameField.
 int WriteBulletinBlock(BuildContext& context, RebuildState& state, const std::string& nameField,
-                       int marks, const std::string& block);
+                       int marks, std::string block);
 
 }  // namespace inkpost::builder

@@ -34,36 +34,76 @@ constexpr const char* kMonthNames[] = {"January",   "February", "March",    "Apr
                                        "September", "October",  "November", "December"};
 
 // Column 1 a blank, column 2 left, columns 3 to 69 fill, column 70 right, column 71 a blank.
-std::string Frame(char left, const std::string& inside, char right) {
-  return " " + std::string(1, left) + inside + std::string(1, right) + " ";
+std::string Frame(char left, std::string_view inside, char right) {
+  std::string line;
+  line.reserve(kWidth);
+  line += ' ';
+  line += left;
+  line += inside;
+  line += right;
+  line += ' ';
+  return line;
 }
 
 std::string InnerBox(char left, char fill, char right) {
-  return "  " + std::string(1, left) + Repeat(kInnerInsideWidth, fill) + std::string(1, right) +
-         "  ";
+  std::string box = "  ";
+  box += left;
+  box.append(kInnerInsideWidth, fill);
+  box += right;
+  box += "  ";
+  return box;
 }
 
-std::string InsideBlanks() { return Repeat(kInsideWidth, ' '); }
+// The template lines that hold no text of a message, made once.
+struct Templates {
+  std::string top = Frame(kTopLeft, Repeat(kInsideWidth, kHorizontal), kTopRight);
+  std::string blank = Frame(kVertical, Repeat(kInsideWidth, ' '), kVertical);
+  std::string innerTop = Frame(kVertical, InnerBox(kTopLeft, kHorizontal, kTopRight), kVertical);
+  std::string inner = Frame(kVertical, InnerBox(kVertical, ' ', kVertical), kVertical);
+  std::string innerBottom =
+      Frame(kVertical, InnerBox(kBottomLeft, kHorizontal, kBottomRight), kVertical);
+  std::string bottom = Frame(kBottomLeft, Repeat(kInsideWidth, kHorizontal), kBottomRight);
+};
 
-std::string Centred(std::string line, const std::string& text) {
+const Templates& Template() {
+  static const Templates kTemplates;
+  return kTemplates;
+}
+
+void Centre(std::string& line, const std::string& text) {
   const std::string trimmed = common::TrimTrailingBlanks(text);
   PlaceText(line, CentringOffset(kCentringSpan, static_cast<int>(trimmed.size())), trimmed);
-  return line;
 }
 
 // Border before columns 1 and 2, colour over columns 3 to 69, border again
 // over columns 70 and 71.
-std::string Framed(const std::string& border, const std::string& colour, const std::string& line) {
-  return border + Columns(line, 1, 2) + colour + Columns(line, 3, 69) + border +
-         Columns(line, 70, 71) + std::string(resetSequence);
+void AddFramed(std::string& block, std::string_view border, std::string_view colour,
+               std::string_view line) {
+  block += border;
+  block += line.substr(0, 2);
+  block += colour;
+  block += line.substr(2, 67);
+  block += border;
+  block += line.substr(69, 2);
+  block += resetSequence;
+  block += common::kCrLf;
 }
 
-std::string Plain(const std::string& border, const std::string& line) {
-  return std::string(resetSequence) + border + line + std::string(resetSequence);
+void AddPlain(std::string& block, std::string_view border, std::string_view line) {
+  block += resetSequence;
+  block += border;
+  block += line;
+  block += resetSequence;
+  block += common::kCrLf;
 }
 
 std::string WithReset(std::int16_t attribute) {
   return std::string(resetSequence) + AttributeToAnsi(attribute);
+}
+
+// Room for a block of this many text lines, each at most this long.
+std::size_t BlockSize(const BulletinMessage& message, std::size_t lineBytes) {
+  return (message.lines.size() + 12) * lineBytes;
 }
 
 }  // namespace
@@ -78,34 +118,29 @@ std::string LongDate(const BulletinMessage& message) {
 
 Page FillPage(const BulletinMessage& message, const RebuildState& state,
               const records::ConferenceRecord& conference) {
+  const Templates& t = Template();
   Page p;
-  const std::string horizontal = Repeat(kInsideWidth, kHorizontal);
-  p.t[1] = Frame(kTopLeft, horizontal, kTopRight);
-  p.t[2] = Frame(kVertical, InsideBlanks(), kVertical);
+  p.t[1] = t.top;
+  p.t[2] = t.blank;
   PlaceText(p.t[2], kIssueLabelColumn, "Issue #");
-  p.t[3] = Frame(kVertical, InsideBlanks(), kVertical);
-  p.t[4] = p.t[3];
-  p.t[5] = p.t[3];
+  p.t[3] = t.blank;
+  p.t[4] = t.blank;
+  p.t[5] = t.blank;
   PlaceText(p.t[5], kTitleColumn, "DAILY NEWS");
-  p.t[6] = p.t[3];
-  p.t[7] = p.t[3];
-  p.t[8] = Frame(kVertical, InnerBox(kTopLeft, kHorizontal, kTopRight), kVertical);
-  p.t[9] = Frame(kVertical, InnerBox(kVertical, ' ', kVertical), kVertical);
-  p.t[10] = Frame(kVertical, InnerBox(kBottomLeft, kHorizontal, kBottomRight), kVertical);
-  p.t[11] = Frame(kBottomLeft, horizontal, kBottomRight);
+  p.t[6] = t.blank;
+  p.t[7] = t.blank;
+  p.t[8] = t.innerTop;
+  p.t[9] = t.inner;
+  p.t[10] = t.innerBottom;
+  p.t[11] = t.bottom;
 
   PlaceText(p.t[2], kLongDateColumn, LongDate(message));
   PlaceText(p.t[2], kIssueNumberColumn, common::DecimalText(message.messageNumber));
   PlaceText(p.t[3], kEditionColumn,
             "EDITION: " + common::FixedField(conference.conferenceName, kConferenceNameWidth) +
                 "    EDITOR: " + common::FixedField(conference.sysopName, kSysopNameWidth));
-  p.t[6] = Centred(p.t[6], state.bbsName);
-  p.t[7] = Centred(p.t[7], message.headline);
-  for (const std::string& line : message.lines) {
-    std::string filled = p.t[9];
-    PlaceText(filled, kInnerTextColumn, line);
-    p.textLines.push_back(std::move(filled));
-  }
+  Centre(p.t[6], state.bbsName);
+  Centre(p.t[7], message.headline);
   return p;
 }
 
@@ -113,8 +148,14 @@ std::string AsciiBlock(const BulletinMessage& message, const RebuildState& state
                        const records::ConferenceRecord& conference) {
   const Page p = FillPage(message, state, conference);
   std::string block;
+  block.reserve(BlockSize(message, kWidth + 2));
   for (int i = 1; i <= 9; ++i) AddLine(block, p.t[i]);
-  for (const std::string& line : p.textLines) AddLine(block, line);
+  std::string filled;
+  for (const std::string& line : message.lines) {
+    filled.assign(p.t[9]);
+    PlaceText(filled, kInnerTextColumn, line);
+    AddLine(block, filled);
+  }
   AddLine(block, p.t[10]);
   AddLine(block, p.t[11]);
   AddLine(block, " ");
@@ -123,28 +164,38 @@ std::string AsciiBlock(const BulletinMessage& message, const RebuildState& state
 
 std::string AnsiBlock(const BulletinMessage& message, const RebuildState& state,
                       const records::ConferenceRecord& conference) {
+  constexpr std::size_t kSequences = 64;  // the colours and resets of a line, at most
   const Page p = FillPage(message, state, conference);
   const std::string border = WithReset(conference.colorBorder);
   const std::string header = WithReset(conference.colorHeader);
   const std::string name = WithReset(conference.colorBbsName);
   const std::string headline = WithReset(conference.colorHeadline);
   std::string block;
-  AddLine(block, Plain(border, p.t[1]));
-  AddLine(block, Framed(border, header, p.t[2]));
-  AddLine(block, Framed(border, header, p.t[3]));
-  AddLine(block, Plain(border, p.t[4]));
-  AddLine(block, Framed(border, name, p.t[5]));
-  AddLine(block, Framed(border, name, p.t[6]));
-  AddLine(block, Framed(border, headline, p.t[7]));
-  AddLine(block, Plain(border, p.t[8]));
-  for (std::size_t i = 0; i < p.textLines.size(); ++i) {
-    const std::string& l = p.textLines[i];
-    AddLine(block, border + Columns(l, 1, 5) + TextLineColour(conference, static_cast<int>(i) + 1) +
-                       Columns(l, 6, 66) + border + Columns(l, 67, 71) +
-                       std::string(resetSequence));
+  block.reserve(BlockSize(message, kWidth + 2 + kSequences));
+  AddPlain(block, border, p.t[1]);
+  AddFramed(block, border, header, p.t[2]);
+  AddFramed(block, border, header, p.t[3]);
+  AddPlain(block, border, p.t[4]);
+  AddFramed(block, border, name, p.t[5]);
+  AddFramed(block, border, name, p.t[6]);
+  AddFramed(block, border, headline, p.t[7]);
+  AddPlain(block, border, p.t[8]);
+  std::string filled;
+  for (std::size_t i = 0; i < message.lines.size(); ++i) {
+    filled.assign(p.t[9]);
+    PlaceText(filled, kInnerTextColumn, message.lines[i]);
+    const std::string_view l = filled;
+    block += border;
+    block += l.substr(0, 5);
+    block += TextLineColour(conference, static_cast<int>(i) + 1);
+    block += l.substr(5, 61);
+    block += border;
+    block += l.substr(66, 5);
+    block += resetSequence;
+    block += common::kCrLf;
   }
-  AddLine(block, Plain(border, p.t[10]));
-  AddLine(block, Plain(border, p.t[11]));
+  AddPlain(block, border, p.t[10]);
+  AddPlain(block, border, p.t[11]);
   return block;
 }
 

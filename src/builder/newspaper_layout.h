@@ -24,11 +24,10 @@ constexpr int kWidth = 71;
 // "March 05, 1991"
 std::string LongDate(const BulletinMessage& message);
 
-// The eleven template lines T1 to T11 with the message's texts placed, and
-// one filled inner text line per message line.
+// The eleven template lines T1 to T11 with the message's texts placed; each
+// text line is T9 with the line placed from column 6.
 struct Page {
   std::string t[12];  // t[1] to t[11]; t[0] unused
-  std::vector<std::string> textLines;
 };
 Page FillPage(const BulletinMessage& message, const RebuildState& state,
               const records::ConferenceRecord& conference);

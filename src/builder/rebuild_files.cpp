@@ -74,6 +74,13 @@ RebuildState::Output& WorkingFile(RebuildState& state, const records::Conference
   return o;
 }
 
+RebuildState::Output* OutputOfField(RebuildState& state, const std::string& nameField) {
+  for (RebuildState::Output& o : state.outputs)
+    for (const std::string& field : o.fields)
+      if (field == nameField) return &o;
+  return nullptr;
+}
+
 int SendOutputs(RebuildState& state) {
   for (RebuildState::Output& o : state.outputs) {
     if (!o.file) continue;

@@ -38,6 +38,9 @@ int TakeRebuildLock(platform::Files& files, const records::ConferenceRecord& con
 RebuildState::Output& WorkingFile(RebuildState& state, const records::ConferenceRecord& conference,
                                   const std::string& path, bool& first);
 
+// The output that took blocks for this name field, as spelt; null before.
+RebuildState::Output* OutputOfField(RebuildState& state, const std::string& nameField);
+
 // Hands the blocks the working files still keep to the system: 0, or the
 // error of the first that could not be written (then named by
 // state.failedPath).

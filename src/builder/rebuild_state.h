@@ -42,9 +42,10 @@ struct RebuildState {
   // Output files written in this rebuild, each under a working name of its
   // own until the rebuild is whole (rebuild_files.h).
   struct Output {
-    std::string key;   // the path in upper case: one file however it is spelt
-    std::string path;  // where it is put in the end
-    std::string work;  // where its blocks are written
+    std::string key;                  // the path in upper case: one file however it is spelt
+    std::string path;                 // where it is put in the end
+    std::string work;                 // where its blocks are written
+    std::vector<std::string> fields;  // the name fields, as spelt, whose blocks it takes
     // Held open from its first block to the end of the rebuild, so blocks
     // cost no open; size is what its whole blocks hold.
     std::unique_ptr<platform::File> file;
