@@ -1,9 +1,9 @@
 // inkpost: the door. The BBS starts it in the directory of DOOR.CNF and
 // QUARV.CNF; it returns the exit status of how the call ended.
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <iostream>
 #include <string>
 #include <vector>
 
@@ -15,15 +15,25 @@
 #include "platform/linux/linux_machine.h"
 #include "terminal/work_files.h"
 
+namespace {
+
+// Through stdio, not iostream: a program that includes <iostream> sets up
+// the C++ streams and their locale at start, which the door never uses.
+void Print(std::FILE* stream, const std::string& text) {
+  std::fwrite(text.data(), 1, text.size(), stream);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   using namespace inkpost;
   // Asked alone, so that no BBS command line can be taken for it.
   if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-    std::cout << "inkpost " << INKPOST_VERSION << "\n";
+    Print(stdout, std::string("inkpost ") + INKPOST_VERSION + "\n");
     return 0;
   }
   if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-    std::cout << door::kCommandLineHelp;
+    Print(stdout, door::kCommandLineHelp);
     return 0;
   }
   std::string commandLine;
@@ -35,7 +45,7 @@ int main(int argc, char** argv) {
   }
   const door::CommandLineSettings options = door::ReadCommandLine(args);
   if (!options.error.empty()) {
-    std::cerr << "inkpost: " << options.error << "\n";
+    Print(stderr, "inkpost: " + options.error + "\n");
     return door::exit_status::kStartupFailed;
   }
   platform::PlatformSettings settings = platform::ReadPlatformSettings(std::getenv);
@@ -46,8 +56,8 @@ int main(int argc, char** argv) {
     const std::filesystem::path absolute = std::filesystem::absolute(*options.dropDir, error);
     dropDir = platform::DosNameOfHostPath(settings, absolute.lexically_normal().string());
     if (error || !dropDir) {
-      std::cerr << "inkpost: --drop-dir " << *options.dropDir
-                << " is on no DOS drive (see INKPOST_DRIVE_A ... INKPOST_DRIVE_Z)\n";
+      Print(stderr, "inkpost: --drop-dir " + *options.dropDir +
+                        " is on no DOS drive (see INKPOST_DRIVE_A ... INKPOST_DRIVE_Z)\n");
       return door::exit_status::kStartupFailed;
     }
   }

@@ -1,11 +1,15 @@
 #!/usr/bin/env python3
-"""A door without a sysop's console never loads the library that decodes the
-console's keys (libtermkey, and the terminfo library it brings): at the main
-menu neither is mapped. With a console, keys are decoded (test_sysop_screen).
-Usage: test_console_libraries.py INKPOST INKPOST-SETUP
+"""What the door sets up at start-up that it never uses: a door without a
+sysop's console never loads the library that decodes the console's keys
+(libtermkey, and the terminfo library it brings), so at the main menu
+neither is mapped; with a console, keys are decoded (test_sysop_screen). And
+the door has no C++ streams, whose set-up at start (the streams and their
+locale) is most of the run-time library's code it would touch.
+Usage: test_startup_footprint.py INKPOST INKPOST-SETUP
 """
 import os
 import shutil
+import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
@@ -15,6 +19,11 @@ from caller import Caller, make_board  # noqa: E402
 def main(inkpost, setup):
     board = make_board(setup)
     try:
+        imports = subprocess.run(["nm", "-D", "--undefined-only", inkpost], check=True,
+                                 capture_output=True, text=True).stdout
+        assert "_ZNSt8ios_base4Init" not in imports, "a part of the door includes <iostream>"
+        assert "termkey_" not in imports, "the door links libtermkey"
+
         caller = Caller(inkpost, board)
         caller.wait_for("Enter your selection =>")
         with open(f"/proc/{caller.process.pid}/maps") as f:
@@ -25,7 +34,7 @@ def main(inkpost, setup):
         caller.type("q")
         caller.wait_for("Returning to")
         assert caller.finish() == 0
-        print("1 passed, 0 failed")
+        print("2 passed, 0 failed")
         return 0
     except AssertionError as e:
         print("FAIL:", e)
