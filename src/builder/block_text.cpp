@@ -15,8 +15,9 @@ std::string Repeat(int count, char c) { return std::string(count > 0 ? count : 0
 void PlaceText(std::string& line, int column, std::string_view text) {
   const std::size_t start = column > 1 ? static_cast<std::size_t>(column - 1) : 0;
   if (start >= line.size()) return;
-  line.replace(start, std::min(text.size(), line.size() - start),
-               text.substr(0, line.size() - start));
+  // The line keeps its length: an overwrite, not a replace.
+  std::char_traits<char>::move(line.data() + start, text.data(),
+                               std::min(text.size(), line.size() - start));
 }
 
 std::string Columns(const std::string& line, int first, int last) {

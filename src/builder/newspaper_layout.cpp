@@ -54,10 +54,17 @@ std::string InnerBox(char left, char fill, char right) {
   return box;
 }
 
-// The template lines that hold no text of a message, made once.
+std::string Placed(std::string line, int column, std::string_view text) {
+  PlaceText(line, column, text);
+  return line;
+}
+
+// The template lines as far as no message fills them, made once.
 struct Templates {
   std::string top = Frame(kTopLeft, Repeat(kInsideWidth, kHorizontal), kTopRight);
   std::string blank = Frame(kVertical, Repeat(kInsideWidth, ' '), kVertical);
+  std::string issue = Placed(blank, kIssueLabelColumn, "Issue #");
+  std::string title = Placed(blank, kTitleColumn, "DAILY NEWS");
   std::string innerTop = Frame(kVertical, InnerBox(kTopLeft, kHorizontal, kTopRight), kVertical);
   std::string inner = Frame(kVertical, InnerBox(kVertical, ' ', kVertical), kVertical);
   std::string innerBottom =
@@ -121,12 +128,10 @@ Page FillPage(const BulletinMessage& message, const RebuildState& state,
   const Templates& t = Template();
   Page p;
   p.t[1] = t.top;
-  p.t[2] = t.blank;
-  PlaceText(p.t[2], kIssueLabelColumn, "Issue #");
+  p.t[2] = t.issue;
   p.t[3] = t.blank;
   p.t[4] = t.blank;
-  p.t[5] = t.blank;
-  PlaceText(p.t[5], kTitleColumn, "DAILY NEWS");
+  p.t[5] = t.title;
   p.t[6] = t.blank;
   p.t[7] = t.blank;
   p.t[8] = t.innerTop;
@@ -184,13 +189,13 @@ std::string AnsiBlock(const BulletinMessage& message, const RebuildState& state,
   for (std::size_t i = 0; i < message.lines.size(); ++i) {
     filled.assign(p.t[9]);
     PlaceText(filled, kInnerTextColumn, message.lines[i]);
-    const std::string_view l = filled;
+    const char* l = filled.data();
     block += border;
-    block += l.substr(0, 5);
+    block.append(l, 5);
     block += TextLineColour(conference, static_cast<int>(i) + 1);
-    block += l.substr(5, 61);
+    block.append(l + 5, 61);
     block += border;
-    block += l.substr(66, 5);
+    block.append(l + 66, 5);
     block += resetSequence;
     block += common::kCrLf;
   }

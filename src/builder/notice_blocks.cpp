@@ -1,5 +1,7 @@
 #include "builder/notice_blocks.h"
 
+#include <algorithm>
+
 #include "builder/ansi_colour.h"
 #include "builder/block_file.h"
 #include "builder/block_text.h"
@@ -16,26 +18,40 @@ bool Narrow(const records::ConferenceRecord& conference) {
   return conference.noticeWidth == kNarrowNoticeWidth;
 }
 
+// Room for a block of the message, closing character and reset line included.
+std::size_t BlockSize(const BulletinMessage& message) {
+  constexpr std::size_t kLineBytes = 64;  // 60 characters and the line end, or less
+  constexpr std::size_t kOwnBytes = 256;  // its own lines and sequences
+  return 2 * message.lines.size() * kLineBytes + kOwnBytes;
+}
+
 // Lines 3 to the last: the same in both files.
-std::string NoticeBody(const BulletinMessage& message, const RebuildState& state,
-                       const records::ConferenceRecord& conference) {
-  std::string block;
+void AddNoticeBody(std::string& block, const BulletinMessage& message, const RebuildState& state,
+                   const records::ConferenceRecord& conference) {
+  const bool narrow = Narrow(conference);
   AddLine(block, state.bbsName);
-  AddLine(block, "From: " + SysopText(conference));
-  AddLine(block, "Date: " + message.dateText + " at " + message.timeText);
-  AddLine(block, "Subject: " + message.headline);
+  block += "From: ";
+  AddLine(block, SysopText(conference));
+  block += "Date: ";
+  block += message.dateText;
+  block += " at ";
+  AddLine(block, message.timeText);
+  block += "Subject: ";
+  AddLine(block, message.headline);
   AddLine(block, " ");
   for (const std::string& line : message.lines) {
-    if (Narrow(conference)) {
-      AddLine(block, line.substr(0, kHalfLine));
-      const std::string second = line.substr(kHalfLine, kHalfLine);
+    if (narrow) {
+      const std::string_view text = line;
+      AddLine(block, text.substr(0, kHalfLine));
+      const std::string_view second =
+          text.substr(std::min(text.size(), std::size_t{kHalfLine}), kHalfLine);
       if (!common::IsBlank(second)) AddLine(block, second);
     } else {
       AddLine(block, line);
     }
   }
-  AddLine(block, Rule(Narrow(conference) ? kNarrowRule : kFieldWidth));
-  return block;
+  block.append(static_cast<std::size_t>(narrow ? kNarrowRule : kFieldWidth), '-');
+  block += common::kCrLf;
 }
 
 }  // namespace
@@ -47,18 +63,24 @@ bool NoticeFilesWanted(const records::ConferenceRecord& conference) {
 std::string PlainNoticeBlock(const BulletinMessage& message, const RebuildState& state,
                              const records::ConferenceRecord& conference) {
   std::string block;
+  block.reserve(BlockSize(message));
   AddLine(block, Rule(Narrow(conference) ? kNarrowRule : kFieldWidth));
   AddLine(block, "NEWS FLASH");
-  return block + NoticeBody(message, state, conference);
+  AddNoticeBody(block, message, state, conference);
+  return block;
 }
 
 std::string AnsiNoticeBlock(const BulletinMessage& message, const RebuildState& state,
                             const records::ConferenceRecord& conference) {
   std::string block;
-  AddLine(block, std::string(resetSequence) + std::string(kBrightYellowOnBlack) +
-                     Rule(Narrow(conference) ? kNarrowRule : kFieldWidth));
-  AddLine(block, std::string(kBrightYellowOnBlack) + "NEWS FLASH");
-  return block + NoticeBody(message, state, conference);
+  block.reserve(BlockSize(message));
+  block += resetSequence;
+  block += kBrightYellowOnBlack;
+  AddLine(block, Rule(Narrow(conference) ? kNarrowRule : kFieldWidth));
+  block += kBrightYellowOnBlack;
+  AddLine(block, "NEWS FLASH");
+  AddNoticeBody(block, message, state, conference);
+  return block;
 }
 
 int WriteNoticeBlocks(BuildContext& context, BulletinMessage& message, RebuildState& state) {
@@ -67,13 +89,14 @@ int WriteNoticeBlocks(BuildContext& context, BulletinMessage& message, RebuildSt
   const std::string closing = ClosingCharacter(c.trailerChar);
   if (!common::IsBlank(c.asciiNoticeFile)) {
     ShowMarks(context.session, message.bodyLineCount());
-    if (int rc = AppendBlock(context, state, c.asciiNoticeFile,
-                             PlainNoticeBlock(message, state, c) + closing))
-      return rc;
+    std::string block = PlainNoticeBlock(message, state, c);
+    block += closing;
+    if (int rc = AppendBlock(context, state, c.asciiNoticeFile, block)) return rc;
   }
   if (!common::IsBlank(c.ansiNoticeFile)) {
     ShowMarks(context.session, message.bodyLineCount());
-    std::string block = AnsiNoticeBlock(message, state, c) + closing;
+    std::string block = AnsiNoticeBlock(message, state, c);
+    block += closing;
     AddLine(block, resetSequence);
     if (int rc = AppendBlock(context, state, c.ansiNoticeFile, block)) return rc;
   }
