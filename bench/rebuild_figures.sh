@@ -38,12 +38,16 @@ median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
 : >door.times
 : >dd.times
 for _ in $(seq 1 "$runs"); do
+  # Each run starts with the disk idle, as an R does some time after the
+  # last: otherwise a run waits for the writes of the run before it.
+  sync
   t0=$(now_us)
   "$setup" news rebuild -c 0 >/dev/null 2>&1 </dev/null
   t1=$(now_us)
   echo $((t1 - t0)) >>door.times
   cat news/NEWS.ASC news/NEWS.ANS news/FLASH.TXT news/FLASH.ANS >all.out
   rm -f copy.out
+  sync
   t0=$(now_us)
   dd if=all.out of=copy.out bs=64K status=none
   t1=$(now_us)

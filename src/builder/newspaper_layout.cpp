@@ -82,10 +82,20 @@ void Centre(std::string& line, const std::string& text) {
   PlaceText(line, CentringOffset(kCentringSpan, static_cast<int>(trimmed.size())), trimmed);
 }
 
+// A colour after a reset.
+struct Colour {
+  std::string_view sequence;
+};
+
+std::string& operator+=(std::string& block, Colour c) {
+  block += resetSequence;
+  block += c.sequence;
+  return block;
+}
+
 // Border before columns 1 and 2, colour over columns 3 to 69, border again
 // over columns 70 and 71.
-void AddFramed(std::string& block, std::string_view border, std::string_view colour,
-               std::string_view line) {
+void AddFramed(std::string& block, Colour border, Colour colour, std::string_view line) {
   block += border;
   block += line.substr(0, 2);
   block += colour;
@@ -96,16 +106,12 @@ void AddFramed(std::string& block, std::string_view border, std::string_view col
   block += common::kCrLf;
 }
 
-void AddPlain(std::string& block, std::string_view border, std::string_view line) {
+void AddPlain(std::string& block, Colour border, std::string_view line) {
   block += resetSequence;
   block += border;
   block += line;
   block += resetSequence;
   block += common::kCrLf;
-}
-
-std::string WithReset(std::int16_t attribute) {
-  return std::string(resetSequence) + AttributeToAnsi(attribute);
 }
 
 // Room for a block of this many text lines, each at most this long.
@@ -123,35 +129,89 @@ std::string LongDate(const BulletinMessage& message) {
   return name + " " + day + ", " + std::to_string(message.year);
 }
 
-Page FillPage(const BulletinMessage& message, const RebuildState& state,
-              const records::ConferenceRecord& conference) {
+namespace {
+
+// Line 2 and 7, which the message fills.
+void FillMessageTexts(const BulletinMessage& message, Page& p) {
+  const Templates& t = Template();
+  p.t[2].assign(t.issue);
+  PlaceText(p.t[2], kLongDateColumn, LongDate(message));
+  PlaceText(p.t[2], kIssueNumberColumn, common::DecimalText(message.messageNumber));
+  p.t[7].assign(t.blank);
+  Centre(p.t[7], message.headline);
+}
+
+// Lines 3 and 6, which the conference and the board fill.
+void FillBoardTexts(const RebuildState& state, const records::ConferenceRecord& conference,
+                    Page& p) {
+  const Templates& t = Template();
+  p.t[3].assign(t.blank);
+  PlaceText(p.t[3], kEditionColumn,
+            "EDITION: " + common::FixedField(conference.conferenceName, kConferenceNameWidth) +
+                "    EDITOR: " + common::FixedField(conference.sysopName, kSysopNameWidth));
+  p.t[6].assign(t.blank);
+  Centre(p.t[6], state.bbsName);
+}
+
+Page Blank() {
   const Templates& t = Template();
   Page p;
   p.t[1] = t.top;
-  p.t[2] = t.issue;
-  p.t[3] = t.blank;
   p.t[4] = t.blank;
   p.t[5] = t.title;
-  p.t[6] = t.blank;
-  p.t[7] = t.blank;
   p.t[8] = t.innerTop;
   p.t[9] = t.inner;
   p.t[10] = t.innerBottom;
   p.t[11] = t.bottom;
+  return p;
+}
 
-  PlaceText(p.t[2], kLongDateColumn, LongDate(message));
-  PlaceText(p.t[2], kIssueNumberColumn, common::DecimalText(message.messageNumber));
-  PlaceText(p.t[3], kEditionColumn,
-            "EDITION: " + common::FixedField(conference.conferenceName, kConferenceNameWidth) +
-                "    EDITOR: " + common::FixedField(conference.sysopName, kSysopNameWidth));
-  Centre(p.t[6], state.bbsName);
-  Centre(p.t[7], message.headline);
+// The page of every block: its lines are made once, and filled again only
+// when what fills them changes (the ANSI block of a message uses the page
+// of its plain one).
+const Page& PageOf(const BulletinMessage& message, const RebuildState& state,
+                   const records::ConferenceRecord& conference) {
+  thread_local struct {
+    Page page = Blank();
+    BulletinMessage message;
+    std::string bbsName, conferenceName, sysopName;
+    bool filled = false;
+  } last;
+  const bool sameMessage = last.filled && message.dateText == last.message.dateText &&
+                           message.messageNumber == last.message.messageNumber &&
+                           message.year == last.message.year &&
+                           message.headline == last.message.headline;
+  if (!sameMessage) {
+    FillMessageTexts(message, last.page);
+    last.message.dateText = message.dateText;
+    last.message.messageNumber = message.messageNumber;
+    last.message.year = message.year;
+    last.message.headline = message.headline;
+  }
+  if (!last.filled || state.bbsName != last.bbsName ||
+      conference.conferenceName != last.conferenceName || conference.sysopName != last.sysopName) {
+    FillBoardTexts(state, conference, last.page);
+    last.bbsName = state.bbsName;
+    last.conferenceName = conference.conferenceName;
+    last.sysopName = conference.sysopName;
+  }
+  last.filled = true;
+  return last.page;
+}
+
+}  // namespace
+
+Page FillPage(const BulletinMessage& message, const RebuildState& state,
+              const records::ConferenceRecord& conference) {
+  Page p = Blank();
+  FillMessageTexts(message, p);
+  FillBoardTexts(state, conference, p);
   return p;
 }
 
 std::string AsciiBlock(const BulletinMessage& message, const RebuildState& state,
                        const records::ConferenceRecord& conference) {
-  const Page p = FillPage(message, state, conference);
+  const Page& p = PageOf(message, state, conference);
   std::string block;
   block.reserve(BlockSize(message, kWidth + 2));
   for (int i = 1; i <= 9; ++i) AddLine(block, p.t[i]);
@@ -170,11 +230,11 @@ std::string AsciiBlock(const BulletinMessage& message, const RebuildState& state
 std::string AnsiBlock(const BulletinMessage& message, const RebuildState& state,
                       const records::ConferenceRecord& conference) {
   constexpr std::size_t kSequences = 64;  // the colours and resets of a line, at most
-  const Page p = FillPage(message, state, conference);
-  const std::string border = WithReset(conference.colorBorder);
-  const std::string header = WithReset(conference.colorHeader);
-  const std::string name = WithReset(conference.colorBbsName);
-  const std::string headline = WithReset(conference.colorHeadline);
+  const Page& p = PageOf(message, state, conference);
+  const Colour border{AttributeToAnsi(conference.colorBorder)};
+  const Colour header{AttributeToAnsi(conference.colorHeader)};
+  const Colour name{AttributeToAnsi(conference.colorBbsName)};
+  const Colour headline{AttributeToAnsi(conference.colorHeadline)};
   std::string block;
   block.reserve(BlockSize(message, kWidth + 2 + kSequences));
   AddPlain(block, border, p.t[1]);

@@ -205,7 +205,7 @@ class HostFile : public File {
   }
 
   int fd_;
-  static constexpr std::size_t kStartOnDiskBytes = 1024 * 1024;
+  static constexpr std::size_t kStartOnDiskBytes = 256 * 1024;
   std::size_t gather_ = 0;
   std::string kept_;
   std::size_t sent_ = 0;  // gathered bytes sent since the disk was last set to work
