@@ -1,9 +1,11 @@
 #!/bin/bash
 # The rebuild figure: `inkpost-setup news rebuild` of a conference of
 # 20-line messages in all four files, beside a `dd` of the same bytes (the
-# four outputs, from the page cache, to a new file) in the same run. Prints
-# min / median / max of the runs, the ratio of the medians, and the system
-# calls a message costs (strace -c -f, when strace is installed).
+# four outputs, from the page cache, to a new file) and beside the four
+# files written by dd and each put in place over an old one (the file
+# system's own cost of replacing them), in the same run. Prints min /
+# median / max of the runs, the ratios of the medians, and the system calls
+# a message costs (strace -c -f, when strace is installed).
 #
 #   bench/rebuild_figures.sh build/inkpost-setup [MESSAGES [RUNS [STYLE]]]
 set -euo pipefail
@@ -37,6 +39,7 @@ median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
 
 : >door.times
 : >dd.times
+: >put.times
 for _ in $(seq 1 "$runs"); do
   # Each run starts with the disk idle, as an R does some time after the
   # last: otherwise a run waits for the writes of the run before it.
@@ -52,15 +55,34 @@ for _ in $(seq 1 "$runs"); do
   dd if=all.out of=copy.out bs=64K status=none
   t1=$(now_us)
   echo $((t1 - t0)) >>dd.times
+  # The same four files written by dd and each put in place over an old one
+  # of its size, as the rebuild puts its files: what the file system alone
+  # costs for a replacement.
+  mkdir -p put
+  for f in NEWS.ASC NEWS.ANS FLASH.TXT FLASH.ANS; do
+    cp "news/$f" "put/$f.src"
+    [ -e "put/$f" ] || cp "news/$f" "put/$f"
+  done
+  sync
+  t0=$(now_us)
+  for f in NEWS.ASC NEWS.ANS FLASH.TXT FLASH.ANS; do
+    dd if="put/$f.src" of="put/$f.new" bs=64K status=none
+    mv -f "put/$f.new" "put/$f"
+  done
+  t1=$(now_us)
+  echo $((t1 - t0)) >>put.times
 done
 bytes=$(stat -c %s all.out)
 door_med=$(median <door.times)
 dd_med=$(median <dd.times)
+put_med=$(median <put.times)
 echo "rebuild of $messages messages (style $style, $bytes bytes in four files), $runs runs, µs:"
-printf '  %-28s %s\n' "inkpost-setup news rebuild" "$(stats <door.times)"
-printf '  %-28s %s\n' "dd of the same bytes" "$(stats <dd.times)"
-awk -v a="$door_med" -v b="$dd_med" -v n="$messages" \
-  'BEGIN {printf "  ratio (medians) %.1f; %.1f µs a message\n", a / b, a / n}'
+printf '  %-36s %s\n' "inkpost-setup news rebuild" "$(stats <door.times)"
+printf '  %-36s %s\n' "dd of the same bytes" "$(stats <dd.times)"
+printf '  %-36s %s\n' "dd of the four files, put in place" "$(stats <put.times)"
+awk -v a="$door_med" -v b="$dd_med" -v c="$put_med" -v n="$messages" \
+  'BEGIN {printf "  ratio (medians) %.1f to dd, %.1f to dd put in place; %.1f µs a message\n",
+          a / b, a / c, a / n}'
 if command -v strace >/dev/null; then
   strace -c -f -o strace.out "$setup" news rebuild -c 0 >/dev/null 2>&1 </dev/null
   awk -v n="$messages" '$NF ~ /^[a-z_0-9]+$/ && $4 ~ /^[0-9]+$/ && $NF != "total" {

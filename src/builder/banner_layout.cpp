@@ -1,5 +1,8 @@
 #include "builder/banner_layout.h"
 
+#include <initializer_list>
+#include <string_view>
+
 #include "builder/ansi_colour.h"
 #include "builder/block_file.h"
 #include "builder/block_text.h"
@@ -61,9 +64,14 @@ std::string AsciiBlock(const BulletinMessage& message, const RebuildState& state
                        const records::ConferenceRecord& conference) {
   const Banner b = FillBanner(message, state, conference);
   std::string block;
+  block.reserve((message.lines.size() + 9) * (kWidth + 2));
   AddLine(block, " ");
   for (int i = 1; i <= 7; ++i) AddLine(block, b.n[i]);
-  for (const std::string& line : message.lines) AddLine(block, Repeat(kOuterWidth, ' ') + line);
+  const std::string margin = Repeat(kOuterWidth, ' ');
+  for (const std::string& line : message.lines) {
+    block += margin;
+    AddLine(block, line);
+  }
   AddLine(block, " ");
   return block;
 }
@@ -71,26 +79,35 @@ std::string AsciiBlock(const BulletinMessage& message, const RebuildState& state
 std::string AnsiBlock(const BulletinMessage& message, const RebuildState& state,
                       const records::ConferenceRecord& conference) {
   const Banner b = FillBanner(message, state, conference);
-  const std::string reset(resetSequence);
-  const std::string border = AttributeToAnsi(conference.colorBorder);
-  const std::string name = AttributeToAnsi(conference.colorBbsName);
-  const std::string header = AttributeToAnsi(conference.colorHeader);
-  const std::string headline = AttributeToAnsi(conference.colorHeadline);
+  const std::string_view reset = resetSequence;
+  const std::string_view border = AttributeToAnsi(conference.colorBorder);
+  const std::string_view name = AttributeToAnsi(conference.colorBbsName);
+  const std::string_view header = AttributeToAnsi(conference.colorHeader);
+  const std::string_view headline = AttributeToAnsi(conference.colorHeadline);
+  // Columns first to last (1-based, inclusive) of banner line n.
+  const auto columns = [&](int n, int first, int last) {
+    return std::string_view(b.n[n]).substr(static_cast<std::size_t>(first - 1),
+                                           static_cast<std::size_t>(last - first + 1));
+  };
   std::string block;
-  AddLine(block, reset + " ");
-  AddLine(block, reset + Columns(b.n[1], 1, 10) + border + Columns(b.n[1], 11, 61) + reset);
-  AddLine(block, Columns(b.n[2], 1, 10) + border + Columns(b.n[2], 11, 11) + name +
-                     Columns(b.n[2], 12, 60) + border + Columns(b.n[2], 61, 61) + reset);
+  block.reserve((message.lines.size() + 8) * (kWidth + 64));
+  const auto add = [&](std::initializer_list<std::string_view> pieces) {
+    for (const std::string_view piece : pieces) block += piece;
+    block += common::kCrLf;
+  };
+  add({reset, " "});
+  add({reset, columns(1, 1, 10), border, columns(1, 11, 61), reset});
+  add({columns(2, 1, 10), border, columns(2, 11, 11), name, columns(2, 12, 60), border,
+       columns(2, 61, 61), reset});
   for (int i : {3, 4})
-    AddLine(block, border + Columns(b.n[i], 1, 11) + header + Columns(b.n[i], 12, 60) + border +
-                       Columns(b.n[i], 61, 71) + reset);
-  AddLine(block, Columns(b.n[6], 1, 10) + border + Columns(b.n[6], 11, 11) + headline +
-                     Columns(b.n[6], 12, 60) + reset + border + Columns(b.n[6], 61, 61) + reset);
-  AddLine(block, reset + Columns(b.n[7], 1, 10) + border + Columns(b.n[7], 11, 61) + reset);
+    add({border, columns(i, 1, 11), header, columns(i, 12, 60), border, columns(i, 61, 71), reset});
+  add({columns(6, 1, 10), border, columns(6, 11, 11), headline, columns(6, 12, 60), reset, border,
+       columns(6, 61, 61), reset});
+  add({reset, columns(7, 1, 10), border, columns(7, 11, 61), reset});
+  const std::string margin = Repeat(kOuterWidth, ' ');
   for (std::size_t i = 0; i < message.lines.size(); ++i)
-    AddLine(block, reset + Repeat(kOuterWidth, ' ') +
-                       TextLineColour(conference, static_cast<int>(i) + 1) + message.lines[i] +
-                       reset);
+    add({reset, margin, TextLineColour(conference, static_cast<int>(i) + 1), message.lines[i],
+         reset});
   return block;
 }
 

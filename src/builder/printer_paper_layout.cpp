@@ -20,23 +20,38 @@ std::string F1(const RebuildState& state) {
 
 std::string Blank() { return Repeat(kFieldWidth, ' '); }
 
+// Room for a block of the message.
+std::size_t BlockSize(const BulletinMessage& message, std::size_t lineBytes) {
+  return (message.lines.size() + 8) * lineBytes;
+}
+
 class AnsiLines {
  public:
   explicit AnsiLines(const records::ConferenceRecord& conference)
       : border_(AttributeToAnsi(conference.colorBorder)) {}
-  void Add(std::string& block, const std::string& colour, const std::string& field) const {
-    AddLine(block, border_ + std::string(kAnsiLeftMargin) + std::string(kMarginGap) + colour +
-                       field + std::string(kMarginGap) + border_ + std::string(kRightMargin) +
-                       std::string(kMarginGap));
+  void Add(std::string& block, std::string_view colour, std::string_view field) const {
+    block += border_;
+    block += kAnsiLeftMargin;
+    block += kMarginGap;
+    block += colour;
+    block += field;
+    block += kMarginGap;
+    block += border_;
+    block += kRightMargin;
+    block += kMarginGap;
+    block += common::kCrLf;
   }
-  const std::string& border() const { return border_; }
+  std::string_view border() const { return border_; }
 
  private:
-  std::string border_;
+  std::string_view border_;
 };
 
-void AddAscii(std::string& block, const std::string& field) {
-  AddLine(block, std::string(kAsciiLeftMargin) + field + std::string(kRightMargin));
+void AddAscii(std::string& block, std::string_view field) {
+  block += kAsciiLeftMargin;
+  block += field;
+  block += kRightMargin;
+  block += common::kCrLf;
 }
 
 }  // namespace
@@ -51,6 +66,7 @@ std::string HeadlineField(const std::string& trimmedHeadline) {
 std::string AsciiBlock(const BulletinMessage& message, const RebuildState& state,
                        const records::ConferenceRecord& conference) {
   std::string block;
+  block.reserve(BlockSize(message, kFieldWidth + 20));
   if (!state.printerTopDone) AddAscii(block, Rule(kFieldWidth));
   AddAscii(block, F1(state));
   AddAscii(block, SentByField(message, conference));
@@ -65,8 +81,9 @@ std::string AsciiBlock(const BulletinMessage& message, const RebuildState& state
 std::string AnsiBlock(const BulletinMessage& message, const RebuildState& state,
                       const records::ConferenceRecord& conference) {
   const AnsiLines lines(conference);
-  const std::string headline = AttributeToAnsi(conference.colorHeadline);
+  const std::string& headline = AttributeToAnsi(conference.colorHeadline);
   std::string block;
+  block.reserve(BlockSize(message, kFieldWidth + 80));
   if (!state.printerTopDone) lines.Add(block, lines.border(), Rule(kFieldWidth));
   lines.Add(block, AttributeToAnsi(conference.colorBbsName), F1(state));
   lines.Add(block, AttributeToAnsi(conference.colorHeader), SentByField(message, conference));
