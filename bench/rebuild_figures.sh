@@ -2,8 +2,8 @@
 # The rebuild figure: `inkpost-setup news rebuild` of a conference of
 # 20-line messages in all four files, beside a `dd` of the same bytes (the
 # four outputs, from the page cache, to a new file) and beside the four
-# files written by dd and each put in place over an old one (the file
-# system's own cost of replacing them), in the same run. Prints min /
+# files written by dd and each put in place over an old one as the rebuild
+# does (the file system's own cost of replacing them), in the same run. Prints min /
 # median / max of the runs, the ratios of the medians, and the system calls
 # a message costs (strace -c -f, when strace is installed).
 #
@@ -56,8 +56,8 @@ for _ in $(seq 1 "$runs"); do
   t1=$(now_us)
   echo $((t1 - t0)) >>dd.times
   # The same four files written by dd and each put in place over an old one
-  # of its size, as the rebuild puts its files: what the file system alone
-  # costs for a replacement.
+  # of its size as the rebuild puts its files (a rename, then the directory
+  # committed): what the file system alone costs for a replacement.
   mkdir -p put
   for f in NEWS.ASC NEWS.ANS FLASH.TXT FLASH.ANS; do
     cp "news/$f" "put/$f.src"
@@ -68,6 +68,7 @@ for _ in $(seq 1 "$runs"); do
   for f in NEWS.ASC NEWS.ANS FLASH.TXT FLASH.ANS; do
     dd if="put/$f.src" of="put/$f.new" bs=64K status=none
     mv -f "put/$f.new" "put/$f"
+    sync put
   done
   t1=$(now_us)
   echo $((t1 - t0)) >>put.times
@@ -80,8 +81,9 @@ echo "rebuild of $messages messages (style $style, $bytes bytes in four files), 
 printf '  %-36s %s\n' "inkpost-setup news rebuild" "$(stats <door.times)"
 printf '  %-36s %s\n' "dd of the same bytes" "$(stats <dd.times)"
 printf '  %-36s %s\n' "dd of the four files, put in place" "$(stats <put.times)"
-awk -v a="$door_med" -v b="$dd_med" -v c="$put_med" -v n="$messages" \
-  'BEGIN {printf "  ratio (medians) %.1f to dd, %.1f to dd put in place; %.1f µs a message\n",
+built=$((messages < 2000 ? messages : 2000))  # the rebuild's bound
+awk -v a="$door_med" -v b="$dd_med" -v c="$put_med" -v n="$built" \
+  'BEGIN {printf "  ratio (medians) %.1f to dd, %.1f to dd put in place; %.1f µs a message built\n",
           a / b, a / c, a / n}'
 if command -v strace >/dev/null; then
   strace -c -f -o strace.out "$setup" news rebuild -c 0 >/dev/null 2>&1 </dev/null
