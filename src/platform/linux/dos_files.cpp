@@ -11,11 +11,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <cstring>
 #include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "platform/linux/host_file.h"
 
 namespace inkpost::platform {
 
@@ -23,200 +24,6 @@ namespace {
 
 constexpr int kDriveC = 2;
 constexpr int kInvalidDrive = 15;
-
-int DosError(int err) {
-  switch (err) {
-    case ENOENT:
-      return dos_error::kFileNotFound;
-    case ENOTDIR:
-      return dos_error::kPathNotFound;
-    case EACCES:
-    case EPERM:
-    case EISDIR:
-    case EROFS:
-      return dos_error::kAccessDenied;
-    case EWOULDBLOCK:
-      return dos_error::kSharingViolation;
-    case ENOSPC:
-    case EDQUOT:
-      return dos_error::kDiskFull;
-    case EEXIST:
-      return dos_error::kFileExists;
-    case ELOOP:
-      return dos_error::kAccessDenied;
-    case EBADF:
-      return dos_error::kInvalidHandle;
-    default:
-      return dos_error::kGeneralFailure;
-  }
-}
-
-class HostFile : public File {
- public:
-  explicit HostFile(int fd) : fd_(fd) {}
-  ~HostFile() override {
-    Send();
-    ::close(fd_);
-  }
-
-  int Read(void* buffer, std::size_t size, std::size_t& got) override {
-    got = 0;
-    if (int rc = Send()) return rc;
-    auto* out = static_cast<char*>(buffer);
-    if (ahead_) return ReadFromWindow(out, size, got);
-    while (got < size) {
-      const ssize_t n = ::read(fd_, out + got, size - got);
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        return DosError(errno);
-      }
-      if (n == 0) break;
-      got += static_cast<std::size_t>(n);
-    }
-    return 0;
-  }
-
-  int Write(const void* data, std::size_t size) override {
-    if (ahead_) {
-      if (DropWindow() < 0) return DosError(errno);
-      const int rc = WriteOut(data, size);
-      position_ = ::lseek(fd_, 0, SEEK_CUR);
-      return rc;
-    }
-    if (gather_ == 0) return WriteOut(data, size);
-    if (kept_.size() + size > gather_) {
-      if (int rc = Send()) return rc;
-    }
-    if (size >= gather_) return WriteOut(data, size);
-    kept_.append(static_cast<const char*>(data), size);
-    return 0;
-  }
-
-  int Seek(std::int64_t offset) override {
-    if (int rc = Send()) return rc;
-    if (ahead_ && offset >= 0) {
-      position_ = offset;
-      return 0;
-    }
-    return ::lseek(fd_, offset, SEEK_SET) < 0 ? DosError(errno) : 0;
-  }
-  int SeekEnd() override {
-    if (int rc = Send()) return rc;
-    if (ahead_) {
-      const std::int64_t size = Size();
-      if (size < 0) return DosError(errno);
-      position_ = size;
-      return 0;
-    }
-    return ::lseek(fd_, 0, SEEK_END) < 0 ? DosError(errno) : 0;
-  }
-  std::int64_t Size() override {
-    struct stat st;
-    if (Send() != 0) return -1;
-    return ::fstat(fd_, &st) == 0 ? st.st_size : -1;
-  }
-  int Flush() override {
-    if (int rc = Send()) return rc;
-    return ::fdatasync(fd_) == 0 ? 0 : DosError(errno);
-  }
-  void GatherWrites(std::size_t bytes) override {
-    if (ahead_ && DropWindow() < 0) return;
-    ahead_ = 0;
-    gather_ = bytes;
-    kept_.reserve(bytes);
-  }
-  int SendWrites() override { return Send(); }
-  void ReadAhead(std::size_t bytes) override {
-    if (Send() != 0) return;
-    const off_t at = ::lseek(fd_, 0, SEEK_CUR);
-    if (at < 0) return;
-    gather_ = 0;
-    ahead_ = bytes;
-    position_ = at;
-    window_ = std::make_unique<char[]>(bytes);
-    windowLength_ = 0;
-  }
-
- private:
-  int WriteOut(const void* data, std::size_t size) {
-    const auto* in = static_cast<const char*>(data);
-    std::size_t done = 0;
-    while (done < size) {
-      const ssize_t n = ::write(fd_, in + done, size - done);
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        return DosError(errno);
-      }
-      if (n == 0) return dos_error::kDiskFull;
-      done += static_cast<std::size_t>(n);
-    }
-    return 0;
-  }
-  // The kept bytes are gone either way: a failure is reported once.
-  int Send() {
-    if (kept_.empty()) return 0;
-    const int rc = WriteOut(kept_.data(), kept_.size());
-    sent_ += kept_.size();
-    kept_.clear();
-    if (rc == 0 && sent_ >= kStartOnDiskBytes) {
-      // Started now, the disk's work overlaps the writer's; a commit at the
-      // end waits for the last piece only. Nothing is promised by it.
-      ::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
-      sent_ = 0;
-    }
-    return rc;
-  }
-
-  int ReadFromWindow(char* out, std::size_t size, std::size_t& got) {
-    while (got < size) {
-      if (position_ < windowStart_ ||
-          position_ >= windowStart_ + static_cast<std::int64_t>(windowLength_)) {
-        if (int rc = FillWindow()) return rc;
-        if (windowLength_ == 0) break;  // the end
-      }
-      const auto at = static_cast<std::size_t>(position_ - windowStart_);
-      const std::size_t n = std::min(size - got, windowLength_ - at);
-      std::memcpy(out + got, window_.get() + at, n);
-      got += n;
-      position_ += static_cast<std::int64_t>(n);
-    }
-    return 0;
-  }
-  int FillWindow() {
-    windowStart_ = position_;
-    windowLength_ = 0;
-    while (windowLength_ < ahead_) {
-      const ssize_t n = ::pread(fd_, window_.get() + windowLength_, ahead_ - windowLength_,
-                                position_ + static_cast<std::int64_t>(windowLength_));
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        windowLength_ = 0;
-        return DosError(errno);
-      }
-      if (n == 0) break;
-      windowLength_ += static_cast<std::size_t>(n);
-    }
-    return 0;
-  }
-  // Back to the system's file position; what was read ahead is forgotten.
-  off_t DropWindow() {
-    windowLength_ = 0;
-    return ::lseek(fd_, position_, SEEK_SET);
-  }
-
-  int fd_;
-  static constexpr std::size_t kStartOnDiskBytes = 256 * 1024;
-  std::size_t gather_ = 0;
-  std::string kept_;
-  std::size_t sent_ = 0;  // gathered bytes sent since the disk was last set to work
-  // Reading ahead: position_ is the file position, window_ holds
-  // windowLength_ bytes from windowStart_ on.
-  std::size_t ahead_ = 0;
-  std::int64_t position_ = 0;
-  std::unique_ptr<char[]> window_;
-  std::int64_t windowStart_ = 0;
-  std::size_t windowLength_ = 0;
-};
 
 class HostLock : public Lock {
  public:
@@ -381,7 +188,7 @@ int DosFiles::Open(std::string_view name, Access access, Share share, std::uniqu
     ::close(fd);
     return DosError(err);
   }
-  out = std::make_unique<HostFile>(fd);
+  out = MakeHostFile(fd);
   return 0;
 }
 
@@ -402,7 +209,7 @@ int DosFiles::Create(std::string_view name, std::unique_ptr<File>& out) {
     ::close(fd);
     return dos_error::kAccessDenied;
   }
-  out = std::make_unique<HostFile>(fd);
+  out = MakeHostFile(fd);
   return 0;
 }
 
@@ -411,7 +218,7 @@ int DosFiles::CreateNew(std::string_view name, std::unique_ptr<File>& out) {
   if (path.empty()) return dos_error::kPathNotFound;
   const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (fd < 0) return errno == ENOENT ? dos_error::kPathNotFound : DosError(errno);
-  out = std::make_unique<HostFile>(fd);
+  out = MakeHostFile(fd);
   return 0;
 }
 
