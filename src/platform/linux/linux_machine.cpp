@@ -170,8 +170,9 @@ std::string LinuxMachine::LineProblem(int portIndex) {
 
 void LinuxMachine::Flush() {
   lastFlushMs_ = MonotonicMilliseconds();
-  FlushTerminal();
+  // The caller first: a key's echo does not wait for the sysop's screen.
   ports_.FlushLines();
+  FlushTerminal();
 }
 
 void LinuxMachine::FlushTerminal() {
