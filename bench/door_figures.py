@@ -245,6 +245,17 @@ def slow_read(fd, seconds):
     return got
 
 
+def slow_reader_cost(fd, pid, seconds):
+    """CPU (% of a core) and wake-ups a second of pid while fd is read slowly,
+    once the output is under way."""
+    slow_read(fd, 1)
+    cost = ProcessCost(pid)
+    before = cost.sample()
+    slow_read(fd, seconds)
+    after = cost.sample()
+    return (after[0] - before[0]) / 1e9 / seconds * 100, (after[1] - before[1]) / seconds
+
+
 def figure_slow(args, workdir):
     board = Board(args.setup, workdir, "slow")
     text = b"{" + (b"A line of news for a slow caller, seventy-eight characters long.....\r\n" * 6000)
@@ -259,24 +270,16 @@ def figure_slow(args, workdir):
         door.type(b"d")
         time.sleep(0.3)
         door.type(b"2")
-        slow_read(door.master, 1)  # the display is under way
-        cost = ProcessCost(door.process.pid)
-        before = cost.sample()
-        slow_read(door.master, args.seconds)
-        after = cost.sample()
-        door_cpu.append((after[0] - before[0]) / 1e9 / args.seconds * 100)
-        door_wakes.append((after[1] - before[1]) / args.seconds)
+        cpu, wakes = slow_reader_cost(door.master, door.process.pid, args.seconds)
+        door_cpu.append(cpu)
+        door_wakes.append(wakes)
         door.close()
 
         cat = Cat(path)
         os.set_blocking(cat.master, False)
-        slow_read(cat.master, 1)
-        cost = ProcessCost(cat.process.pid)
-        before = cost.sample()
-        slow_read(cat.master, args.seconds)
-        after = cost.sample()
-        cat_cpu.append((after[0] - before[0]) / 1e9 / args.seconds * 100)
-        cat_wakes.append((after[1] - before[1]) / args.seconds)
+        cpu, wakes = slow_reader_cost(cat.master, cat.process.pid, args.seconds)
+        cat_cpu.append(cpu)
+        cat_wakes.append(wakes)
         cat.close()
     report("slow caller: CPU", door_cpu, cat_cpu, " %", 3)
     report("slow caller: wake-ups/s", door_wakes, cat_wakes, "", 1)
@@ -335,14 +338,14 @@ def figure_display(args, workdir, console):
 
 
 FIRST_LINE_PROMPT = b"  1 => \x1b[0;1;37m"
-ECHO_PAIRS = 10  # a letter and its erasure each, so the line never fills
+ECHO_PAIRS = 10
 
 
-def echo_times(fd, count):
-    """Round trips of a typed letter and of a Backspace, in microseconds."""
+def echo_times(fd, count, keys):
+    """Round trips, in microseconds, of each key with the echo it gets back."""
     times = []
     for _ in range(count):
-        for key, echo in ((b"x", b"x"), (b"\b", b"\b \b")):
+        for key, echo in keys:
             start = time.monotonic()
             os.write(fd, key)
             read_until(fd, echo)
@@ -358,7 +361,8 @@ def figure_echo(args, workdir, console):
         try:
             door.type(b"a")
             read_until(door.master, FIRST_LINE_PROMPT)
-            door_us += echo_times(door.master, ECHO_PAIRS)
+            # A letter and its erasure, so that the line never fills.
+            door_us += echo_times(door.master, ECHO_PAIRS, ((b"x", b"x"), (b"\b", b"\b \b")))
         finally:
             door.close()
         # The reference relays each byte back on the same kind of pty: cat
@@ -366,12 +370,7 @@ def figure_echo(args, workdir, console):
         master, slave, _ = open_pty()
         relay = subprocess.Popen(["cat"], stdin=slave, stdout=slave)
         try:
-            for _ in range(ECHO_PAIRS):
-                for key in (b"x", b"y"):
-                    start = time.monotonic()
-                    os.write(master, key)
-                    read_until(master, key)
-                    ref_us.append((time.monotonic() - start) * 1e6)
+            ref_us += echo_times(master, ECHO_PAIRS, ((b"x", b"x"), (b"y", b"y")))
         finally:
             relay.kill()
             relay.wait()

@@ -84,11 +84,6 @@ std::string AnsiBlock(const BulletinMessage& message, const RebuildState& state,
   const std::string_view name = AttributeToAnsi(conference.colorBbsName);
   const std::string_view header = AttributeToAnsi(conference.colorHeader);
   const std::string_view headline = AttributeToAnsi(conference.colorHeadline);
-  // Columns first to last (1-based, inclusive) of banner line n.
-  const auto columns = [&](int n, int first, int last) {
-    return std::string_view(b.n[n]).substr(static_cast<std::size_t>(first - 1),
-                                           static_cast<std::size_t>(last - first + 1));
-  };
   std::string block;
   block.reserve((message.lines.size() + 8) * (kWidth + 64));
   const auto add = [&](std::initializer_list<std::string_view> pieces) {
@@ -96,14 +91,15 @@ std::string AnsiBlock(const BulletinMessage& message, const RebuildState& state,
     block += common::kCrLf;
   };
   add({reset, " "});
-  add({reset, columns(1, 1, 10), border, columns(1, 11, 61), reset});
-  add({columns(2, 1, 10), border, columns(2, 11, 11), name, columns(2, 12, 60), border,
-       columns(2, 61, 61), reset});
+  add({reset, Columns(b.n[1], 1, 10), border, Columns(b.n[1], 11, 61), reset});
+  add({Columns(b.n[2], 1, 10), border, Columns(b.n[2], 11, 11), name, Columns(b.n[2], 12, 60),
+       border, Columns(b.n[2], 61, 61), reset});
   for (int i : {3, 4})
-    add({border, columns(i, 1, 11), header, columns(i, 12, 60), border, columns(i, 61, 71), reset});
-  add({columns(6, 1, 10), border, columns(6, 11, 11), headline, columns(6, 12, 60), reset, border,
-       columns(6, 61, 61), reset});
-  add({reset, columns(7, 1, 10), border, columns(7, 11, 61), reset});
+    add({border, Columns(b.n[i], 1, 11), header, Columns(b.n[i], 12, 60), border,
+         Columns(b.n[i], 61, 71), reset});
+  add({Columns(b.n[6], 1, 10), border, Columns(b.n[6], 11, 11), headline, Columns(b.n[6], 12, 60),
+       reset, border, Columns(b.n[6], 61, 61), reset});
+  add({reset, Columns(b.n[7], 1, 10), border, Columns(b.n[7], 11, 61), reset});
   const std::string margin = Repeat(kOuterWidth, ' ');
   for (std::size_t i = 0; i < message.lines.size(); ++i)
     add({reset, margin, TextLineColour(conference, static_cast<int>(i) + 1), message.lines[i],

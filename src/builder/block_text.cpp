@@ -20,8 +20,9 @@ void PlaceText(std::string& line, int column, std::string_view text) {
                                std::min(text.size(), line.size() - start));
 }
 
-std::string Columns(const std::string& line, int first, int last) {
-  return line.substr(first - 1, last - first + 1);
+std::string_view Columns(std::string_view line, int first, int last) {
+  return line.substr(static_cast<std::size_t>(first - 1),
+                     static_cast<std::size_t>(last - first + 1));
 }
 
 int CentringOffset(int span, int length) {

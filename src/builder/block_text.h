@@ -19,8 +19,8 @@ inline std::string Rule(int width) { return Repeat(width, '-'); }
 
 // Overwrites line from the 1-based column on; the line keeps its length.
 void PlaceText(std::string& line, int column, std::string_view text);
-// Columns first to last (1-based, inclusive) of line.
-std::string Columns(const std::string& line, int first, int last);
+// Columns first to last (1-based, inclusive) of line, a view into it.
+std::string_view Columns(std::string_view line, int first, int last);
 // (span - length) / 2, an exact half going to the even neighbour.
 int CentringOffset(int span, int length);
 

@@ -97,11 +97,11 @@ std::string& operator+=(std::string& block, Colour c) {
 // over columns 70 and 71.
 void AddFramed(std::string& block, Colour border, Colour colour, std::string_view line) {
   block += border;
-  block += line.substr(0, 2);
+  block += Columns(line, 1, 2);
   block += colour;
-  block += line.substr(2, 67);
+  block += Columns(line, 3, 69);
   block += border;
-  block += line.substr(69, 2);
+  block += Columns(line, 70, 71);
   block += resetSequence;
   block += common::kCrLf;
 }
@@ -166,37 +166,14 @@ Page Blank() {
   return p;
 }
 
-// The page of every block: its lines are made once, and filled again only
-// when what fills them changes (the ANSI block of a message uses the page
-// of its plain one).
+// The page of every block, its strings made once: the message's and the
+// board's texts are placed again for each block.
 const Page& PageOf(const BulletinMessage& message, const RebuildState& state,
                    const records::ConferenceRecord& conference) {
-  thread_local struct {
-    Page page = Blank();
-    BulletinMessage message;
-    std::string bbsName, conferenceName, sysopName;
-    bool filled = false;
-  } last;
-  const bool sameMessage = last.filled && message.dateText == last.message.dateText &&
-                           message.messageNumber == last.message.messageNumber &&
-                           message.year == last.message.year &&
-                           message.headline == last.message.headline;
-  if (!sameMessage) {
-    FillMessageTexts(message, last.page);
-    last.message.dateText = message.dateText;
-    last.message.messageNumber = message.messageNumber;
-    last.message.year = message.year;
-    last.message.headline = message.headline;
-  }
-  if (!last.filled || state.bbsName != last.bbsName ||
-      conference.conferenceName != last.conferenceName || conference.sysopName != last.sysopName) {
-    FillBoardTexts(state, conference, last.page);
-    last.bbsName = state.bbsName;
-    last.conferenceName = conference.conferenceName;
-    last.sysopName = conference.sysopName;
-  }
-  last.filled = true;
-  return last.page;
+  thread_local Page page = Blank();
+  FillMessageTexts(message, page);
+  FillBoardTexts(state, conference, page);
+  return page;
 }
 
 }  // namespace
@@ -249,13 +226,12 @@ std::string AnsiBlock(const BulletinMessage& message, const RebuildState& state,
   for (std::size_t i = 0; i < message.lines.size(); ++i) {
     filled.assign(p.t[9]);
     PlaceText(filled, kInnerTextColumn, message.lines[i]);
-    const char* l = filled.data();
     block += border;
-    block.append(l, 5);
+    block += Columns(filled, 1, 5);
     block += TextLineColour(conference, static_cast<int>(i) + 1);
-    block.append(l + 5, 61);
+    block += Columns(filled, 6, 66);
     block += border;
-    block.append(l + 66, 5);
+    block += Columns(filled, 67, 71);
     block += resetSequence;
     block += common::kCrLf;
   }

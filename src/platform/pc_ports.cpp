@@ -116,26 +116,19 @@ std::size_t PcPorts::SendWhileReady(std::uint16_t base, const std::uint8_t* data
     sent += taken;
     accessesSincePoll_ += static_cast<int>(taken) * kReadsPerByte;
     if (taken < run) break;
-    if (accessesSincePoll_ >= kAccessesPerPoll) PollEndpointsWhenDue();
+    if (accessesSincePoll_ >= kAccessesPerPoll) PollEndpoints();
     if (checkInterrupts_) DeliverInterrupt();
   }
   return sent;
 }
 
-void PcPorts::PollEndpointsWhenDue() {
-  if (clock_) {
-    const long long now = clock_();
-    if (now - lastPollMs_ < kMinPollGapMs) {
-      accessesSincePoll_ = 0;
-      return;
-    }
-  }
-  PollEndpoints();
-}
-
 void PcPorts::PollEndpoints() {
   accessesSincePoll_ = 0;
-  if (clock_) lastPollMs_ = clock_();
+  if (clock_) {
+    const long long now = clock_();
+    if (now - lastPollMs_ < kMinPollGapMs) return;
+    lastPollMs_ = now;
+  }
   for (auto& p : serial_) {
     if (!p.uart) continue;
     if (p.uart->PollReceive() > 0) checkInterrupts_ = true;

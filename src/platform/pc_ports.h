@@ -82,10 +82,9 @@ class PcPorts : public Ports {
   void ServiceAtAccess(Uart8250& accessed) {
     accessed.RetryTransmit();
     if (accessed.TransmitOrModemInterruptEnabled()) checkInterrupts_ = true;
-    if (++accessesSincePoll_ >= kAccessesPerPoll) PollEndpointsWhenDue();
+    if (++accessesSincePoll_ >= kAccessesPerPoll) PollEndpoints();
     if (checkInterrupts_) DeliverInterrupt();
   }
-  void PollEndpointsWhenDue();
   void PollEndpoints();
   bool UpdateRequests();  // true when any line is raised
   void DeliverInterrupt();
