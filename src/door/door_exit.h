@@ -5,9 +5,9 @@
 namespace inkpost::door {
 
 namespace exit_status {
-constexpr int kReturnedToBbs = 0;   // quit, time up, idle, eject, carrier lost
-constexpr int kStartupFailed = 1;   // DOOR.CNF, drop files, port
-constexpr int kDoorError = 2;       // DoorErrorHandler
+constexpr int kReturnedToBbs = 0;  // quit, time up, idle, eject, carrier lost
+constexpr int kStartupFailed = 1;  // DOOR.CNF, drop files, port
+constexpr int kDoorError = 2;      // DoorErrorHandler
 }  // namespace exit_status
 
 struct DoorExit {

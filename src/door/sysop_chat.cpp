@@ -16,7 +16,6 @@
 
 #include "common/text.h"
 #include "door/call_log.h"
-#include "door/call_log.h"
 #include "door/keys.h"
 #include "door/serial.h"
 #include "door/status_line.h"

@@ -18,8 +18,9 @@ const std::string kPrompt = " Enter your selection => ";
 const std::string kMenuStart = ESC + "[2J" + ESC + "[H" + ESC + "[0;1;36m" + "      Inkpost  1.0";
 
 const std::string kChart =
-    ESC + "[2J" + ESC + "[H" + ESC + "[0;1;36m" + "COLORS      BACKGROUND    FOREGROUND     BRIGHT  " + CRLF +
-    std::string(50, '-') + CRLF + " BLACK         [ 0 ]         [ 0 ]       [  8 ]  " + CRLF +
+    ESC + "[2J" + ESC + "[H" + ESC + "[0;1;36m" +
+    "COLORS      BACKGROUND    FOREGROUND     BRIGHT  " + CRLF + std::string(50, '-') + CRLF +
+    " BLACK         [ 0 ]         [ 0 ]       [  8 ]  " + CRLF +
     "  BLUE         [ 1 ]         [ 1 ]       [  9 ]  " + CRLF +
     " GREEN         [ 2 ]         [ 2 ]       [ 10 ]  " + CRLF +
     "  CYAN         [ 3 ]         [ 3 ]       [ 11 ]  " + CRLF +

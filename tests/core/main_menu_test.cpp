@@ -16,15 +16,15 @@ std::string StatusLines(const std::string& minutes) {
          "[0;1;36m" + "]" + CRLF + ESC + "[0;1;35m";
 }
 
-const std::string kExpertMenuAnsi = ESC + "[2J" + ESC + "[H" + ESC + "[0;1;36m" + "      Inkpost  1.0" + CRLF +
-                                    ESC + "[0;1;37m" + kRule + CRLF + kRule + CRLF + CRLF +
-                                    " MAIN MENU" + CRLF + ESC + "[0;1;32m" +
+const std::string kExpertMenuAnsi = ESC + "[2J" + ESC + "[H" + ESC + "[0;1;36m" +
+                                    "      Inkpost  1.0" + CRLF + ESC + "[0;1;37m" + kRule + CRLF +
+                                    kRule + CRLF + CRLF + " MAIN MENU" + CRLF + ESC + "[0;1;32m" +
                                     " [ A, E, C, P, X, H, R, S, D, Q, U ]" + CRLF + CRLF +
                                     StatusLines("60") + " Enter your selection => ";
 
 const std::string kFullMenuAnsi =
-    ESC + "[2J" + ESC + "[H" + ESC + "[0;1;36m" + "      Inkpost  1.0" + CRLF + ESC + "[0;1;37m" + kRule + CRLF +
-    kRule + CRLF + CRLF + " MAIN MENU" + CRLF + ESC + "[0;1;32m" +
+    ESC + "[2J" + ESC + "[H" + ESC + "[0;1;36m" + "      Inkpost  1.0" + CRLF + ESC + "[0;1;37m" +
+    kRule + CRLF + kRule + CRLF + CRLF + " MAIN MENU" + CRLF + ESC + "[0;1;32m" +
     " [A] Add new message           [R] Rebuild output files" + CRLF +
     " [E] Edit/Delete messages      [S] Set ouput Style (Newspaper)" + CRLF +
     " [C] Change conference         [D] Display Ansi/Ascii Files" + CRLF +
@@ -32,8 +32,8 @@ const std::string kFullMenuAnsi =
     " [X] eXpert on/off             [U] Update colors  " + CRLF + " [H] Help" + CRLF + CRLF +
     StatusLines("60") + " Enter your selection => ";
 
-const std::string kQuitAnsi =
-    ESC + "[2J" + ESC + "[H" + ESC + "[0;1;33m" + CRLF + CRLF + "Returning to Night Owl BBS." + CRLF;
+const std::string kQuitAnsi = ESC + "[2J" + ESC + "[H" + ESC + "[0;1;33m" + CRLF + CRLF +
+                              "Returning to Night Owl BBS." + CRLF;
 
 TEST_F(MainMenuTest, AnsiCallerSeesExpertMenuThenFullMenuAfterX) {
   WriteBoard({});
@@ -185,9 +185,9 @@ TEST_F(MainMenuTest, ConferenceWithoutAUsableDirectoryIsNotAvailable) {
 TEST_F(MainMenuTest, MissingConferenceZeroReturnsToTheBbs) {
   WriteBoard({.conference0 = ""});
   ASSERT_EQ(Run(), 0);
-  EXPECT_EQ(sent(), ESC + "[2J" + ESC + "[H" + ESC + "[0;37m" + CRLF + CRLF + "Conference not available" + CRLF +
-                        "\a" + ESC + "[0;1;33m" + CRLF + CRLF + "Returning to Night Owl BBS." +
-                        CRLF);
+  EXPECT_EQ(sent(), ESC + "[2J" + ESC + "[H" + ESC + "[0;37m" + CRLF + CRLF +
+                        "Conference not available" + CRLF + "\a" + ESC + "[0;1;33m" + CRLF + CRLF +
+                        "Returning to Night Owl BBS." + CRLF);
 }
 
 }  // namespace

@@ -144,8 +144,8 @@ TEST_F(LineEditorTest, KeyWithoutCommandReloadsAndQuitStillAsks) {
   RunEditor();
   const std::string one = Shown(MsgTxt(3, Headline30("Keys"), {"one"}));
   const std::string question = CRLF + kQuitWarning + CRLF + "\a" + kQuestion;
-  EXPECT_NE(sent().find(kPrompt + "\r" + ESC + "[2J" + ESC + "[H" + one + kPrompt + "Q" + question + one +
-                        kPrompt + "Q" + question + ESC + "[2J" + ESC + "[H" + kReading),
+  EXPECT_NE(sent().find(kPrompt + "\r" + ESC + "[2J" + ESC + "[H" + one + kPrompt + "Q" + question +
+                        one + kPrompt + "Q" + question + ESC + "[2J" + ESC + "[H" + kReading),
             std::string::npos);
   EXPECT_EQ(f.machine.speaker_.sounds.size(), 2u);
   EXPECT_EQ(f.MessageFile(), file);
@@ -167,15 +167,15 @@ TEST_F(LineEditorTest, HelpThenQuitWithoutChangesAndRereadBeforeQuit) {
                            "{S} =>        SAVE => SAVE THE MESSAGE CHANGES" + CRLF +
                            "{T} =>         TOP => REDISPLAY MESSAGE FROM THE TOP" + CRLF +
                            "{Q} =>        QUIT => QUIT EDITING THIS MESSAGE" + CRLF + CRLF + CRLF +
-                           "PRESS {ENTER} TO CONTINUE" + one + kPrompt + "Q" + ESC + "[2J" + ESC + "[H" +
-                           kReading;
+                           "PRESS {ENTER} TO CONTINUE" + one + kPrompt + "Q" + ESC + "[2J" + ESC +
+                           "[H" + kReading;
   EXPECT_NE(sent().find(help), std::string::npos);
   const std::string edit = "E" + CRLF + "Enter line number to edit or {H} for headline=> " +
                            kTyped + "1" + CRLF + CRLF + CRLF + std::string(12, ' ') + kRuler +
                            CRLF + "Old Line => one" + CRLF + "New Line => " + kTyped + "changed" +
                            CRLF + Shown(MsgTxt(3, Headline30("Plain"), {"changed"})) + kPrompt +
-                           "R" + CRLF + kRereadWarning + CRLF + "\a" + kQuestion + ESC + "[2J" + ESC + "[H" +
-                           one + kPrompt + "Q" + ESC + "[2J" + ESC + "[H" + kReading;
+                           "R" + CRLF + kRereadWarning + CRLF + "\a" + kQuestion + ESC + "[2J" +
+                           ESC + "[H" + one + kPrompt + "Q" + ESC + "[2J" + ESC + "[H" + kReading;
   EXPECT_NE(sent().find(edit), std::string::npos);
   EXPECT_EQ(Count(sent(), kQuitWarning), 0);
   EXPECT_EQ(f.MessageFile(), file);

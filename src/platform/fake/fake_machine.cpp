@@ -154,7 +154,8 @@ int FakeMachine::WaitForOutput(int milliseconds) {
   ++outputWaits;
   RunDueEvents();
   long long waited = std::max(milliseconds, 0);
-  if (!events_.empty()) waited = std::min(waited, events_.front().atMillis - clock_.elapsedMillis());
+  if (!events_.empty())
+    waited = std::min(waited, events_.front().atMillis - clock_.elapsedMillis());
   clock_.AdvanceMilliseconds(waited);
   RunDueEvents();
   return static_cast<int>(waited);
