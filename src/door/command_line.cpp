@@ -1,6 +1,5 @@
 #include "door/command_line.h"
 
-#include <array>
 #include <charconv>
 
 namespace inkpost::door {
@@ -10,40 +9,41 @@ namespace {
 constexpr std::string_view kOptionPrefix = "--";
 constexpr int kHighestNode = 9999;
 
-bool SetText(CommandLineSettings& settings, std::string CommandLineSettings::*member,
-             std::string_view value) {
-  settings.*member = value;
-  return !value.empty();
+// An option whose value is a text: an empty one counts as no value.
+template <auto member>
+bool Text(CommandLineSettings& settings, std::string_view value) {
+  if (value.empty()) return false;
+  settings.*member = std::string(value);
+  return true;
+}
+
+bool Node(CommandLineSettings& settings, std::string_view value) {
+  int node = -1;
+  const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), node);
+  if (error != std::errc() || end != value.data() + value.size() || node < 0 || node > kHighestNode)
+    return false;
+  settings.node = static_cast<std::int16_t>(node);
+  return true;
 }
 
 struct Option {
   std::string_view name;
   bool (*take)(CommandLineSettings&, std::string_view value);
+  // What the value must be, for the message when it is not.
+  std::string_view needs = "a value";
 };
 
-constexpr std::array<Option, 5> kOptions{{
-    {"line", [](CommandLineSettings& c,
-                std::string_view v) { return SetText(c, &CommandLineSettings::line, v); }},
-    {"console", [](CommandLineSettings& c,
-                   std::string_view v) { return SetText(c, &CommandLineSettings::console, v); }},
-    {"log", [](CommandLineSettings& c,
-               std::string_view v) { return SetText(c, &CommandLineSettings::log, v); }},
-    {"drop-dir",
-     [](CommandLineSettings& c, std::string_view v) {
-       if (v.empty()) return false;
-       c.dropDir = std::string(v);
-       return true;
-     }},
-    {"node",
-     [](CommandLineSettings& c, std::string_view v) {
-       int node = -1;
-       const auto [end, error] = std::from_chars(v.data(), v.data() + v.size(), node);
-       if (error != std::errc() || end != v.data() + v.size() || node < 0 || node > kHighestNode)
-         return false;
-       c.node = static_cast<std::int16_t>(node);
-       return true;
-     }},
-}};
+constexpr Option kOptions[] = {
+    {"line", Text<&CommandLineSettings::line>},
+    {"console", Text<&CommandLineSettings::console>},
+    {"log", Text<&CommandLineSettings::log>},
+    {"drop-dir", Text<&CommandLineSettings::dropDir>},
+    {"drop-file", Text<&CommandLineSettings::dropFile>},
+    {"node", Node, "a value from 0 to 9999"},
+    {"sysop", Text<&CommandLineSettings::sysop>},
+    {"bbs-name", Text<&CommandLineSettings::bbsName>},
+    {"board", Text<&CommandLineSettings::board>},
+};
 
 }  // namespace
 
@@ -77,8 +77,8 @@ CommandLineSettings ReadCommandLine(const std::vector<std::string>& args) {
       value = args[++i];
     }
     if (!option->take(settings, value)) {
-      settings.error = "--" + std::string(name) + " needs a value" +
-                       (name == "node" ? " from 0 to 9999" : "") + " (see inkpost --help)";
+      settings.error = "--" + std::string(name) + " needs " + std::string(option->needs) +
+                       " (see inkpost --help)";
     }
   }
   return settings;
@@ -86,14 +86,21 @@ CommandLineSettings ReadCommandLine(const std::vector<std::string>& args) {
 
 const char kCommandLineHelp[] =
     "Usage: inkpost [options] [/NC]\n"
-    "Started by the BBS in the directory of DOOR.CNF and QUARV.CNF.\n"
-    "  --line SETTING   what stands behind the port the drop file names (as INKPOST_COMn:\n"
-    "                   a device, stdio, fd:N or tcp:HOST:PORT, with ,telnet ,utf8)\n"
-    "  --drop-dir DIR   the drop files' directory, in place of DOOR.CNF line 1\n"
-    "  --node N         the node number (0 to 9999), with or without node lock files\n"
-    "  --console WHERE  the sysop's console: tty, a terminal device, or none\n"
-    "  --log FILE       the call log, or none (default inkpost.log here)\n"
-    "  /NC              the time in the door is not charged to the caller\n"
+    "Started by the BBS after it wrote the drop file; the board is the directory of\n"
+    "DOOR.CNF and QUARV.CNF (--board, else the directory it starts in).\n"
+    "  --line SETTING    what stands behind the port the drop file names (as INKPOST_COMn:\n"
+    "                    a device, stdio, fd:N or tcp:HOST:PORT, with ,telnet ,utf8)\n"
+    "  --drop-dir DIR    the drop files' directory, in place of DOOR.CNF line 1;\n"
+    "                    DOOR.CNF may then be left out\n"
+    "  --drop-file NAME  the drop file (DOOR.SYS, DOOR32.SYS or DORINFOn.DEF), a name in\n"
+    "                    the drop directory or a path; else the newest of them there\n"
+    "  --node N          the node number (0 to 9999), with or without node lock files\n"
+    "  --board DIR       the door's directory: DOOR.CNF, QUARV.CNF, the call log\n"
+    "  --sysop NAME      the sysop's name, in place of KOVBBS.CNF's and the drop file's\n"
+    "  --bbs-name NAME   the BBS name shown when the door returns, in place of DOOR.CNF's\n"
+    "  --console WHERE   the sysop's console: tty, a terminal device, or none\n"
+    "  --log FILE        the call log, or none (default inkpost.log in the board)\n"
+    "  /NC               the time in the door is not charged to the caller\n"
     "  --help, --version  answer and start nothing\n"
     "A given option wins over its environment variable.\n";
 
