@@ -42,6 +42,9 @@ struct Session {
   // for a BBS of today.
   bool doorConfigRead = false;
   bool bbsConfigRead = false;
+  // Callers below this security level read the news but do not change it;
+  // unset, every caller may.
+  std::optional<std::int16_t> editLevel;
   // The names of the node's working files this door holds for the call
   // (terminal/work_files.h): "" for the node's own, a letter for a second
   // door on the same node number; the lock is held until the door ends.
