@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
     return door::exit_status::kStartupFailed;
   }
   platform::PlatformSettings settings = platform::ReadPlatformSettings(std::getenv);
-  platform::ApplyOptions(settings, {options.line, options.console, options.log});
+  platform::ApplyOptions(settings, {options.line, options.console, options.log, options.webDir});
   std::optional<std::string> dropDir;
   if (options.dropDir) {
     std::error_code error;

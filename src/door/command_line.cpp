@@ -21,13 +21,15 @@ struct Option {
   bool (*take)(CommandLineSettings&, std::string_view value);
 };
 
-constexpr std::array<Option, 5> kOptions{{
+constexpr std::array<Option, 6> kOptions{{
     {"line", [](CommandLineSettings& c,
                 std::string_view v) { return SetText(c, &CommandLineSettings::line, v); }},
     {"console", [](CommandLineSettings& c,
                    std::string_view v) { return SetText(c, &CommandLineSettings::console, v); }},
     {"log", [](CommandLineSettings& c,
                std::string_view v) { return SetText(c, &CommandLineSettings::log, v); }},
+    {"web-dir", [](CommandLineSettings& c,
+                   std::string_view v) { return SetText(c, &CommandLineSettings::webDir, v); }},
     {"drop-dir",
      [](CommandLineSettings& c, std::string_view v) {
        if (v.empty()) return false;
@@ -93,6 +95,7 @@ const char kCommandLineHelp[] =
     "  --node N         the node number (0 to 9999), with or without node lock files\n"
     "  --console WHERE  the sysop's console: tty, a terminal device, or none\n"
     "  --log FILE       the call log, or none (default inkpost.log here)\n"
+    "  --web-dir DIR    refresh the board's web files there after each R\n"
     "  /NC              the time in the door is not charged to the caller\n"
     "  --help, --version  answer and start nothing\n"
     "A given option wins over its environment variable.\n";
