@@ -3,8 +3,9 @@
 #include <ansilove.h>
 #include <dlfcn.h>
 
-#include <cstring>
 #include <vector>
+
+#include "platform/linux/library_symbol.h"
 
 namespace inkpost::platform {
 
@@ -24,19 +25,13 @@ struct AnsiloveLibrary {
   std::string problem;
 };
 
-template <typename Function>
-bool Resolve(void* handle, const char* name, Function& function) {
-  void* symbol = dlsym(handle, name);
-  std::memcpy(&function, &symbol, sizeof function);  // object to function pointer
-  return symbol != nullptr;
-}
-
 AnsiloveLibrary Load() {
   AnsiloveLibrary a;
   void* handle = dlopen(kLibrary, RTLD_NOW | RTLD_LOCAL);
-  a.ok = handle != nullptr && Resolve(handle, "ansilove_init", a.init) &&
-         Resolve(handle, "ansilove_ansi", a.ansi) && Resolve(handle, "ansilove_error", a.error) &&
-         Resolve(handle, "ansilove_clean", a.clean);
+  a.ok = handle != nullptr && ResolveSymbol(handle, "ansilove_init", a.init) &&
+         ResolveSymbol(handle, "ansilove_ansi", a.ansi) &&
+         ResolveSymbol(handle, "ansilove_error", a.error) &&
+         ResolveSymbol(handle, "ansilove_clean", a.clean);
   if (!a.ok) {
     const char* why = dlerror();
     a.problem = why != nullptr ? why : std::string(kLibrary) + ": cannot be loaded";
@@ -66,7 +61,8 @@ bool AnsiPictures::Render(std::string_view ansi, std::string& png, std::string& 
   options.columns = kColumns;
   options.font = ANSILOVE_FONT_CP437;
   options.bits = kCharacterWidth;
-  // The renderer reads the text in place, as from a file it has mapped.
+  // The renderer reads the text in place, as from a file it has mapped; its
+  // clean-up unmaps maplen bytes of it, and 0 unmaps nothing.
   std::vector<std::uint8_t> text(ansi.begin(), ansi.end());
   ctx.buffer = text.data();
   ctx.length = text.size();
