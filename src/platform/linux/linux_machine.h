@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "platform/linux/ansi_pictures.h"
 #include "platform/linux/console_choice.h"
 #include "platform/linux/dos_files.h"
 #include "platform/linux/key_buffer.h"
@@ -37,6 +38,7 @@
 #include "platform/linux/renderer.h"
 #include "platform/linux/signal_watch.h"
 #include "platform/linux/terminal_guard.h"
+#include "platform/linux/web_directory.h"
 #include "platform/machine.h"
 #include "platform/pc_ports.h"
 
@@ -75,6 +77,8 @@ class LinuxMachine : public Machine {
     signalEndAction_ = std::move(action);
   }
   Journal& journal() override { return log_; }
+  HostDirectory* webDirectory() override { return web_ ? &*web_ : nullptr; }
+  TextPictures* textPictures() override { return &pictures_; }
   void ReportEnding(std::string_view line) override { ending_ = line; }
   bool HasConsole() override { return terminal_ != nullptr; }
   std::string LineProblem(int portIndex) override;
@@ -137,6 +141,8 @@ class LinuxMachine : public Machine {
   std::array<bool, PlatformSettings::kSerialPorts> lineHungUp_{};
   PcPorts ports_;
   LogFile log_;
+  std::optional<WebDirectory> web_;
+  AnsiPictures pictures_;
   std::string ending_;
   std::string keysProblem_;  // told on standard error at the end, as the ending is
   std::array<std::string, PlatformSettings::kSerialPorts> lineProblem_;
