@@ -6,6 +6,7 @@
 #include "common/file_ops.h"
 #include "common/text.h"
 #include "door/call_log.h"
+#include "door/edit_level.h"
 #include "door/keys.h"
 #include "door/sysop_chat.h"
 #include "door/timekeeping.h"
@@ -16,6 +17,7 @@
 #include "terminal/input.h"
 #include "terminal/output.h"
 #include "terminal/work_files.h"
+#include "web/web_site.h"
 
 namespace inkpost::core {
 
@@ -38,16 +40,42 @@ constexpr std::string_view kHelpLines[] = {
     "[U] Update ansi display colors",
 };
 
+// What a command does to the news, for the edit level: reading is for every caller.
+enum class Changes { kNothing, kNews };
+
 struct MenuCommand {
   int key;
   void (*run)(Program&);
+  Changes changes = Changes::kNothing;
+  std::string_view logName = "";
 };
 
 constexpr MenuCommand kCommands[] = {
-    {'A', AddMessage},        {'E', EditMessages},  {'C', ChangeConference}, {'D', DisplayBulletin},
-    {'H', HelpScreen},        {'P', PageTheSysop},  {'Q', QuitToBbs},        {'R', RebuildFiles},
-    {'S', ChooseOutputStyle}, {'U', UpdateColours}, {'X', SwitchExpertMode},
+    {'A', AddMessage, Changes::kNews, "add"},
+    {'E', EditMessages},
+    {'C', ChangeConference},
+    {'D', DisplayBulletin},
+    {'H', HelpScreen},
+    {'P', PageTheSysop},
+    {'Q', QuitToBbs},
+    {'R', RebuildFiles, Changes::kNews, "rebuild"},
+    {'S', ChooseOutputStyle, Changes::kNews, "style"},
+    {'U', UpdateColours, Changes::kNews, "colours"},
+    {'X', SwitchExpertMode},
 };
+
+// The board's web files follow its bulletins when the sysop set a web
+// directory. What fails there goes to the call log; the caller, who cannot
+// mend it, is not held up.
+void RefreshWebFiles(Program& p) {
+  door::Session& s = p.session;
+  platform::HostDirectory* site = s.machine.webDirectory();
+  if (site == nullptr) return;
+  const web::WebTarget target{s.machine.files(), s.machine.clock(), *site,
+                              s.machine.textPictures()};
+  for (const std::string& problem : web::RefreshConference(target, p.currentConference))
+    door::LogEvent(s, "web files: " + problem);
+}
 
 void RunEditor(Program& p, std::int16_t mode) {
   p.editorMode = mode;
@@ -60,10 +88,15 @@ void RunEditor(Program& p, std::int16_t mode) {
 
 void RunMenuCommand(Program& p, int key) {
   for (const auto& command : kCommands) {
-    if (command.key == key) {
-      command.run(p);
+    if (command.key != key) continue;
+    if (command.changes == Changes::kNews && !door::MayChangeNews(p.session)) {
+      door::RefuseChange(p.session, command.logName);
+      // The menu clears the screen next.
+      door::WaitSeconds(p.session, kFailurePauseSeconds);
       return;
     }
+    command.run(p);
+    return;
   }
 }
 
@@ -124,6 +157,7 @@ void RebuildFiles(Program& p) {
                         common::TrimTrailingBlanks(p.conference.conferenceName) + "\", style " +
                         std::to_string(p.conference.outputStyle));
   builder::RebuildBulletins(s, p.conference);
+  RefreshWebFiles(p);
 }
 
 void ChooseOutputStyle(Program& p) {

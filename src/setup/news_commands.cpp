@@ -8,6 +8,7 @@
 #include "builder/rebuild.h"
 #include "common/read_fully.h"
 #include "common/text.h"
+#include "door/call_log.h"
 #include "door/door_exit.h"
 #include "door/session.h"
 #include "door/timekeeping.h"
@@ -21,6 +22,7 @@
 #include "setup/board_files.h"
 #include "setup/headless_machine.h"
 #include "setup/user_text.h"
+#include "setup/web_command.h"
 
 namespace inkpost::setup {
 
@@ -264,6 +266,18 @@ Outcome ShowNews(const NewsTarget& target, int number, std::ostream& out) {
   return Done();
 }
 
+namespace {
+
+// A producer that failed gives an empty message: published, it is empty news.
+Outcome RefuseEmptyMessage(const std::string& headline, const std::vector<std::string>& lines) {
+  if (!common::IsBlank(headline)) return Done();
+  for (const std::string& line : lines)
+    if (!common::IsBlank(line)) return Done();
+  return Refused("news add: no headline and no text: nothing added");
+}
+
+}  // namespace
+
 Outcome AddNews(const NewsTarget& target, const std::string& headline, std::istream& text,
                 std::ostream& out) {
   std::string stored;
@@ -277,6 +291,7 @@ Outcome AddNews(const NewsTarget& target, const std::string& headline, std::istr
   std::vector<std::string> lines;
   const std::string typed{std::istreambuf_iterator<char>(text), {}};
   if (Outcome o = MessageLines(typed, lines); !o.ok()) return o;
+  if (Outcome o = RefuseEmptyMessage(stored, lines); !o.ok()) return o;
 
   Board board(target.boardDirectory);
   Conference c;
@@ -312,6 +327,7 @@ Outcome DeleteNews(const NewsTarget& target, int number, std::ostream& out) {
 }
 
 Outcome RebuildNews(const NewsTarget& target, std::ostream& out) {
+  std::vector<std::string> warnings;
   for (const int n : target.conferences) {
     HeadlessMachine machine(target.boardDirectory);
     Board board(target.boardDirectory);
@@ -334,8 +350,19 @@ Outcome RebuildNews(const NewsTarget& target, std::ostream& out) {
       return Failed(c.where + ": " + stopped);
     out << c.where << ": " << index.messages.size()
         << (index.messages.size() == 1 ? " message" : " messages") << " built\n";
+    // The web files follow the bulletins; what fails there is said and logged, and the
+    // rebuild stands.
+    if (!target.webDirectory.empty()) {
+      for (const std::string& problem :
+           RefreshWebFiles(target.boardDirectory, target.webDirectory, n)) {
+        door::LogEvent(s, "web files: " + problem);
+        warnings.push_back(c.where + ": web files: " + problem);
+      }
+    }
   }
-  return Done();
+  Outcome done = Done();
+  done.warnings = std::move(warnings);
+  return done;
 }
 
 Outcome ExportNews(const NewsTarget& target, std::ostream& out) {

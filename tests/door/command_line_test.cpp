@@ -17,10 +17,15 @@ TEST(NoChargeSwitchTest, FoundAnywhereInAnyCase) {
 }
 
 TEST(ReadCommandLineTest, OptionsBesideTheBbsWords) {
-  const CommandLineSettings c =
-      ReadCommandLine({"/NC", "--drop-dir", "/bbs/drop/node3", "--node=3", "--line", "stdio",
-                       "--console=none", "--log", "none", "%U"});
+  const CommandLineSettings c = ReadCommandLine(
+      {"/NC", "--drop-dir", "/bbs/drop/node3", "--node=3", "--line", "stdio", "--console=none",
+       "--log", "none", "%U", "--drop-file", "door32.sys", "--board=/bbs/doors/inkpost", "--sysop",
+       "Night Desk", "--bbs-name", "Night Owl"});
   EXPECT_EQ(c.error, "");
+  EXPECT_EQ(c.dropFile, "door32.sys");
+  EXPECT_EQ(c.board, "/bbs/doors/inkpost");
+  EXPECT_EQ(c.sysop, "Night Desk");
+  EXPECT_EQ(c.bbsName, "Night Owl");
   EXPECT_EQ(c.dropDir, "/bbs/drop/node3");
   EXPECT_EQ(c.node, 3);
   EXPECT_EQ(c.line, "stdio");
@@ -28,7 +33,8 @@ TEST(ReadCommandLineTest, OptionsBesideTheBbsWords) {
   EXPECT_EQ(c.log, "none");
   const CommandLineSettings none = ReadCommandLine({"door", "/nc"});
   EXPECT_EQ(none.error, "");
-  EXPECT_FALSE(none.dropDir || none.node);
+  EXPECT_FALSE(none.dropDir || none.node || none.dropFile || none.board || none.sysop ||
+               none.bbsName);
   EXPECT_EQ(none.line, "");
 }
 
@@ -42,8 +48,35 @@ TEST(ReadCommandLineTest, ABadOptionStopsTheStartWithItsName) {
       {{"--node", "12a"}, "--node needs a value from 0 to 9999 (see inkpost --help)"},
       {{"--node=10000"}, "--node needs a value from 0 to 9999 (see inkpost --help)"},
       {{"--drop-dir="}, "--drop-dir needs a value (see inkpost --help)"},
+      {{"--edit-level", "-1"}, "--edit-level needs a value from 0 to 32767 (see inkpost --help)"},
+      {{"--edit-level=32768"}, "--edit-level needs a value from 0 to 32767 (see inkpost --help)"},
+      {{"--edit-level", "ten"}, "--edit-level needs a value from 0 to 32767 (see inkpost --help)"},
+      // The first fault is named, whatever follows it.
+      {{"--x", "--node", "x"}, "unknown option --x (see inkpost --help)"},
   };
   for (const auto& c : kCases) EXPECT_EQ(ReadCommandLine(c.args).error, c.error) << c.args[0];
+}
+
+TEST(ReadCommandLineTest, EditLevelAndTheAnswersWhereverTheyStand) {
+  const CommandLineSettings level = ReadCommandLine({"%N", "--edit-level", "100", "/NC"});
+  EXPECT_EQ(level.error, "");
+  EXPECT_EQ(level.editLevel, 100);
+  EXPECT_FALSE(ReadCommandLine({"--node", "1"}).editLevel);
+
+  const struct {
+    std::vector<std::string> args;
+    bool help, version;
+  } kCases[] = {
+      {{"--help", "/NC"}, true, false},
+      {{"--version", "--node", "1"}, false, true},
+      {{"--bad", "--help"}, true, false},
+      {{"/NC", "--node=2", "--version"}, false, true},
+  };
+  for (const auto& c : kCases) {
+    const CommandLineSettings got = ReadCommandLine(c.args);
+    EXPECT_EQ(got.help, c.help) << c.args[0];
+    EXPECT_EQ(got.version, c.version) << c.args[0];
+  }
 }
 
 }  // namespace
