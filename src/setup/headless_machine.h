@@ -42,6 +42,8 @@ class HeadlessMachine : public platform::Machine {
   }
   void Flush() override {}
   void DisableBreak() override {}
+  // Empty, or the call log and why a line could not be written to it.
+  const std::string& logProblem() const { return log_.problem(); }
 
  private:
   class EnterKeyboard : public platform::Keyboard {
