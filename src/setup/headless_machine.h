@@ -18,6 +18,10 @@
 
 namespace inkpost::setup {
 
+// The host path of the board's call log as INKPOST_LOG gives it (relative
+// names from the board directory); "none" or empty: no log.
+std::string CallLogPath(const std::string& boardDirectory);
+
 class HeadlessMachine : public platform::Machine {
  public:
   explicit HeadlessMachine(const std::string& boardDirectory);
