@@ -8,6 +8,7 @@
 #include "builder/rebuild.h"
 #include "common/read_fully.h"
 #include "common/text.h"
+#include "door/call_log.h"
 #include "door/door_exit.h"
 #include "door/session.h"
 #include "door/timekeeping.h"
@@ -21,6 +22,7 @@
 #include "setup/board_files.h"
 #include "setup/headless_machine.h"
 #include "setup/user_text.h"
+#include "setup/web_command.h"
 
 namespace inkpost::setup {
 
@@ -344,7 +346,7 @@ Outcome DeleteNews(const NewsTarget& target, int number, std::ostream& out) {
 }
 
 Outcome RebuildNews(const NewsTarget& target, std::ostream& out) {
-  Outcome result = Done();
+  std::vector<std::string> warnings;
   for (const int n : target.conferences) {
     HeadlessMachine machine(target.boardDirectory);
     Board board(target.boardDirectory);
@@ -367,9 +369,21 @@ Outcome RebuildNews(const NewsTarget& target, std::ostream& out) {
       return Logged(Failed(c.where + ": " + stopped), machine);
     out << c.where << ": " << index.messages.size()
         << (index.messages.size() == 1 ? " message" : " messages") << " built\n";
-    result = Logged(std::move(result), machine);
+    // The web files follow the bulletins; what fails there is said and logged, and the
+    // rebuild stands.
+    if (!target.webDirectory.empty()) {
+      for (const std::string& problem :
+           RefreshWebFiles(target.boardDirectory, target.webDirectory, n)) {
+        door::LogEvent(s, "web files: " + problem);
+        warnings.push_back(c.where + ": web files: " + problem);
+      }
+    }
+    if (!machine.logProblem().empty())
+      warnings.push_back(machine.logProblem() + " (the line was not logged)");
   }
-  return result;
+  Outcome done = Done();
+  done.warnings = std::move(warnings);
+  return done;
 }
 
 Outcome ExportNews(const NewsTarget& target, std::ostream& out) {
