@@ -103,6 +103,11 @@ void LogCallStart(Session& s) {
                          : "COM" + std::to_string(d.comPort) + ": at " + std::to_string(d.portBaud);
   LogEvent(s, "call start: " + d.fullName + ", " + std::to_string(d.timeLimit) + " minutes left, " +
                   line);
+  const platform::LineEndpoint* endpoint =
+      d.localMode ? nullptr : s.machine.line(s.serial.portIndex);
+  if (endpoint && !endpoint->TerminalFinding().empty()) {
+    LogEvent(s, "caller's terminal: " + std::string(endpoint->TerminalFinding()));
+  }
 }
 
 std::string InDropDir(const Session& s, std::string_view name) {

@@ -1,45 +1,128 @@
 #include "platform/linux/filtered_line.h"
 
+#include <poll.h>
+
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstring>
+
+#include "platform/linux/cursor_probe.h"
+#include "platform/linux/linux_clock.h"
 
 namespace inkpost::platform {
 
+namespace {
+
+constexpr std::string_view kFoundUtf8 = "UTF-8 (it answered the cursor probe)";
+constexpr std::string_view kFoundCp437 = "code page 437 (it answered the cursor probe)";
+constexpr std::string_view kFoundNothing = "code page 437 (no answer to the cursor probe)";
+
+}  // namespace
+
 FilteredLine::FilteredLine(std::unique_ptr<LineEndpoint> line, LineOptions options)
-    : line_(std::move(line)) {
+    : line_(std::move(line)), cp437_(options.cp437) {
   if (options.telnet) {
     telnet_.emplace();
     pending_ = TelnetFilter::Opening();
   }
-  if (options.utf8) utf8_.emplace();
+  if (options.utf8) {
+    utf8_.emplace();
+  } else if (!options.cp437) {
+    typed_.emplace();
+  }
 }
 
-// Neither filter makes more bytes than it is given, so reading at most size
-// bytes from the line never leaves decoded bytes behind.
+// The UART is never handed more than it asks for: the line is read for the
+// room left less what a sequence begun may give back, and the rest of what
+// one read decodes to waits in ready_.
 std::size_t FilteredLine::Receive(std::uint8_t* buffer, std::size_t size) {
+  std::size_t given = 0;
   std::array<std::uint8_t, kPendingLimit> raw;
-  const std::size_t n = line_->Receive(raw.data(), std::min(size, raw.size()));
-  if (n == 0) return 0;
-  decoded_.clear();
-  if (telnet_) {
-    replies_.clear();
-    telnet_->Receive(raw.data(), n, decoded_, replies_);
-    if (!replies_.empty()) {
-      pending_ += replies_;
-      PushPending();
-    }
-  } else {
-    decoded_.assign(reinterpret_cast<const char*>(raw.data()), n);
+  for (;;) {
+    const std::size_t more = std::min(size - given, ready_.size());
+    std::memcpy(buffer + given, ready_.data(), more);
+    ready_.erase(0, more);
+    given += more;
+    if (!ready_.empty() || given == size) return given;
+    // A read that only began a sequence gave nothing yet: read on.
+    const std::size_t room = size - given;
+    const std::size_t held = typed_ ? typed_->held() : 0;
+    const std::size_t n =
+        line_->Receive(raw.data(), std::min(room > held ? room - held : 1, raw.size()));
+    if (n == 0) return given;
+    decoded_.clear();
+    Untelnet(raw.data(), n, decoded_);
+    Decode(decoded_);
   }
-  std::string* result = &decoded_;
+}
+
+void FilteredLine::Untelnet(const std::uint8_t* raw, std::size_t n, std::string& data) {
+  if (!telnet_) {
+    data.append(reinterpret_cast<const char*>(raw), n);
+    return;
+  }
+  replies_.clear();
+  telnet_->Receive(raw, n, data, replies_);
+  if (!replies_.empty()) {
+    pending_ += replies_;
+    PushPending();
+  }
+}
+
+void FilteredLine::Decode(const std::string& data) {
   if (utf8_) {
-    shown_.clear();
-    for (char c : decoded_) utf8_->Receive(static_cast<std::uint8_t>(c), shown_);
-    result = &shown_;
+    for (char c : data) utf8_->Receive(static_cast<std::uint8_t>(c), ready_);
+  } else if (typed_) {
+    for (char c : data) typed_->Receive(static_cast<std::uint8_t>(c), ready_);
+  } else {
+    ready_ += data;
   }
-  std::memcpy(buffer, result->data(), result->size());
-  return result->size();
+}
+
+void FilteredLine::AskTerminal(int waitMs) {
+  CursorProbe probe;
+  pending_ += CursorProbe::kQuestions;
+  bool alive = FlushTransmit();
+  const int fd = line_->PollDescriptor();
+  const long long deadline = MonotonicMilliseconds() + waitMs;
+  std::string typed;
+  std::array<std::uint8_t, kPendingLimit> raw;
+  while (alive && fd >= 0 && !probe.Answered()) {
+    const long long left = deadline - MonotonicMilliseconds();
+    if (left <= 0) break;
+    pollfd watched{fd, POLLIN, 0};
+    const int ready = poll(&watched, 1, static_cast<int>(left));
+    if (ready < 0 && errno != EINTR) break;
+    if (ready <= 0) continue;
+    const std::size_t n = line_->Receive(raw.data(), raw.size());
+    if (n == 0) {
+      // A hang-up: the call ends through the UART as ever.
+      if (watched.revents & (POLLHUP | POLLERR | POLLNVAL)) break;
+      continue;
+    }
+    decoded_.clear();
+    Untelnet(raw.data(), n, decoded_);
+    probe.Take(decoded_, typed);
+  }
+  probe.End(typed);
+  switch (probe.finding()) {
+    case CursorProbe::Finding::kUtf8:
+      finding_ = kFoundUtf8;
+      utf8_.emplace();
+      typed_.reset();
+      break;
+    case CursorProbe::Finding::kCp437:
+    case CursorProbe::Finding::kNoAnswer:
+      finding_ = probe.finding() == CursorProbe::Finding::kCp437 ? kFoundCp437 : kFoundNothing;
+      // The answer decides, also over the utf8 option.
+      utf8_.reset();
+      if (!cp437_) typed_.emplace();
+      break;
+  }
+  pending_ += probe.Removal();
+  PushPending();
+  Decode(typed);
 }
 
 std::size_t FilteredLine::Transmit(const std::uint8_t* data, std::size_t size) {
