@@ -2,7 +2,6 @@
 // QUARV.CNF; it returns the exit status of how the call ended.
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -27,15 +26,6 @@ void Print(std::FILE* stream, const std::string& text) {
 
 int main(int argc, char** argv) {
   using namespace inkpost;
-  // Asked alone, so that no BBS command line can be taken for it.
-  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-    Print(stdout, std::string("inkpost ") + INKPOST_VERSION + "\n");
-    return 0;
-  }
-  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-    Print(stdout, door::kCommandLineHelp);
-    return 0;
-  }
   std::string commandLine;
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) {
@@ -43,7 +33,24 @@ int main(int argc, char** argv) {
     commandLine += argv[i];
     args.emplace_back(argv[i]);
   }
-  const door::CommandLineSettings options = door::ReadCommandLine(args);
+  door::CommandLineSettings options = door::ReadCommandLine(args);
+  if (options.help) {
+    Print(stdout, door::kCommandLineHelp);
+    return 0;
+  }
+  if (options.version) {
+    Print(stdout, std::string("inkpost ") + INKPOST_VERSION + "\n");
+    return 0;
+  }
+  if (!options.editLevel && options.error.empty()) {
+    if (const char* level = std::getenv(door::kEditLevelVariable)) {
+      options.editLevel = door::ReadEditLevel(level);
+      // Refused rather than read as "everyone": the sysop meant to restrict.
+      if (!options.editLevel)
+        options.error = std::string(door::kEditLevelVariable) + " is \"" + level +
+                        "\": a whole number from 0 to 32767 is needed";
+    }
+  }
   if (!options.error.empty()) {
     Print(stderr, "inkpost: " + options.error + "\n");
     return door::exit_status::kStartupFailed;
@@ -67,6 +74,7 @@ int main(int argc, char** argv) {
   session.commandLine = commandLine;
   session.dropFileDirOption = dropDir;
   session.nodeOption = options.node;
+  session.editLevel = options.editLevel;
   // A signal ends the door at a wait for input: its working files go as at every ending.
   machine.SetSignalEndAction([&session] {
     terminal::DeleteWorkFiles(session);

@@ -6,6 +6,7 @@
 #include "common/file_ops.h"
 #include "common/text.h"
 #include "door/call_log.h"
+#include "door/edit_level.h"
 #include "door/keys.h"
 #include "door/sysop_chat.h"
 #include "door/timekeeping.h"
@@ -38,15 +39,28 @@ constexpr std::string_view kHelpLines[] = {
     "[U] Update ansi display colors",
 };
 
+// What a command does to the news, for the edit level: reading is for every caller.
+enum class Changes { kNothing, kNews };
+
 struct MenuCommand {
   int key;
   void (*run)(Program&);
+  Changes changes = Changes::kNothing;
+  std::string_view logName = "";
 };
 
 constexpr MenuCommand kCommands[] = {
-    {'A', AddMessage},        {'E', EditMessages},  {'C', ChangeConference}, {'D', DisplayBulletin},
-    {'H', HelpScreen},        {'P', PageTheSysop},  {'Q', QuitToBbs},        {'R', RebuildFiles},
-    {'S', ChooseOutputStyle}, {'U', UpdateColours}, {'X', SwitchExpertMode},
+    {'A', AddMessage, Changes::kNews, "add"},
+    {'E', EditMessages},
+    {'C', ChangeConference},
+    {'D', DisplayBulletin},
+    {'H', HelpScreen},
+    {'P', PageTheSysop},
+    {'Q', QuitToBbs},
+    {'R', RebuildFiles, Changes::kNews, "rebuild"},
+    {'S', ChooseOutputStyle, Changes::kNews, "style"},
+    {'U', UpdateColours, Changes::kNews, "colours"},
+    {'X', SwitchExpertMode},
 };
 
 void RunEditor(Program& p, std::int16_t mode) {
@@ -60,10 +74,15 @@ void RunEditor(Program& p, std::int16_t mode) {
 
 void RunMenuCommand(Program& p, int key) {
   for (const auto& command : kCommands) {
-    if (command.key == key) {
-      command.run(p);
+    if (command.key != key) continue;
+    if (command.changes == Changes::kNews && !door::MayChangeNews(p.session)) {
+      door::RefuseChange(p.session, command.logName);
+      // The menu clears the screen next.
+      door::WaitSeconds(p.session, kFailurePauseSeconds);
       return;
     }
+    command.run(p);
+    return;
   }
 }
 

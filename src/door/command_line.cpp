@@ -1,6 +1,5 @@
 #include "door/command_line.h"
 
-#include <array>
 #include <charconv>
 
 namespace inkpost::door {
@@ -9,6 +8,7 @@ namespace {
 
 constexpr std::string_view kOptionPrefix = "--";
 constexpr int kHighestNode = 9999;
+constexpr int kHighestLevel = 32767;
 
 bool SetText(CommandLineSettings& settings, std::string CommandLineSettings::*member,
              std::string_view value) {
@@ -16,34 +16,66 @@ bool SetText(CommandLineSettings& settings, std::string CommandLineSettings::*me
   return !value.empty();
 }
 
+std::optional<int> WholeNumber(std::string_view v, int highest) {
+  int n = -1;
+  const auto [end, error] = std::from_chars(v.data(), v.data() + v.size(), n);
+  if (error != std::errc() || end != v.data() + v.size() || n < 0 || n > highest)
+    return std::nullopt;
+  return n;
+}
+
 struct Option {
   std::string_view name;
+  // Shown after "needs a value" when the value is missing or refused.
+  std::string_view valueHint;
   bool (*take)(CommandLineSettings&, std::string_view value);
+  // A switch takes no value: the next word stays the BBS's.
+  bool isSwitch = false;
 };
 
-constexpr std::array<Option, 5> kOptions{{
-    {"line", [](CommandLineSettings& c,
-                std::string_view v) { return SetText(c, &CommandLineSettings::line, v); }},
-    {"console", [](CommandLineSettings& c,
-                   std::string_view v) { return SetText(c, &CommandLineSettings::console, v); }},
-    {"log", [](CommandLineSettings& c,
-               std::string_view v) { return SetText(c, &CommandLineSettings::log, v); }},
-    {"drop-dir",
+constexpr Option kOptions[] = {
+    {"line", "",
+     [](CommandLineSettings& c, std::string_view v) {
+       return SetText(c, &CommandLineSettings::line, v);
+     }},
+    {"console", "",
+     [](CommandLineSettings& c, std::string_view v) {
+       return SetText(c, &CommandLineSettings::console, v);
+     }},
+    {"log", "",
+     [](CommandLineSettings& c, std::string_view v) {
+       return SetText(c, &CommandLineSettings::log, v);
+     }},
+    {"drop-dir", "",
      [](CommandLineSettings& c, std::string_view v) {
        if (v.empty()) return false;
        c.dropDir = std::string(v);
        return true;
      }},
-    {"node",
+    {"node", " from 0 to 9999",
      [](CommandLineSettings& c, std::string_view v) {
-       int node = -1;
-       const auto [end, error] = std::from_chars(v.data(), v.data() + v.size(), node);
-       if (error != std::errc() || end != v.data() + v.size() || node < 0 || node > kHighestNode)
-         return false;
-       c.node = static_cast<std::int16_t>(node);
-       return true;
+       const std::optional<int> node = WholeNumber(v, kHighestNode);
+       if (node) c.node = static_cast<std::int16_t>(*node);
+       return node.has_value();
      }},
-}};
+    {"edit-level", " from 0 to 32767",
+     [](CommandLineSettings& c, std::string_view v) {
+       c.editLevel = ReadEditLevel(v);
+       return c.editLevel.has_value();
+     }},
+    {"help", "",
+     [](CommandLineSettings& c, std::string_view) {
+       c.help = true;
+       return true;
+     },
+     true},
+    {"version", "",
+     [](CommandLineSettings& c, std::string_view) {
+       c.version = true;
+       return true;
+     },
+     true},
+};
 
 }  // namespace
 
@@ -55,9 +87,17 @@ bool HasNoChargeSwitch(std::string_view commandLine) {
   return upper.find(kSwitch) != std::string::npos;
 }
 
+std::optional<std::int16_t> ReadEditLevel(std::string_view text) {
+  const std::optional<int> level = WholeNumber(text, kHighestLevel);
+  if (!level) return std::nullopt;
+  return static_cast<std::int16_t>(*level);
+}
+
 CommandLineSettings ReadCommandLine(const std::vector<std::string>& args) {
   CommandLineSettings settings;
-  for (std::size_t i = 0; i < args.size() && settings.error.empty(); ++i) {
+  // Read on past a bad option, so that --help and --version anywhere are answered.
+  std::string firstError;
+  for (std::size_t i = 0; i < args.size(); ++i) {
     std::string_view word = args[i];
     if (!word.starts_with(kOptionPrefix)) continue;
     word.remove_prefix(kOptionPrefix.size());
@@ -67,34 +107,40 @@ CommandLineSettings ReadCommandLine(const std::vector<std::string>& args) {
     for (const Option& o : kOptions)
       if (o.name == name) option = &o;
     if (option == nullptr) {
-      settings.error = "unknown option --" + std::string(name) + " (see inkpost --help)";
-      break;
+      if (firstError.empty())
+        firstError = "unknown option --" + std::string(name) + " (see inkpost --help)";
+      continue;
     }
     std::string_view value;
     if (equals != std::string_view::npos) {
       value = word.substr(equals + 1);
-    } else if (i + 1 < args.size()) {
+    } else if (!option->isSwitch && i + 1 < args.size()) {
       value = args[++i];
     }
-    if (!option->take(settings, value)) {
-      settings.error = "--" + std::string(name) + " needs a value" +
-                       (name == "node" ? " from 0 to 9999" : "") + " (see inkpost --help)";
+    if (!option->take(settings, value) && firstError.empty()) {
+      firstError = "--" + std::string(name) + " needs a value" + std::string(option->valueHint) +
+                   " (see inkpost --help)";
     }
   }
+  settings.error = firstError;
   return settings;
 }
 
 const char kCommandLineHelp[] =
     "Usage: inkpost [options] [/NC]\n"
     "Started by the BBS in the directory of DOOR.CNF and QUARV.CNF.\n"
-    "  --line SETTING   what stands behind the port the drop file names (as INKPOST_COMn:\n"
-    "                   a device, stdio, fd:N or tcp:HOST:PORT, with ,telnet ,utf8)\n"
-    "  --drop-dir DIR   the drop files' directory, in place of DOOR.CNF line 1\n"
-    "  --node N         the node number (0 to 9999), with or without node lock files\n"
-    "  --console WHERE  the sysop's console: tty, a terminal device, or none\n"
-    "  --log FILE       the call log, or none (default inkpost.log here)\n"
-    "  /NC              the time in the door is not charged to the caller\n"
-    "  --help, --version  answer and start nothing\n"
+    "  --line SETTING    what stands behind the port the drop file names, as\n"
+    "                    INKPOST_COMn: a device, stdio, fd:N or tcp:HOST:PORT,\n"
+    "                    then ,telnet ,utf8\n"
+    "  --drop-dir DIR    the drop files' directory, in place of DOOR.CNF line 1\n"
+    "  --node N          the node number (0 to 9999), with or without lock files\n"
+    "  --console WHERE   the sysop's console: tty, a terminal device, or none\n"
+    "  --log FILE        the call log, or none (default inkpost.log here)\n"
+    "  --edit-level N    callers below security level N may read the news but not\n"
+    "                    add, edit, delete, rebuild or restyle it (as\n"
+    "                    INKPOST_EDIT_LEVEL; unset: every caller may)\n"
+    "  /NC               the time in the door is not charged to the caller\n"
+    "  --help, --version answer and start nothing\n"
     "A given option wins over its environment variable.\n";
 
 }  // namespace inkpost::door

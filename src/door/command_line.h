@@ -23,11 +23,22 @@ struct CommandLineSettings {
   std::optional<std::string> dropDir;
   // Decides the node number, with or without node lock files.
   std::optional<std::int16_t> node;
+  // Callers below this security level may read the news but not change it.
+  std::optional<std::int16_t> editLevel;
+  // Asked anywhere on the line: answer and start nothing.
+  bool help = false;
+  bool version = false;
   // Set when an option is unknown or lacks its value: the door does not start.
   std::string error;
 };
 
 // args: the words after the program's name. "--name value" or "--name=value".
+constexpr char kEditLevelVariable[] = "INKPOST_EDIT_LEVEL";
+
+// An edit level as given on the command line or in INKPOST_EDIT_LEVEL:
+// a whole number from 0 to 32767, else nothing.
+std::optional<std::int16_t> ReadEditLevel(std::string_view text);
+
 CommandLineSettings ReadCommandLine(const std::vector<std::string>& args);
 
 extern const char kCommandLineHelp[];

@@ -33,6 +33,9 @@ struct Session {
   // line 1 (a DOS name), and the node number in place of the drop file's.
   std::optional<std::string> dropFileDirOption;
   std::optional<std::int16_t> nodeOption;
+  // Callers below this security level read the news but do not change it;
+  // unset, every caller may.
+  std::optional<std::int16_t> editLevel;
   // The names of the node's working files this door holds for the call
   // (terminal/work_files.h): "" for the node's own, a letter for a second
   // door on the same node number; the lock is held until the door ends.

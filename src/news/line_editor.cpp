@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "door/edit_level.h"
 #include "door/keys.h"
 #include "door/timekeeping.h"
 #include "news/call_store.h"
@@ -198,14 +199,28 @@ After Quit(Editor& e) {
   return After::kList;
 }
 
+// The commands that change the message, or lead to a change, are refused
+// below the edit level: typing a change that cannot be saved helps nobody.
+enum class Changes { kNothing, kMessage };
+
 struct Command {
   int key;
   After (*run)(Editor&);
+  Changes changes = Changes::kNothing;
+  std::string_view logName = "";
 };
 
 constexpr Command kCommands[] = {
-    {'C', Continue}, {'D', Delete}, {'E', Edit}, {'H', Help}, {'I', Insert},
-    {'K', Kill},     {'R', Reread}, {'S', Save}, {'T', Top},  {'Q', Quit},
+    {'C', Continue, Changes::kMessage, "edit"},
+    {'D', Delete, Changes::kMessage, "edit"},
+    {'E', Edit, Changes::kMessage, "edit"},
+    {'H', Help},
+    {'I', Insert, Changes::kMessage, "edit"},
+    {'K', Kill, Changes::kMessage, "delete"},
+    {'R', Reread},
+    {'S', Save, Changes::kMessage, "edit"},
+    {'T', Top},
+    {'Q', Quit},
 };
 
 After Prompt(Editor& e) {
@@ -215,8 +230,14 @@ After Prompt(Editor& e) {
   if (code > 0 && code < kFirstExtendedKey)
     terminal::DoorPrint(e.s, std::string(1, static_cast<char>(code)), terminal::Bell::kOff,
                         terminal::LineEnd::kOff);
-  for (const Command& c : kCommands)
-    if (c.key == code) return c.run(e);
+  for (const Command& c : kCommands) {
+    if (c.key != code) continue;
+    if (c.changes == Changes::kMessage && !door::MayChangeNews(e.s)) {
+      door::RefuseChange(e.s, c.logName);
+      return After::kPrompt;
+    }
+    return c.run(e);
+  }
   // Any other key reads the stored message again, changes or not.
   return After::kLoad;
 }

@@ -42,8 +42,35 @@ TEST(ReadCommandLineTest, ABadOptionStopsTheStartWithItsName) {
       {{"--node", "12a"}, "--node needs a value from 0 to 9999 (see inkpost --help)"},
       {{"--node=10000"}, "--node needs a value from 0 to 9999 (see inkpost --help)"},
       {{"--drop-dir="}, "--drop-dir needs a value (see inkpost --help)"},
+      {{"--edit-level", "-1"}, "--edit-level needs a value from 0 to 32767 (see inkpost --help)"},
+      {{"--edit-level=32768"}, "--edit-level needs a value from 0 to 32767 (see inkpost --help)"},
+      {{"--edit-level", "ten"}, "--edit-level needs a value from 0 to 32767 (see inkpost --help)"},
+      // The first fault is named, whatever follows it.
+      {{"--x", "--node", "x"}, "unknown option --x (see inkpost --help)"},
   };
   for (const auto& c : kCases) EXPECT_EQ(ReadCommandLine(c.args).error, c.error) << c.args[0];
+}
+
+TEST(ReadCommandLineTest, EditLevelAndTheAnswersWhereverTheyStand) {
+  const CommandLineSettings level = ReadCommandLine({"%N", "--edit-level", "100", "/NC"});
+  EXPECT_EQ(level.error, "");
+  EXPECT_EQ(level.editLevel, 100);
+  EXPECT_FALSE(ReadCommandLine({"--node", "1"}).editLevel);
+
+  const struct {
+    std::vector<std::string> args;
+    bool help, version;
+  } kCases[] = {
+      {{"--help", "/NC"}, true, false},
+      {{"--version", "--node", "1"}, false, true},
+      {{"--bad", "--help"}, true, false},
+      {{"/NC", "--node=2", "--version"}, false, true},
+  };
+  for (const auto& c : kCases) {
+    const CommandLineSettings got = ReadCommandLine(c.args);
+    EXPECT_EQ(got.help, c.help) << c.args[0];
+    EXPECT_EQ(got.version, c.version) << c.args[0];
+  }
 }
 
 }  // namespace
