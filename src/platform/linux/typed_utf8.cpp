@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "platform/linux/cp437.h"
+#include "platform/cp437.h"
 
 namespace inkpost::platform {
 
