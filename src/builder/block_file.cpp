@@ -8,6 +8,8 @@
 #include "builder/block_text.h"
 #include "builder/rebuild_files.h"
 #include "common/read_fully.h"
+#include "common/text.h"
+#include "door/call_log.h"
 #include "platform/files.h"
 #include "terminal/output.h"
 
@@ -41,6 +43,20 @@ void CutBack(platform::Files& files, const std::string& path, std::unique_ptr<Fi
   }
 }
 
+// A conference directory that takes no new file, where the earlier door
+// wrote its bulletins in place: so does this one, under the rebuild lock.
+bool TurnToWritingInPlace(BuildContext& context, RebuildState& state, int rc) {
+  if (rc != platform::dos_error::kAccessDenied) return false;
+  platform::Files& files = context.session.machine.files();
+  const std::string reason = files.LastFailure();
+  const std::string dir = common::TrimTrailingBlanks(context.conference.conferenceDir);
+  state.inPlace = true;
+  door::LogEvent(context.session, "rebuild: " + dir + " takes no new file (" +
+                                      files.HostNameOf(state.outputs.front().work) + ": " + reason +
+                                      "): the bulletins are written in place");
+  return true;
+}
+
 }  // namespace
 
 int AppendBlock(BuildContext& context, RebuildState& state, const std::string& nameField,
@@ -54,26 +70,35 @@ int AppendBlock(BuildContext& context, RebuildState& state, const std::string& n
                           records::ConferenceFilePath(context.conference, nameField), first);
   if (!known) output.fields.push_back(nameField);
   int rc = 0;
-  if (!output.file) {
+  if (!output.file && !state.inPlace) {
     rc = first ? files.Create(output.work, output.file)
                : files.Open(output.work, Access::kReadWrite, Share::kCompatibility, output.file);
     if (rc == platform::dos_error::kFileNotFound) rc = files.Create(output.work, output.file);
-    if (rc == 0) rc = output.file->SeekEnd();
-    if (rc == 0) output.size = output.file->Size();
-    if (rc == 0) output.file->GatherWrites(kGatheredBytes);
+    if (rc && first && state.outputs.size() == 1 && TurnToWritingInPlace(context, state, rc))
+      rc = 0;
+    if (rc) NoteFailure(state, files, "create", output.work, rc);
+    if (rc == 0 && output.file) {
+      rc = output.file->SeekEnd();
+      if (rc == 0) output.size = output.file->Size();
+      if (rc == 0) output.file->GatherWrites(kGatheredBytes);
+      if (rc) NoteFailure(state, files, "write", output.work, rc);
+    }
+  }
+  if (rc == 0 && state.inPlace) {
+    output.held.append(bytes);
+    output.size += static_cast<std::int64_t>(bytes.size());
+    return 0;
   }
   if (rc == 0) {
     rc = output.file->Write(bytes.data(), bytes.size());
     if (rc == 0) {
       output.size += static_cast<std::int64_t>(bytes.size());
     } else {
+      NoteFailure(state, files, "write", output.work, rc);
       CutBack(files, output.work, std::move(output.file), output.size);
     }
   }
-  if (rc) {
-    output.file.reset();
-    state.failedPath = records::ConferenceFilePath(context.conference, nameField);
-  }
+  if (rc) output.file.reset();
   return rc;
 }
 

@@ -17,7 +17,9 @@ namespace inkpost::builder {
 
 // Appends bytes to the working file of the output named by a name field of
 // the conference (emptied by its first block of the rebuild). 0 or a DOS
-// error code; on failure state.failedPath names the output.
+// error code; on failure state.failure names the file that failed. Where
+// the directory takes no new file, the first block turns the rebuild to
+// writing in place (rebuild_files.h).
 int AppendBlock(BuildContext& context, RebuildState& state, const std::string& nameField,
                 std::string_view bytes);
 

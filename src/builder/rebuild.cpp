@@ -38,14 +38,45 @@ constexpr NameField kNameFields[] = {
     {&records::ConferenceRecord::ansiNoticeFile, false},
 };
 
-std::string ErrorText(int code) { return " (DOS error" + common::DecimalText(code) + ")"; }
+// A DOS error in the words a sysop reads on the screen; the call log has the
+// system's own.
+std::string ShortReason(int code) {
+  namespace e = platform::dos_error;
+  switch (code) {
+    case e::kFileNotFound:
+      return "file not found";
+    case e::kPathNotFound:
+      return "path not found";
+    case e::kAccessDenied:
+      return "access denied";
+    case e::kSharingViolation:
+    case e::kLockViolation:
+      return "in use";
+    case e::kDiskFull:
+      return "disk full";
+    case e::kFileExists:
+      return "file exists";
+    case e::kGeneralFailure:
+      return "general failure";
+    default:
+      return "DOS error" + common::DecimalText(code);
+  }
+}
 
-void Report(door::Session& s, const std::string& text) {
-  door::LogEvent(s, "rebuild: " + text);
+void Report(door::Session& s, const std::string& text, const std::string& logged = {}) {
+  door::LogEvent(s, "rebuild: " + (logged.empty() ? text : logged));
   terminal::NewLines(s, 1);
   terminal::DoorPrint(s, std::string(kProgressIndent) + text, terminal::Bell::kOff,
                       terminal::LineEnd::kOn);
   terminal::PressAnyKey(s);
+}
+
+// "cannot write C:\NEWS\REBUILD1.TMP (disk full)" on the screen; the host
+// file and the system's reason in the call log.
+void ReportFailure(door::Session& s, const std::string& lead, const RebuildState::Failure& f) {
+  const std::string what = lead + "cannot " + f.action + " " + f.path;
+  Report(s, what + " (" + ShortReason(f.code) + ")",
+         what + " (" + f.reason + ", DOS error" + common::DecimalText(f.code) + ")");
 }
 
 // What the door reads, or keeps its messages in: never deleted or written
@@ -104,7 +135,7 @@ bool WriteBlocks(BuildContext& context, const Layout* layout, BulletinMessage& m
   }
   if (rc == 0) rc = WriteNoticeBlocks(context, message, state);
   if (rc == 0) return true;
-  Report(context.session, "Rebuild stopped: cannot write " + state.failedPath + ErrorText(rc));
+  ReportFailure(context.session, "Rebuild stopped: ", state.failure);
   return false;
 }
 
@@ -116,7 +147,8 @@ bool BuildAll(door::Session& s, BuildContext& context, RebuildState& state,
   terminal::AnsiPrint(s, kProgressColour);
   std::unique_ptr<platform::File> file;
   if (int rc = OpenMessageFile(files, messagePath, file)) {
-    Report(s, "Rebuild stopped: cannot open " + messagePath + ErrorText(rc));
+    NoteFailure(state, files, "open", messagePath, rc);
+    ReportFailure(s, "Rebuild stopped: ", state.failure);
     return false;
   }
   file->ReadAhead(kReadAheadBytes);
@@ -133,7 +165,8 @@ bool BuildAll(door::Session& s, BuildContext& context, RebuildState& state,
     const ReadOutcome outcome = ReadNextMessage(*file, size, state, message, error);
     if (outcome == ReadOutcome::kEnd) return true;
     if (outcome == ReadOutcome::kFailed) {
-      Report(s, "Rebuild stopped: cannot read " + messagePath + ErrorText(error));
+      NoteFailure(state, files, "read", messagePath, error);
+      ReportFailure(s, "Rebuild stopped: ", state.failure);
       return false;
     }
     if (!WriteBlocks(context, layout, message, state)) return false;
@@ -150,8 +183,16 @@ void RebuildBulletins(door::Session& s, const records::ConferenceRecord& confere
     return;
   }
   std::unique_ptr<platform::File> lock;
-  if (TakeRebuildLock(files, conference, lock) == platform::dos_error::kSharingViolation) {
-    Report(s, "Nothing rebuilt: the bulletins are being rebuilt on another node");
+  if (int rc = TakeRebuildLock(files, conference, lock)) {
+    if (rc == platform::dos_error::kSharingViolation) {
+      Report(s, "Nothing rebuilt: the bulletins are being rebuilt on another node");
+    } else {
+      // Unguarded, two rebuilds would build into the same working files.
+      RebuildState state;
+      NoteFailure(state, files, "lock", records::ConferenceFilePath(conference, kRebuildLockName),
+                  rc);
+      ReportFailure(s, "Nothing rebuilt: ", state.failure);
+    }
     return;
   }
   DiscardOutputs(files, conference);  // what a rebuild cut short left
@@ -163,16 +204,16 @@ void RebuildBulletins(door::Session& s, const records::ConferenceRecord& confere
   const std::string messagePath =
       records::ConferenceFilePath(conference, records::kMessageFileName);
   bool built = BuildAll(s, context, state, messagePath);
-  if (int rc = built ? SendOutputs(state) : 0) {
-    Report(s, "Rebuild stopped: cannot write " + state.failedPath + ErrorText(rc));
+  if (built && SendOutputs(state, files)) {
+    ReportFailure(s, "Rebuild stopped: ", state.failure);
     built = false;
   }
   if (!built) {
     DiscardOutputs(files, conference, &state);
     return;
   }
-  if (int rc = PutOutputsInPlace(files, conference, state))
-    Report(s, "Rebuild stopped: cannot replace " + state.failedPath + ErrorText(rc));
+  if (PutOutputsInPlace(files, conference, state))
+    ReportFailure(s, "Rebuild stopped: ", state.failure);
 }
 
 }  // namespace inkpost::builder

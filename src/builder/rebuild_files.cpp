@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <vector>
 
 #include "common/file_ops.h"
 #include "common/text.h"
@@ -11,6 +12,8 @@ namespace inkpost::builder {
 namespace {
 
 constexpr int kWorkingFiles = 4;  // one per name field
+// Then as many for the old outputs set aside while they are replaced.
+constexpr int kAsideFiles = 4;
 constexpr std::string_view kWorkingBase = "REBUILD";
 constexpr std::string_view kWorkingExtension = ".TMP";
 
@@ -43,7 +46,7 @@ RebuildState::Output* Find(RebuildState& state, const std::string& key) {
 bool IsRebuildFileName(std::string_view name) {
   const std::string upper = Upper(common::TrimTrailingBlanks(name));
   if (upper == kRebuildLockName) return true;
-  for (int i = 0; i < kWorkingFiles; ++i)
+  for (int i = 0; i < kWorkingFiles + kAsideFiles; ++i)
     if (upper == WorkingName(i)) return true;
   return false;
 }
@@ -81,11 +84,18 @@ RebuildState::Output* OutputOfField(RebuildState& state, const std::string& name
   return nullptr;
 }
 
-int SendOutputs(RebuildState& state) {
+void NoteFailure(RebuildState& state, platform::Files& files, std::string action,
+                 const std::string& path, int code) {
+  std::string reason = files.LastFailure();
+  state.failure = {std::move(action), path, code,
+                   files.HostNameOf(path) + (reason.empty() ? "" : ": " + reason)};
+}
+
+int SendOutputs(RebuildState& state, platform::Files& files) {
   for (RebuildState::Output& o : state.outputs) {
     if (!o.file) continue;
     if (const int rc = o.file->SendWrites()) {
-      state.failedPath = o.path;
+      NoteFailure(state, files, "write", o.work, rc);
       return rc;
     }
   }
@@ -96,31 +106,147 @@ void CloseOutputs(RebuildState& state) {
   for (RebuildState::Output& o : state.outputs) o.file.reset();
 }
 
+namespace {
+
+// One output as the replacement left it, so that it can be undone.
+struct Replaced {
+  enum Kind { kSwapped, kMoved, kSetAside, kOverwritten } kind;
+  std::string path;
+  std::string other;  // the working file: the old content after a swap
+};
+
+// The outputs in field order, each once, with the output that took its
+// blocks (null for none).
+struct Target {
+  std::string path;
+  const RebuildState::Output* output;
+  int field;
+};
+
+std::vector<Target> TargetsOf(const records::ConferenceRecord& conference, RebuildState& state) {
+  std::vector<Target> targets;
+  for (int i = 0; i < kWorkingFiles; ++i) {
+    const std::string& name = conference.*kOutputFields[i];
+    if (common::IsBlank(name)) continue;
+    const std::string path = records::ConferenceFilePath(conference, name);
+    const bool seen = std::any_of(targets.begin(), targets.end(),
+                                  [&](const Target& t) { return Upper(t.path) == Upper(path); });
+    if (!seen) targets.push_back({path, Find(state, Upper(path)), i});
+  }
+  return targets;
+}
+
+// Whether anything would happen to the target: a working file to put in its
+// place, or an old output to remove.
+bool Changes(platform::Files& files, const Target& t) {
+  return t.output ? files.Exists(t.output->work) : files.Exists(t.path);
+}
+
+void Undo(platform::Files& files, const std::vector<Replaced>& done) {
+  for (auto r = done.rbegin(); r != done.rend(); ++r) {
+    switch (r->kind) {
+      case Replaced::kSwapped:
+        files.Exchange(r->other, r->path);
+        break;
+      case Replaced::kMoved:
+        common::DeleteFile(files, r->path);
+        break;
+      case Replaced::kSetAside:
+        files.Rename(r->other, r->path);
+        break;
+      case Replaced::kOverwritten:  // nothing of the old file is left
+        break;
+    }
+  }
+}
+
+int Put(platform::Files& files, const records::ConferenceRecord& conference, const Target& t,
+        std::vector<Replaced>& done) {
+  if (!t.output) {
+    const std::string aside =
+        records::ConferenceFilePath(conference, WorkingName(kWorkingFiles + t.field));
+    const int rc = files.Rename(t.path, aside);
+    if (rc == 0) done.push_back({Replaced::kSetAside, t.path, aside});
+    return rc;
+  }
+  const std::string& work = t.output->work;
+  if (!files.Exists(t.path)) {
+    const int rc = files.Rename(work, t.path);
+    if (rc == 0) done.push_back({Replaced::kMoved, t.path, work});
+    return rc;
+  }
+  int rc = files.Exchange(work, t.path);
+  if (rc == 0) {
+    done.push_back({Replaced::kSwapped, t.path, work});
+  } else if (rc == platform::dos_error::kInvalidFunction) {
+    // A file system that cannot swap names: replaced, and not to be undone.
+    rc = files.Replace(work, t.path);
+    if (rc == 0) done.push_back({Replaced::kOverwritten, t.path, work});
+  }
+  return rc;
+}
+
+// Writes the blocks held in memory over each output: all are first opened
+// for writing, so none is changed when one cannot be.
+int WriteInPlace(platform::Files& files, const std::vector<Target>& targets, RebuildState& state) {
+  for (const Target& t : targets) {
+    std::unique_ptr<platform::File> probe;
+    if (!t.output && !files.Exists(t.path)) continue;
+    if (int rc =
+            files.Open(t.path, platform::Access::kWrite, platform::Share::kCompatibility, probe)) {
+      NoteFailure(state, files, t.output ? "write" : "empty", t.path, rc);
+      return rc;
+    }
+  }
+  for (const Target& t : targets) {
+    if (!t.output && !files.Exists(t.path)) continue;
+    std::unique_ptr<platform::File> file;
+    int rc = files.Create(t.path, file);
+    const std::string& held = t.output ? t.output->held : std::string();
+    if (rc == 0 && !held.empty()) rc = file->Write(held.data(), held.size());
+    if (rc == 0) rc = file->Flush();
+    if (rc) {
+      NoteFailure(state, files, "write", t.path, rc);
+      return rc;
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
 int PutOutputsInPlace(platform::Files& files, const records::ConferenceRecord& conference,
                       RebuildState& state) {
   CloseOutputs(state);
-  for (const auto field : kOutputFields) {
-    const std::string& name = conference.*field;
-    if (common::IsBlank(name)) continue;
-    const std::string path = records::ConferenceFilePath(conference, name);
-    const RebuildState::Output* o = Find(state, Upper(path));
-    if (!o) {
-      common::DeleteFile(files, path);  // no block: as after a rebuild of no message
-    } else if (files.Exists(o->work)) {
-      if (const int rc = files.Replace(o->work, path)) {
-        state.failedPath = path;
-        DiscardOutputs(files, conference, &state);
-        return rc;
-      }
+  const std::vector<Target> targets = TargetsOf(conference, state);
+  if (state.inPlace) return WriteInPlace(files, targets, state);
+  for (const Target& t : targets) {
+    if (!Changes(files, t)) continue;
+    if (int rc = files.CheckReplace(t.path)) {
+      NoteFailure(state, files, t.output ? "replace" : "delete", t.path, rc);
+      DiscardOutputs(files, conference, &state);
+      return rc;
     }
   }
+  std::vector<Replaced> done;
+  for (const Target& t : targets) {
+    if (!Changes(files, t)) continue;
+    if (int rc = Put(files, conference, t, done)) {
+      NoteFailure(state, files, t.output ? "replace" : "delete", t.path, rc);
+      Undo(files, done);
+      DiscardOutputs(files, conference, &state);
+      return rc;
+    }
+  }
+  // Every output is new: what is left under the working names is old.
+  DiscardOutputs(files, conference, &state);
   return 0;
 }
 
 void DiscardOutputs(platform::Files& files, const records::ConferenceRecord& conference,
                     RebuildState* state) {
   if (state) CloseOutputs(*state);
-  for (int i = 0; i < kWorkingFiles; ++i)
+  for (int i = 0; i < kWorkingFiles + kAsideFiles; ++i)
     common::DeleteFile(files, records::ConferenceFilePath(conference, WorkingName(i)));
 }
 

@@ -6,9 +6,16 @@
 // its bulletin or notice file, in one step, and an output that got no block
 // is deleted. So a caller's D, on any node, sees the whole old or the whole
 // new file, and a rebuild that fails leaves the old files as they were.
+// The outputs change all together or not at all: every one is checked
+// before the first is replaced, and when a replacement still fails, those
+// already made are undone (each old file was swapped, not overwritten,
+// and one that goes is first set aside as REBUILD5.TMP ... REBUILD8.TMP).
+// Where the directory takes no new file, the blocks are kept in memory and
+// each output, once all are known to be writable, is written over in place.
 // The rebuild lock (REBUILD.LCK, held while the rebuild runs) keeps two
 // nodes from building into the same working files; a second R is told that
-// the bulletins are being rebuilt.
+// the bulletins are being rebuilt, and a lock that cannot be taken at all
+// stops the rebuild.
 #pragma once
 
 #include <memory>
@@ -27,9 +34,8 @@ inline constexpr const char* kRebuildLockName = "REBUILD.LCK";
 bool IsRebuildFileName(std::string_view name);
 
 // Takes the conference's rebuild lock without waiting: 0, kSharingViolation
-// while another node rebuilds, or another error when the directory holds
-// no lock file (missing, or not writable: the rebuild cannot write there
-// either and says so itself).
+// while another node rebuilds, or the error that kept it from being opened
+// or made (a directory of that name, another user's file, no directory).
 int TakeRebuildLock(platform::Files& files, const records::ConferenceRecord& conference,
                     std::unique_ptr<platform::File>& lock);
 
@@ -41,17 +47,20 @@ RebuildState::Output& WorkingFile(RebuildState& state, const records::Conference
 // The output that took blocks for this name field, as spelt; null before.
 RebuildState::Output* OutputOfField(RebuildState& state, const std::string& nameField);
 
+// Keeps what failed, with the system's reason, for the report.
+void NoteFailure(RebuildState& state, platform::Files& files, std::string action,
+                 const std::string& path, int code);
+
 // Hands the blocks the working files still keep to the system: 0, or the
-// error of the first that could not be written (then named by
-// state.failedPath).
-int SendOutputs(RebuildState& state);
+// error of the first that could not be written (then in state.failure).
+int SendOutputs(RebuildState& state, platform::Files& files);
 
 // Closes the working files held open by the blocks.
 void CloseOutputs(RebuildState& state);
 
 // Puts each working file in its output's place and deletes the outputs of
-// the named fields that got no block. 0, or the error of the first output
-// that could not be put in place (then named by state.failedPath).
+// the named fields that got no block, all or none. 0, or the error of the
+// first output that could not be put in place (then in state.failure).
 int PutOutputsInPlace(platform::Files& files, const records::ConferenceRecord& conference,
                       RebuildState& state);
 

@@ -38,7 +38,17 @@ struct RebuildState {
   std::int64_t position = 1;  // 1-based position of the next header
   std::int32_t messageCounter = 0;
   bool printerTopDone = false;
-  std::string failedPath;  // the output file a block could not be written to
+  // Why the rebuild stopped: what could not be done to which file.
+  struct Failure {
+    std::string action;  // "create", "write", "replace", ...
+    std::string path;    // the file that failed, as the door names it
+    int code = 0;        // its DOS error code
+    std::string reason;  // the system's words, with the host file
+  };
+  Failure failure;
+  // The conference directory takes no new file: every output is built in
+  // memory and written in place over its old content at the end.
+  bool inPlace = false;
   // Output files written in this rebuild, each under a working name of its
   // own until the rebuild is whole (rebuild_files.h).
   struct Output {
@@ -50,6 +60,7 @@ struct RebuildState {
     // cost no open; size is what its whole blocks hold.
     std::unique_ptr<platform::File> file;
     std::int64_t size = 0;
+    std::string held;  // the blocks, when written in place
   };
   std::vector<Output> outputs;
 };
@@ -60,7 +71,7 @@ struct BuildContext {
 };
 
 // 0 when the block was appended; otherwise a DOS error code, with
-// state.failedPath naming the file.
+// state.failure saying what failed.
 using BlockWriter = int (*)(BuildContext& context, BulletinMessage& message, RebuildState& state);
 
 }  // namespace inkpost::builder

@@ -11,6 +11,7 @@
 namespace inkpost::platform {
 
 namespace dos_error {
+constexpr int kInvalidFunction = 1;
 constexpr int kFileNotFound = 2;
 constexpr int kPathNotFound = 3;
 constexpr int kAccessDenied = 5;
@@ -80,6 +81,17 @@ class Files {
   // or not. An existing newName gives oldName its mode first; a read-only
   // newName (no write permission for anyone) is not replaced: kAccessDenied.
   virtual int Replace(std::string_view oldName, std::string_view newName) = 0;
+  // 0 when a Replace onto name, or its removal, would go ahead as far as can
+  // be told before either is tried: so a set of replacements can be checked
+  // whole before the first is made. A read-only file, a directory, or
+  // another user's file in a directory only its owners may change are not.
+  virtual int CheckReplace(std::string_view /*name*/) { return 0; }
+  // Swaps the contents of two existing names in one step, a taking b's mode
+  // first, as Replace does: the old content stays under a, so the swap can
+  // be undone. kInvalidFunction where the file system cannot swap names.
+  virtual int Exchange(std::string_view /*a*/, std::string_view /*b*/) {
+    return dos_error::kInvalidFunction;
+  }
   virtual int GetStamp(std::string_view name, FileStamp& out) = 0;
   virtual int SetStamp(std::string_view name, FileStamp stamp) = 0;
   virtual bool Exists(std::string_view name) = 0;
@@ -100,6 +112,9 @@ class Files {
   virtual std::string CurrentHostDirectory() = 0;
   // The host file a DOS name stands for, for messages to the sysop.
   virtual std::string HostNameOf(std::string_view name) { return std::string(name); }
+  // The system's own words for the last call of a file or of these files
+  // that failed (DOS's extended error); empty when there are none.
+  virtual std::string LastFailure() { return {}; }
 };
 
 }  // namespace inkpost::platform

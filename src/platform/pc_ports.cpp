@@ -106,6 +106,7 @@ std::size_t PcPorts::SendWhileReady(std::uint16_t base, const std::uint8_t* data
   SerialPort* p = PortAt(base, reg);
   Uart8250* u = p != nullptr && reg == uart::Register::kData ? UartOf(*p) : nullptr;
   if (u == nullptr || !u->TakesRuns()) return Ports::SendWhileReady(base, data, size);
+  u->StartRun();
   constexpr int kReadsPerByte = 2;  // MSR and LSR
   std::size_t sent = 0;
   while (sent < size) {

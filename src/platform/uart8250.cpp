@@ -51,6 +51,7 @@ std::uint8_t Uart8250::ReadOther(Register reg) {
 }
 
 void Uart8250::Write(Register reg, std::uint8_t value) {
+  setUp_ = true;
   switch (reg) {
     case Register::kData:
       if (Dlab()) {
@@ -231,7 +232,7 @@ std::size_t Uart8250::PollReceive() {
   if (Loopback()) return 0;  // the receiver hears only the transmitter
   std::size_t n = 0;
   const int room = ReceiveCapacity() - rxCount_;
-  if (room > 0) {
+  if (room > 0 && setUp_) {
     std::uint8_t bytes[uart::kFifoSize];
     n = line_.Receive(bytes, static_cast<std::size_t>(room));
     for (std::size_t i = 0; i < n; ++i) PushReceived(bytes[i]);

@@ -111,7 +111,10 @@ class Uart8250 {
   void Write(uart::Register reg, std::uint8_t value);
 
   // Moves what the endpoint has ready into the receive FIFO, as far as it has
-  // room, and retries a byte the endpoint refused.
+  // room, and retries a byte the endpoint refused. Until the program first
+  // writes to the UART, the caller's bytes stay in the endpoint: a presence
+  // test reads the data register, and a caller who typed before the program
+  // started would lose that key to it.
   // Returns how many bytes came in.
   std::size_t PollReceive();
   void RetryTransmit() {
@@ -126,6 +129,8 @@ class Uart8250 {
   // What MSR, LSR and THR would do for each byte while CTS is on and THR
   // empties at once: the endpoint takes as many as it can. Returns how many.
   std::size_t TransmitRun(const std::uint8_t* data, std::size_t size);
+  // A run of THR writes is coming: the program has the port in use.
+  void StartRun() { setUp_ = true; }
   // The endpoint may have changed CTS or DCD (after it flushed, say).
   void ForgetModemInputs() { modemInputsKnown_ = false; }
   LineEndpoint& line() { return line_; }
@@ -187,6 +192,7 @@ class Uart8250 {
   std::uint8_t mcr_ = 0;
   std::uint8_t msr_ = 0;           // inputs in bits 4-7, deltas since the last read in 0-3
   bool modemInputsKnown_ = false;  // msr_ holds them until the endpoint is polled again
+  bool setUp_ = false;             // the program has written to a register
   std::uint8_t scratch_ = 0;
   std::uint16_t divisor_ = 0;
   // What the endpoint was last told, so that it is told only of changes.

@@ -179,8 +179,9 @@ TEST_F(RebuildNodesTest, AMessageFileThatCannotBeReadLeavesTheOldFiles) {
     int goodReads;
     const char* said;
   } kCases[] = {
-      {"not opened", -1, "cannot open C:\\NEWS\\QUARV.WP (DOS error 5)"},
-      {"a read fails after the first message", 2, "cannot read C:\\NEWS\\QUARV.WP (DOS error 31)"},
+      {"not opened", -1, "cannot open C:\\NEWS\\QUARV.WP (access denied)"},
+      {"a read fails after the first message", 2,
+       "cannot read C:\\NEWS\\QUARV.WP (general failure)"},
   };
   WriteMessages(ManyMessages(3));
   for (const auto& c : kCases) {

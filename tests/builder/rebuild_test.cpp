@@ -303,9 +303,9 @@ TEST_F(RebuildTest, MissingConferenceDirectoryIsReportedOnce) {
   Rebuild();
   EXPECT_TRUE(
       sent().starts_with(std::string(kCrLf) +
-                         "     Rebuild stopped: cannot open C:\\GONE\\QUARV.WP (DOS error 3)"
+                         "     Nothing rebuilt: cannot lock C:\\GONE\\REBUILD.LCK (path not found)"
                          "\r\nPress [Any Key] To Continue "));
-  EXPECT_EQ(Count(sent(), "Rebuild stopped"), 1);
+  EXPECT_EQ(Count(sent(), "rebuilt"), 1);
   EXPECT_FALSE(dir.Exists("GONE"));
 }
 
@@ -332,9 +332,10 @@ TEST_F(RebuildTest, FullDiskLeavesTheOldFiles) {
   Connect(false);
   machine.PressKeys("x");
   Rebuild();
-  EXPECT_NE(sent().find(ProgressLine(3) + Rep(99, '>') + Rep(99, '>') + kCrLf +
-                        "     Rebuild stopped: cannot write C:\\NEWS\\NEWS.ANS (DOS error 39)\r\n"),
-            std::string::npos);
+  EXPECT_NE(
+      sent().find(ProgressLine(3) + Rep(99, '>') + Rep(99, '>') + kCrLf +
+                  "     Rebuild stopped: cannot write C:\\NEWS\\REBUILD2.TMP (disk full)\r\n"),
+      std::string::npos);
   EXPECT_EQ(Count(sent(), "Building"), 3);
   for (const char* name : {"NEWS.ASC", "NEWS.ANS", "FLASH.TXT", "FLASH.ANS"})
     EXPECT_EQ(Output(name), "an earlier rebuild") << name;

@@ -107,8 +107,23 @@ TEST_F(UartTest, ReceiveFifoHoldsSixteenAndLeavesTheRestInTheEndpoint) {
   EXPECT_EQ(line.incoming, "");
 }
 
+TEST_F(UartTest, TheCallersBytesWaitInTheEndpointUntilTheProgramWritesToThePort) {
+  line.incoming = "q";
+  ports.Service();
+  // A presence test reads the data register first: it must not take the key.
+  EXPECT_EQ(In(kData), 0x00);
+  EXPECT_EQ(In(kLsr), 0x60);
+  EXPECT_EQ(In(kLcr), 0x00);
+  EXPECT_EQ(line.incoming, "q");
+  Out(kIir, 0xC1);  // the FIFOs go on, which clears them
+  ports.Service();
+  EXPECT_EQ(In(kLsr) & 0x01, 0x01);
+  EXPECT_EQ(In(kData), 'q');
+}
+
 TEST_F(UartTest, WithoutFifoOneByteWaitsAtATime) {
   EXPECT_EQ(In(kLsr), 0x60) << "first access: the port comes into use";
+  Out(kLcr, 0x03);
   line.incoming = "XY";
   ports.Service();
   EXPECT_EQ(line.incoming, "Y");

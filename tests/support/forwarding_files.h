@@ -49,6 +49,8 @@ class ForwardingFiles : public platform::Files {
   int Delete(std::string_view name) override { return inner_->Delete(name); }
   int Rename(std::string_view a, std::string_view b) override { return inner_->Rename(a, b); }
   int Replace(std::string_view a, std::string_view b) override { return inner_->Replace(a, b); }
+  int CheckReplace(std::string_view name) override { return inner_->CheckReplace(name); }
+  int Exchange(std::string_view a, std::string_view b) override { return inner_->Exchange(a, b); }
   int GetStamp(std::string_view name, platform::FileStamp& out) override {
     return inner_->GetStamp(name, out);
   }
@@ -70,6 +72,8 @@ class ForwardingFiles : public platform::Files {
   }
   int ChangeDirectory(std::string_view path) override { return inner_->ChangeDirectory(path); }
   std::string CurrentHostDirectory() override { return inner_->CurrentHostDirectory(); }
+  std::string HostNameOf(std::string_view name) override { return inner_->HostNameOf(name); }
+  std::string LastFailure() override { return inner_->LastFailure(); }
 
  protected:
   platform::Files& inner() { return *inner_; }

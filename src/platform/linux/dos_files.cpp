@@ -43,6 +43,39 @@ bool IsControlByte(char c) {
 // A file with more than one name: emptying it would empty another name's file.
 bool IsLinkedFile(const struct stat& st) { return S_ISREG(st.st_mode) && st.st_nlink > 1; }
 
+constexpr mode_t kWriteBits = S_IWUSR | S_IWGRP | S_IWOTH;
+
+// A name made of a control byte, or of a drive with no root: there is no such file.
+int NoSuchName() { return DosFailure(dos_error::kPathNotFound, "no such file name"); }
+
+std::string DirectoryOf(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The file put in the place of another keeps the other's permissions (not
+// this process's default); a read-only one is the sysop's "do not write".
+int TakeModeOf(const std::string& from, const struct stat& old) {
+  if ((old.st_mode & kWriteBits) == 0)
+    return DosFailure(dos_error::kAccessDenied, "the file is read-only");
+  return ::chmod(from.c_str(), old.st_mode & 07777) == 0 ? 0 : DosError(errno);
+}
+
+// A file cannot be made where its directory is missing: DOS says path not found.
+int CreateError(int err) {
+  const int code = DosError(err);
+  return err == ENOENT ? dos_error::kPathNotFound : code;
+}
+
+// Makes a rename in the directory durable.
+void CommitDirectoryOf(const std::string& path) {
+  const int fd = ::open(DirectoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0) {
+    ::fsync(fd);
+    ::close(fd);
+  }
+}
+
 bool IsDirectory(const std::string& path) {
   struct stat st;
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
@@ -172,14 +205,14 @@ std::string DosFiles::HostPath(std::string_view dosName) {
 
 int DosFiles::Open(std::string_view name, Access access, Share share, std::unique_ptr<File>& out) {
   const std::string path = HostPath(name);
-  if (path.empty()) return dos_error::kPathNotFound;
+  if (path.empty()) return NoSuchName();
   int flags = O_CLOEXEC;
   flags |= access == Access::kRead ? O_RDONLY : access == Access::kWrite ? O_WRONLY : O_RDWR;
   const int fd = ::open(path.c_str(), flags);
   if (fd < 0) return DosError(errno);
   if (IsDirectory(path)) {
     ::close(fd);
-    return dos_error::kAccessDenied;
+    return DosError(EISDIR);
   }
   const bool exclusive =
       share == Share::kDenyAll || share == Share::kDenyWrite || share == Share::kDenyRead;
@@ -194,7 +227,7 @@ int DosFiles::Open(std::string_view name, Access access, Share share, std::uniqu
 
 int DosFiles::Create(std::string_view name, std::unique_ptr<File>& out) {
   const std::string path = HostPath(name);
-  if (path.empty()) return dos_error::kPathNotFound;
+  if (path.empty()) return NoSuchName();
   // A link in the name's place is taken away, never written through: what
   // the door creates is its own file, whatever was put there before.
   struct stat st;
@@ -202,12 +235,12 @@ int DosFiles::Create(std::string_view name, std::unique_ptr<File>& out) {
       ::unlink(path.c_str()) != 0)
     return DosError(errno);
   const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
-  if (fd < 0) return errno == ENOENT ? dos_error::kPathNotFound : DosError(errno);
+  if (fd < 0) return CreateError(errno);
   // A link made since is refused before anything is emptied.
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || IsLinkedFile(st) ||
       ::ftruncate(fd, 0) != 0) {
     ::close(fd);
-    return dos_error::kAccessDenied;
+    return DosFailure(dos_error::kAccessDenied, "another name leads to the file");
   }
   out = MakeHostFile(fd);
   return 0;
@@ -215,53 +248,82 @@ int DosFiles::Create(std::string_view name, std::unique_ptr<File>& out) {
 
 int DosFiles::CreateNew(std::string_view name, std::unique_ptr<File>& out) {
   const std::string path = HostPath(name);
-  if (path.empty()) return dos_error::kPathNotFound;
+  if (path.empty()) return NoSuchName();
   const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-  if (fd < 0) return errno == ENOENT ? dos_error::kPathNotFound : DosError(errno);
+  if (fd < 0) return CreateError(errno);
   out = MakeHostFile(fd);
   return 0;
 }
 
 int DosFiles::Delete(std::string_view name) {
   const std::string path = HostPath(name);
-  if (path.empty()) return dos_error::kPathNotFound;
-  if (IsDirectory(path)) return dos_error::kAccessDenied;
+  if (path.empty()) return NoSuchName();
+  if (IsDirectory(path)) return DosError(EISDIR);
   return ::unlink(path.c_str()) == 0 ? 0 : DosError(errno);
 }
 
 int DosFiles::Rename(std::string_view oldName, std::string_view newName) {
   const std::string from = HostPath(oldName);
   const std::string to = HostPath(newName);
-  if (from.empty() || to.empty()) return dos_error::kPathNotFound;
+  if (from.empty() || to.empty()) return NoSuchName();
   if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
   if (errno != EINVAL) return DosError(errno);
   // File systems without RENAME_NOREPLACE: check, then rename.
-  if (::access(to.c_str(), F_OK) == 0) return dos_error::kAccessDenied;
+  if (::access(to.c_str(), F_OK) == 0) return DosError(EEXIST);
   return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : DosError(errno);
 }
 
 int DosFiles::Replace(std::string_view oldName, std::string_view newName) {
   const std::string from = HostPath(oldName);
   const std::string to = HostPath(newName);
-  if (from.empty() || to.empty()) return dos_error::kPathNotFound;
+  if (from.empty() || to.empty()) return NoSuchName();
   // The file replaced decides the mode: a read-only one is not replaced, and
   // the new content keeps its permissions (not this process's default).
   struct stat old;
   if (::stat(to.c_str(), &old) == 0) {
-    constexpr mode_t kWriteBits = S_IWUSR | S_IWGRP | S_IWOTH;
-    if ((old.st_mode & kWriteBits) == 0) return dos_error::kAccessDenied;
-    if (::chmod(from.c_str(), old.st_mode & 07777) != 0) return DosError(errno);
+    if (int rc = TakeModeOf(from, old)) return rc;
   }
   if (::rename(from.c_str(), to.c_str()) != 0) return DosError(errno);
-  // Make the rename itself durable.
-  const std::string dir = to.substr(0, to.find_last_of('/'));
-  const int fd = ::open(dir.empty() ? "/" : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd >= 0) {
-    ::fsync(fd);
-    ::close(fd);
-  }
+  CommitDirectoryOf(to);
   return 0;
 }
+
+int DosFiles::CheckReplace(std::string_view name) {
+  const std::string path = HostPath(name);
+  if (path.empty()) return NoSuchName();
+  struct stat st;
+  if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT ? 0 : DosError(errno);
+  if (S_ISDIR(st.st_mode)) return DosError(EISDIR);
+  if (!S_ISLNK(st.st_mode) && (st.st_mode & kWriteBits) == 0)
+    return DosFailure(dos_error::kAccessDenied, "the file is read-only");
+  const std::string dir = DirectoryOf(path);
+  if (::access(dir.c_str(), W_OK | X_OK) != 0) return DosError(errno);
+  // In a directory only its owners may change (a sticky one, as /tmp),
+  // another user's file cannot be renamed over or removed.
+  struct stat ds;
+  const uid_t me = ::geteuid();
+  if (::stat(dir.c_str(), &ds) == 0 && (ds.st_mode & S_ISVTX) != 0 && me != 0 && st.st_uid != me &&
+      ds.st_uid != me)
+    return DosError(EPERM);
+  return 0;
+}
+
+int DosFiles::Exchange(std::string_view a, std::string_view b) {
+  const std::string first = HostPath(a);
+  const std::string second = HostPath(b);
+  if (first.empty() || second.empty()) return NoSuchName();
+  struct stat old;
+  if (::stat(second.c_str(), &old) != 0) return DosError(errno);
+  if (int rc = TakeModeOf(first, old)) return rc;
+  if (::renameat2(AT_FDCWD, first.c_str(), AT_FDCWD, second.c_str(), RENAME_EXCHANGE) != 0)
+    return errno == EINVAL || errno == ENOSYS
+               ? DosFailure(dos_error::kInvalidFunction, "the file system cannot swap two names")
+               : DosError(errno);
+  CommitDirectoryOf(second);
+  return 0;
+}
+
+std::string DosFiles::LastFailure() { return LastFailureReason(); }
 
 int DosFiles::GetStamp(std::string_view name, FileStamp& out) {
   struct stat st;
@@ -308,12 +370,12 @@ int DosFiles::TryLockExclusive(std::string_view name, std::unique_ptr<Lock>& out
 // must not leave the next taker locking a file no longer there.
 int DosFiles::TakeLock(std::string_view name, LockWait wait, std::unique_ptr<Lock>& out) {
   const std::string path = HostPath(name);
-  if (path.empty()) return dos_error::kPathNotFound;
+  if (path.empty()) return NoSuchName();
   const int operation = wait == LockWait::kWait ? LOCK_EX : LOCK_EX | LOCK_NB;
   for (;;) {
     // A lock that is a symbolic link would create or lock a file elsewhere.
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0) return errno == ENOENT ? dos_error::kPathNotFound : DosError(errno);
+    if (fd < 0) return CreateError(errno);
     while (::flock(fd, operation) != 0) {
       if (errno != EINTR) {
         const int err = errno;

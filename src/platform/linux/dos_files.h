@@ -35,6 +35,8 @@ class DosFiles : public Files {
   int Delete(std::string_view name) override;
   int Rename(std::string_view oldName, std::string_view newName) override;
   int Replace(std::string_view oldName, std::string_view newName) override;
+  int CheckReplace(std::string_view name) override;
+  int Exchange(std::string_view a, std::string_view b) override;
   int GetStamp(std::string_view name, FileStamp& out) override;
   int SetStamp(std::string_view name, FileStamp stamp) override;
   bool Exists(std::string_view name) override;
@@ -47,6 +49,7 @@ class DosFiles : public Files {
   int ChangeDirectory(std::string_view path) override;
   std::string CurrentHostDirectory() override;
   std::string HostNameOf(std::string_view name) override { return HostPath(name); }
+  std::string LastFailure() override;
 
  private:
   enum class LockWait { kWait, kNoWait };

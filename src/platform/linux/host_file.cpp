@@ -12,7 +12,20 @@
 
 namespace inkpost::platform {
 
+namespace {
+// One process, one thread: like errno, the reason of the latest failure.
+std::string lastFailure;
+}  // namespace
+
+int DosFailure(int code, const char* reason) {
+  lastFailure = reason;
+  return code;
+}
+
+const std::string& LastFailureReason() { return lastFailure; }
+
 int DosError(int err) {
+  lastFailure = std::strerror(err);
   switch (err) {
     case ENOENT:
       return dos_error::kFileNotFound;
@@ -137,7 +150,7 @@ class HostFile : public File {
         if (errno == EINTR) continue;
         return DosError(errno);
       }
-      if (n == 0) return dos_error::kDiskFull;
+      if (n == 0) return DosFailure(dos_error::kDiskFull, std::strerror(ENOSPC));
       done += static_cast<std::size_t>(n);
     }
     return 0;

@@ -235,9 +235,16 @@ LinuxMachine::WaitResult LinuxMachine::Wait(int milliseconds, WaitFor what) {
                                          : kNoSlot;
     bool outputWatched = false;
     bool modemLinesLive = false;
+    bool endUnread = false;
     for (int i = 0; i < PlatformSettings::kSerialPorts; ++i) {
-      // A hung-up line stays readable for ever; the door learns of it through the UART.
-      if (!lines_[i] || lineHungUp_[i]) continue;
+      if (!lines_[i]) continue;
+      // A hung-up line stays readable for ever, so it is not watched; but the
+      // hang-up may have come with the caller's last bytes, and until the
+      // line has read them and its end the door must go on reading it.
+      if (lineHungUp_[i]) {
+        endUnread |= input && lines_[i]->PollDescriptor() >= 0;
+        continue;
+      }
       const int in = input ? lines_[i]->PollDescriptor() : -1;
       const int out = lines_[i]->TransmitDescriptor();
       if (in >= 0 && in == out) {
@@ -262,6 +269,7 @@ LinuxMachine::WaitResult LinuxMachine::Wait(int milliseconds, WaitFor what) {
     long long timeout = std::max(0LL, deadline - now);
     const int escapeLeft = input && decoder_ ? decoder_->MillisecondsToExpiry(now) : -1;
     if (escapeLeft >= 0) timeout = std::min<long long>(timeout, escapeLeft);
+    if (endUnread) timeout = 0;
     const int ready = count == 0 ? 0 : poll(watched.data(), count, static_cast<int>(timeout));
     if (count == 0 || (ready < 0 && errno != EINTR)) RealSleep(static_cast<int>(timeout));
 
@@ -289,6 +297,10 @@ LinuxMachine::WaitResult LinuxMachine::Wait(int milliseconds, WaitFor what) {
     if (terminalBehind && terminalEvents != 0) FlushTerminal();
     if (ready > 0 && signalSlot != kNoSlot && watched[signalSlot].revents != 0) HandleSignals();
     if (input && escapeLeft >= 0) woken |= ExpireKeys();
+    if (endUnread) {
+      result.lineStirred = true;
+      return result;
+    }
     if (woken) return result;
     if (MonotonicMilliseconds() >= deadline) {
       if (input && modemLinesLive) result.lineStirred = true;
