@@ -37,24 +37,26 @@ FilteredLine::FilteredLine(std::unique_ptr<LineEndpoint> line, LineOptions optio
 // room left less what a sequence begun may give back, and the rest of what
 // one read decodes to waits in ready_.
 std::size_t FilteredLine::Receive(std::uint8_t* buffer, std::size_t size) {
-  std::size_t given = 0;
+  std::size_t given = std::min(size, ready_.size());
+  std::memcpy(buffer, ready_.data(), given);
+  ready_.erase(0, given);
   std::array<std::uint8_t, kPendingLimit> raw;
-  for (;;) {
-    const std::size_t more = std::min(size - given, ready_.size());
-    std::memcpy(buffer + given, ready_.data(), more);
-    ready_.erase(0, more);
-    given += more;
-    if (!ready_.empty() || given == size) return given;
-    // A read that only began a sequence gave nothing yet: read on.
-    const std::size_t room = size - given;
+  // A read that only began a sequence gave nothing yet: read on, but no
+  // further once there is something to give (the line's end, found by a
+  // read, must not overtake the caller's last keys).
+  while (given == 0 && ready_.empty() && size > 0) {
     const std::size_t held = typed_ ? typed_->held() : 0;
     const std::size_t n =
-        line_->Receive(raw.data(), std::min(room > held ? room - held : 1, raw.size()));
-    if (n == 0) return given;
+        line_->Receive(raw.data(), std::min(size > held ? size - held : 1, raw.size()));
+    if (n == 0) return 0;
     decoded_.clear();
     Untelnet(raw.data(), n, decoded_);
     Decode(decoded_);
+    given = std::min(size, ready_.size());
+    std::memcpy(buffer, ready_.data(), given);
+    ready_.erase(0, given);
   }
+  return given;
 }
 
 void FilteredLine::Untelnet(const std::uint8_t* raw, std::size_t n, std::string& data) {
