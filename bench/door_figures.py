@@ -4,7 +4,7 @@ reference measured in the same run (the machine is shared and noisy).
 
     bench/door_figures.py INKPOST INKPOST-SETUP [--runs N] [--seconds S] [FIGURE ...]
 
-FIGURE is any of: idle, idle20, slow, display, display-console, echo,
+FIGURE is any of: idle, idle20, slow, display, display-console, display50, echo,
 echo-console, startup, memory (all of them by default). Each prints one line: the figure's min /
 median / max over the runs, the reference's, and the ratio of the medians.
 The caller is on a raw pty; the sysop's console is none unless the figure
@@ -245,9 +245,15 @@ def slow_read(fd, seconds):
     return got
 
 
+# Long enough for a reader of 1,000 bytes a second to take more than the pty
+# holds: the sender must then wait for room, and each wake-up would show.
+SLOW_WINDOW_SECONDS = 20
+
+
 def slow_reader_cost(fd, pid, seconds):
     """CPU (% of a core) and wake-ups a second of pid while fd is read slowly,
     once the output is under way."""
+    seconds = max(seconds, SLOW_WINDOW_SECONDS)
     slow_read(fd, 1)
     cost = ProcessCost(pid)
     before = cost.sample()
@@ -298,43 +304,181 @@ def ansi_megabyte():
     return b"{" + b"".join(lines)
 
 
-def figure_display(args, workdir, console):
-    board = Board(args.setup, workdir, "display")
+def megabyte_board(args, workdir, name):
+    board = Board(args.setup, workdir, name)
     data = ansi_megabyte()
     board.put_bulletin("NEWS.ANS", data)
-    path = os.path.join(workdir, "mega.ans")
+    path = os.path.join(workdir, name + ".ans")
     with open(path, "wb") as f:
         f.write(data)
+    return board, data, path
+
+
+def read_count(fd, count, seconds=30):
+    """Reads until count bytes have come or the line closes."""
+    got = 0
+    while got < count:
+        ready, _, _ = select.select([fd], [], [], seconds)
+        if not ready:
+            break
+        try:
+            chunk = os.read(fd, 65536)
+        except OSError:
+            break
+        if not chunk:
+            break
+        got += len(chunk)
+    return got
+
+
+def cat_to_reader(path, size):
+    """cat(1) of the file to a pty read as fast as it comes: milliseconds
+    until all of it is read, and cat's CPU in milliseconds, its start included."""
+    master, slave, _ = open_pty()
+    start = time.monotonic()
+    process = subprocess.Popen(["cat", path], stdout=slave)
+    os.close(slave)
+    read_count(master, size)
+    wall = (time.monotonic() - start) * 1000
+    _, _, usage = os.wait4(process.pid, 0)
+    os.close(master)
+    return wall, (usage.ru_utime + usage.ru_stime) * 1000
+
+
+def show_megabyte(door):
+    """Shows the bulletin once: wall time and the door's CPU, in milliseconds,
+    from the key that starts it to the end of the display."""
+    door.type(b"d")
+    read_until(door.master, DISPLAY_PROMPT)
+    cost = ProcessCost(door.process.pid)
+    cpu_before = cost.sample()[0]
+    start = time.monotonic()
+    door.type(b"1")
+    read_until(door.master, END_OF_DISPLAY, seconds=120)
+    wall = (time.monotonic() - start) * 1000
+    cpu = (cost.sample()[0] - cpu_before) / 1e6
+    door.type(b" ")
+    read_until(door.master, MENU_PROMPT)
+    return wall, cpu
+
+
+KEY_SENDER = r"""
+#include <fcntl.h>
+#include <unistd.h>
+int main(int argc, char** argv) {
+  char key;
+  if (read(0, &key, 1) != 1) return 1;
+  static char block[65536];
+  int file = open(argv[1], O_RDONLY);
+  for (ssize_t n; (n = read(file, block, sizeof block)) > 0;)
+    for (ssize_t done = 0, w; done < n; done += w)
+      if ((w = write(1, block + done, n - done)) < 0) return 1;
+  return 0;
+}
+"""
+
+
+def key_sender(workdir):
+    source = os.path.join(workdir, "key_sender.c")
+    program = os.path.join(workdir, "key_sender")
+    if not os.path.exists(program):
+        with open(source, "w") as f:
+            f.write(KEY_SENDER)
+        subprocess.run(["cc", "-O2", "-o", program, source], check=True)
+    return program
+
+
+def key_sender_cpu(program, path, size):
+    """A minimal program that sends the file on a key: its CPU in
+    milliseconds from the key to the last byte read."""
+    master, slave, _ = open_pty()
+    process = subprocess.Popen([program, path], stdin=slave, stdout=slave)
+    os.close(slave)
+    time.sleep(0.05)
+    cost = ProcessCost(process.pid)
+    before = cost.sample()[0]
+    os.write(master, b"1")
+    read_count(master, size)
+    after = cost.sample()[0]
+    process.wait()
+    os.close(master)
+    return (after - before) / 1e6
+
+
+def figure_display(args, workdir, console):
+    board, data, path = megabyte_board(args, workdir, "display")
+    sender = key_sender(workdir)
     door = Door(args.inkpost, board, console=console)
-    times, cat_times = [], []
+    times, cat_times, cpus, cat_cpus, sender_cpus = [], [], [], [], []
     try:
         for _ in range(args.runs):
-            door.type(b"d")
-            read_until(door.master, DISPLAY_PROMPT)
-            start = time.monotonic()
-            door.type(b"1")
-            read_until(door.master, END_OF_DISPLAY, seconds=120)
-            times.append((time.monotonic() - start) * 1000)
-            door.type(b" ")
-            read_until(door.master, MENU_PROMPT)
-
-            cat = Cat(path)
-            start = time.monotonic()
-            got = 0
-            while got < len(data):
-                ready, _, _ = select.select([cat.master], [], [], 10)
-                if not ready:
-                    break
-                chunk = os.read(cat.master, 65536)
-                if not chunk:
-                    break
-                got += len(chunk)
-            cat_times.append((time.monotonic() - start) * 1000)
-            cat.close()
+            wall, cpu = show_megabyte(door)
+            times.append(wall)
+            cpus.append(cpu)
+            wall, cpu = cat_to_reader(path, len(data))
+            cat_times.append(wall)
+            cat_cpus.append(cpu)
+            sender_cpus.append(key_sender_cpu(sender, path, len(data)))
     finally:
         door.close()
     label = "1 MB ANSI with D" + (", console" if console else "")
     report(label + " (ms)", times, cat_times, " ms", 1)
+    report(label + " CPU (ms), cat", cpus, cat_cpus, " ms", 2)
+    report(label + " CPU (ms), key sender", cpus, sender_cpus, " ms", 2)
+
+
+DOORS_AT_ONCE = 50
+
+
+def figure_display_many(args, workdir):
+    """DOORS_AT_ONCE doors showing the megabyte at the same moment: their CPU
+    together, in nanoseconds a byte shown, beside as many cats at once."""
+    board, data, path = megabyte_board(args, workdir, "many")
+    doors = [Door(args.inkpost, board) for _ in range(DOORS_AT_ONCE)]
+    door_ns, cat_ns, door_ms, cat_ms = [], [], [], []
+    total = len(data) * DOORS_AT_ONCE
+    try:
+        for _ in range(args.runs):
+            for d in doors:
+                d.type(b"d")
+            for d in doors:
+                read_until(d.master, DISPLAY_PROMPT)
+            costs = [ProcessCost(d.process.pid) for d in doors]
+            before = sum(c.sample()[0] for c in costs)
+            start = time.monotonic()
+            for d in doors:
+                d.type(b"1")
+            threads = [threading.Thread(target=read_until, args=(d.master, END_OF_DISPLAY, 300))
+                       for d in doors]
+            for t in threads:
+                t.start()
+            for t in threads:
+                t.join()
+            door_ms.append((time.monotonic() - start) * 1000)
+            door_ns.append((sum(c.sample()[0] for c in costs) - before) / total)
+            for d in doors:
+                d.type(b" ")
+            for d in doors:
+                read_until(d.master, MENU_PROMPT)
+
+            results = [None] * DOORS_AT_ONCE
+            start = time.monotonic()
+
+            def one(i):
+                results[i] = cat_to_reader(path, len(data))
+
+            threads = [threading.Thread(target=one, args=(i,)) for i in range(DOORS_AT_ONCE)]
+            for t in threads:
+                t.start()
+            for t in threads:
+                t.join()
+            cat_ms.append((time.monotonic() - start) * 1000)
+            cat_ns.append(sum(r[1] for r in results) * 1e6 / total)
+    finally:
+        for d in doors:
+            d.close()
+    report(f"{DOORS_AT_ONCE} doors show 1 MB (ms)", door_ms, cat_ms, " ms", 0)
+    report(f"{DOORS_AT_ONCE} doors show 1 MB (ns/byte)", door_ns, cat_ns, " ns", 2)
 
 
 FIRST_LINE_PROMPT = b"  1 => \x1b[0;1;37m"
@@ -436,7 +580,7 @@ def main():
     args = parser.parse_intermixed_args()
     args.inkpost = os.path.abspath(args.inkpost)
     args.setup = os.path.abspath(args.setup)
-    figures = args.figures or ["idle", "idle20", "slow", "display", "display-console",
+    figures = args.figures or ["idle", "idle20", "slow", "display", "display-console", "display50",
                                "echo", "echo-console", "startup", "memory"]
     workdir = tempfile.mkdtemp(prefix="inkpost-bench-")
     try:
@@ -451,6 +595,8 @@ def main():
                 figure_display(args, workdir, console=False)
             elif figure == "display-console":
                 figure_display(args, workdir, console=True)
+            elif figure == "display50":
+                figure_display_many(args, workdir)
             elif figure == "echo":
                 figure_echo(args, workdir, console=False)
             elif figure == "echo-console":

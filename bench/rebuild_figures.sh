@@ -2,10 +2,11 @@
 # The rebuild figure: `inkpost-setup news rebuild` of a conference of
 # 20-line messages in all four files, beside a `dd` of the same bytes (the
 # four outputs, from the page cache, to a new file) and beside the four
-# files written by dd and each put in place over an old one as the rebuild
-# does (the file system's own cost of replacing them), in the same run. Prints min /
-# median / max of the runs, the ratios of the medians, and the system calls
-# a message costs (strace -c -f, when strace is installed).
+# files written and each put in place over an old one as the rebuild does
+# (the file system's own cost of replacing them, in one process), in the
+# same run. Prints min / median / max of the runs, the ratios of the
+# medians, and the system calls a message costs (strace -c -f, when strace
+# is installed).
 #
 #   bench/rebuild_figures.sh build/inkpost-setup [MESSAGES [RUNS [STYLE]]]
 set -euo pipefail
@@ -55,23 +56,32 @@ for _ in $(seq 1 "$runs"); do
   dd if=all.out of=copy.out bs=64K status=none
   t1=$(now_us)
   echo $((t1 - t0)) >>dd.times
-  # The same four files written by dd and each put in place over an old one
-  # of its size as the rebuild puts its files (a rename, then the directory
-  # committed): what the file system alone costs for a replacement.
+  # The same four files written in 64 KB blocks and each put in place over
+  # an old one of its size as the rebuild puts its files (a rename, then the
+  # directory committed): what the file system alone costs for a
+  # replacement. One process does all four and times itself, so no start of
+  # a program is counted.
   mkdir -p put
   for f in NEWS.ASC NEWS.ANS FLASH.TXT FLASH.ANS; do
     cp "news/$f" "put/$f.src"
     [ -e "put/$f" ] || cp "news/$f" "put/$f"
   done
   sync
-  t0=$(now_us)
-  for f in NEWS.ASC NEWS.ANS FLASH.TXT FLASH.ANS; do
-    dd if="put/$f.src" of="put/$f.new" bs=64K status=none
-    mv -f "put/$f.new" "put/$f"
-    sync put
-  done
-  t1=$(now_us)
-  echo $((t1 - t0)) >>put.times
+  python3 - put NEWS.ASC NEWS.ANS FLASH.TXT FLASH.ANS >>put.times <<'PUT'
+import os, sys, time
+where, names = sys.argv[1], sys.argv[2:]
+start = time.monotonic_ns()
+for name in names:
+    path = os.path.join(where, name)
+    with open(path + ".src", "rb", buffering=0) as src, open(path + ".new", "wb", buffering=0) as out:
+        while block := src.read(65536):
+            out.write(block)
+    os.rename(path + ".new", path)
+    directory = os.open(where, os.O_RDONLY | os.O_DIRECTORY)
+    os.fsync(directory)
+    os.close(directory)
+print((time.monotonic_ns() - start) // 1000)
+PUT
 done
 bytes=$(stat -c %s all.out)
 door_med=$(median <door.times)
@@ -80,10 +90,10 @@ put_med=$(median <put.times)
 echo "rebuild of $messages messages (style $style, $bytes bytes in four files), $runs runs, µs:"
 printf '  %-36s %s\n' "inkpost-setup news rebuild" "$(stats <door.times)"
 printf '  %-36s %s\n' "dd of the same bytes" "$(stats <dd.times)"
-printf '  %-36s %s\n' "dd of the four files, put in place" "$(stats <put.times)"
+printf '  %-36s %s\n' "the four files put in place" "$(stats <put.times)"
 built=$((messages < 2000 ? messages : 2000))  # the rebuild's bound
 awk -v a="$door_med" -v b="$dd_med" -v c="$put_med" -v n="$built" \
-  'BEGIN {printf "  ratio (medians) %.1f to dd, %.1f to dd put in place; %.1f µs a message built\n",
+  'BEGIN {printf "  ratio (medians) %.1f to dd, %.1f to the files put in place; %.1f µs a message built\n",
           a / b, a / c, a / n}'
 if command -v strace >/dev/null; then
   strace -c -f -o strace.out "$setup" news rebuild -c 0 >/dev/null 2>&1 </dev/null

@@ -75,6 +75,7 @@ int main(int argc, char** argv) {
   demo->add_option("--port", demoOptions.port, "DOOR.SYS line 1 (COM0: local, COM1:, COM2:)");
   bool noGraphics = false;
   demo->add_flag("--no-graphics", noGraphics, "a caller without ANSI graphics");
+  demo->add_flag("--force", demoOptions.force, "make it even over a board in the directory");
 
   auto* check = app.add_subcommand(
       "check", "check the whole board as the door will see it; one line per finding");

@@ -17,7 +17,7 @@ int CopyFile(platform::Files& files, std::string_view source, std::string_view d
     return rc;
   std::unique_ptr<platform::File> out;
   if (int rc = files.Create(destination, out)) return rc;
-  std::vector<char> block(kCopyFileBlock);
+  std::vector<char> block(kCopyBlock);
   for (;;) {
     std::size_t got = 0;
     if (int rc = in->Read(block.data(), block.size(), got)) return rc;

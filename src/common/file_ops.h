@@ -10,9 +10,9 @@
 namespace inkpost::common {
 
 constexpr std::size_t kMaxFileName = 79;
-constexpr std::size_t kCopyBlock = 4096;
-// CopyFile's block, larger than a DOS copy's: fewer system calls, the same bytes.
-constexpr std::size_t kCopyFileBlock = 65536;
+// Copies and rewrites move 64 KB at a time, not a DOS copy's 4 KB: a sixteenth
+// of the system calls for the same bytes.
+constexpr std::size_t kCopyBlock = 65536;
 
 int CopyFile(platform::Files& files, std::string_view source, std::string_view destination);
 int DeleteFile(platform::Files& files, std::string_view name);

@@ -38,10 +38,10 @@ bool ReadHeadlineList(door::Session& s, const records::ConferenceRecord& confere
   platform::Files& files = s.machine.files();
   list = {};
   records::MessageIndex index;
-  // Only what the list shows is kept, however long the file.
-  records::WalkMessageFile(
-      files, records::ConferenceFilePath(conference, records::kMessageFileName), index,
-      kMaxListEntries, std::nullopt, [&s] { return !door::CarrierPresent(s); });
+  // Only what the list shows is read, however long the file.
+  records::WalkFirstMessages(files,
+                             records::ConferenceFilePath(conference, records::kMessageFileName),
+                             index, kMaxListEntries, [&s] { return !door::CarrierPresent(s); });
   std::string text = HeadLines();
   for (const records::MessageEntry& message : index.messages) {
     if (list.count() == kMaxListEntries) break;

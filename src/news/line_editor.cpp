@@ -77,6 +77,7 @@ Loaded Load(Editor& e) {
   if (rc) return Loaded::kUnreadable;
   MessageDraft& d = e.draft;
   records::MessageIndex index;
+  file->ReadAhead(records::kWalkReadAhead);
   if (records::WalkMessages(*file, index, 0,
                             records::SoughtMessage{d.headerOffset, d.messageNumber}))
     return Loaded::kUnreadable;

@@ -79,7 +79,7 @@ inline constexpr IntField kIntFields[] = {
     {&ConferenceRecord::noticeWidth, 119, 0, 60},
     {&ConferenceRecord::nextMessageNumber, 141, 0, kLastMessageNumber},  // a new one holds 0
     {&ConferenceRecord::messageCount, 143, 0, kLastMessageNumber + 1},
-    {&ConferenceRecord::outputStyle, 145, 1, 4},
+    {&ConferenceRecord::outputStyle, 145, 0, 4},  // 0: no bulletins, the notice files only
     {&ConferenceRecord::colorBbsName, 147, 0, kByteMax},
     {&ConferenceRecord::colorHeader, 149, 0, kByteMax},
     {&ConferenceRecord::colorHeadline, 151, 0, kByteMax},

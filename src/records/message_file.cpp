@@ -52,6 +52,14 @@ NewsHeader DecodeNewsHeader(const std::uint8_t* bytes) {
   return h;
 }
 
+std::int16_t HeaderMessageNumber(const std::uint8_t* bytes) {
+  return common::GetInt16(bytes + kNumberOffset);
+}
+
+std::int16_t HeaderTextLength(const std::uint8_t* bytes) {
+  return common::GetInt16(bytes + kLengthOffset);
+}
+
 void EncodeNewsHeader(const NewsHeader& header, std::uint8_t* bytes) {
   common::PutInt16(bytes + kDateOffset, header.createdDate);
   common::PutInt16(bytes + kTimeOffset, header.createdTime);

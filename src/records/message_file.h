@@ -41,6 +41,9 @@ struct NewsHeader {
 };
 
 NewsHeader DecodeNewsHeader(const std::uint8_t* bytes);
+// The two words a walk needs of a header, without making its headline.
+std::int16_t HeaderMessageNumber(const std::uint8_t* bytes);
+std::int16_t HeaderTextLength(const std::uint8_t* bytes);
 void EncodeNewsHeader(const NewsHeader& header, std::uint8_t* bytes);
 
 std::uint16_t PackedDate(const platform::DateTime& when);

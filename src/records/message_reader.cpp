@@ -3,13 +3,10 @@
 #include <algorithm>
 #include <memory>
 
+#include "common/bytes.h"
 #include "common/read_fully.h"
 
 namespace inkpost::records {
-
-namespace {
-constexpr std::size_t kWalkReadAhead = 16 * 1024;
-}  // namespace
 
 int ReadNewsHeader(platform::File& file, std::int64_t offset, NewsHeader& header,
                    std::int64_t& nextOffset) {
@@ -55,42 +52,54 @@ int StepWalk(platform::File& file, std::int64_t fileLength, std::int64_t offset,
   return 0;
 }
 
-int WalkMessages(platform::File& file, MessageIndex& index, std::size_t keep,
-                 std::optional<SoughtMessage> sought, const std::function<bool()>& abandon) {
+namespace {
+
+// The walk itself; with stopAtKeep it ends once `keep` messages are kept.
+int Walk(platform::File& file, MessageIndex& index, std::size_t keep, bool stopAtKeep,
+         std::optional<SoughtMessage> sought, const std::function<bool()>& abandon) {
   constexpr std::size_t kStepsBetweenAsks = 1 << 16;
   index = {};
   index.fileLength = file.Size();
   bool foundExactly = false;
   std::int64_t offset = 0;
-  for (;;) {
+  std::uint8_t bytes[kHeaderSize];
+  while (!(stopAtKeep && index.messages.size() >= keep)) {
     if (abandon && index.count % kStepsBetweenAsks == kStepsBetweenAsks - 1 && abandon())
       return kWalkAbandoned;
-    MessageEntry entry;
-    WalkStep step = WalkStep::kEnd;
-    if (int rc = StepWalk(file, index.fileLength, offset, entry, step)) return rc;
-    if (step == WalkStep::kEnd) break;
-    if (step != WalkStep::kMessage) {
+    if (offset >= index.fileLength - 1) break;
+    std::size_t got = 0;
+    if (int rc = common::ReadFullyAt(file, offset, bytes, sizeof bytes, got)) return rc;
+    // Only the two words are read of a header that is merely counted: a
+    // headline string each would cost more than the walk.
+    const std::int16_t textLength = got < sizeof bytes ? -1 : HeaderTextLength(bytes);
+    const std::int64_t next = offset + kHeaderSize + textLength;
+    if (textLength < 0 || next > index.fileLength) {
       index.damagedAt = offset;
       break;
     }
-    if (index.messages.size() < keep) index.messages.push_back(entry);
     ++index.count;
-    const int number = entry.header.messageNumber;
+    const int number = HeaderMessageNumber(bytes);
     if (number >= 0) index.numbersInUse.set(static_cast<std::size_t>(number));
     index.highestNumber = std::max(index.highestNumber, number);
-    if (sought && !foundExactly && number == sought->number) {
-      foundExactly = entry.offset == sought->offset;
-      if (foundExactly || !index.found) index.found = entry;
+    const bool kept = index.messages.size() < keep;
+    const bool matches = sought && !foundExactly && number == sought->number;
+    if (kept || matches) {
+      MessageEntry entry{DecodeNewsHeader(bytes), offset, next};
+      if (matches) {
+        foundExactly = offset == sought->offset;
+        if (foundExactly || !index.found) index.found = entry;
+      }
+      if (kept) index.messages.push_back(std::move(entry));
     }
-    offset = entry.nextOffset;
+    offset = next;
     index.wholeEnd = offset;
   }
   return 0;
 }
 
-int WalkMessageFile(platform::Files& files, std::string_view name, MessageIndex& index,
-                    std::size_t keep, std::optional<SoughtMessage> sought,
-                    const std::function<bool()>& abandon) {
+int WalkFile(platform::Files& files, std::string_view name, MessageIndex& index, std::size_t keep,
+             bool stopAtKeep, std::optional<SoughtMessage> sought,
+             const std::function<bool()>& abandon) {
   index = {};
   std::unique_ptr<platform::File> file;
   const int rc = files.Open(name, platform::Access::kRead, platform::Share::kDenyNone, file);
@@ -98,7 +107,25 @@ int WalkMessageFile(platform::Files& files, std::string_view name, MessageIndex&
   if (rc) return rc;
   // Headers are a message apart: a read each would cost more than the bytes between.
   file->ReadAhead(kWalkReadAhead);
-  return WalkMessages(*file, index, keep, sought, abandon);
+  return Walk(*file, index, keep, stopAtKeep, sought, abandon);
+}
+
+}  // namespace
+
+int WalkMessages(platform::File& file, MessageIndex& index, std::size_t keep,
+                 std::optional<SoughtMessage> sought, const std::function<bool()>& abandon) {
+  return Walk(file, index, keep, false, sought, abandon);
+}
+
+int WalkMessageFile(platform::Files& files, std::string_view name, MessageIndex& index,
+                    std::size_t keep, std::optional<SoughtMessage> sought,
+                    const std::function<bool()>& abandon) {
+  return WalkFile(files, name, index, keep, false, sought, abandon);
+}
+
+int WalkFirstMessages(platform::Files& files, std::string_view name, MessageIndex& index,
+                      std::size_t keep, const std::function<bool()>& abandon) {
+  return WalkFile(files, name, index, keep, true, std::nullopt, abandon);
 }
 
 const MessageEntry* FindMessage(const MessageIndex& index, std::int64_t offset,

@@ -54,6 +54,8 @@ struct MessageIndex {
   std::int64_t damagedAt = -1;
 };
 constexpr std::size_t kKeepAll = static_cast<std::size_t>(-1);
+// Headers are a message apart: a walk reads this much at a time, not a read a header.
+constexpr std::size_t kWalkReadAhead = 64 * 1024;
 
 // The header at offset; kPastEnd when fewer than 38 bytes are there.
 int ReadNewsHeader(platform::File& file, std::int64_t offset, NewsHeader& header,
@@ -81,6 +83,10 @@ int WalkMessages(platform::File& file, MessageIndex& index, std::size_t keep = k
 int WalkMessageFile(platform::Files& files, std::string_view name, MessageIndex& index,
                     std::size_t keep = kKeepAll, std::optional<SoughtMessage> sought = std::nullopt,
                     const std::function<bool()>& abandon = {});
+// Walks the named file up to its first `keep` whole messages and no further:
+// count, numbers and damagedAt cover what was walked.
+int WalkFirstMessages(platform::Files& files, std::string_view name, MessageIndex& index,
+                      std::size_t keep, const std::function<bool()>& abandon = {});
 // A message found again after the file may have changed under another node:
 // the one at offset with this number, else the first with this number; null
 // when none has it.

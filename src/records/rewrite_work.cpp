@@ -24,7 +24,8 @@ BuildResult CopyRange(File& in, File& out, const Piece& piece,
   // into itself) is never followed without end.
   std::int64_t left = (piece.to < 0 ? in.Size() : piece.to) - piece.from;
   std::vector<char> block(common::kCopyBlock);
-  constexpr int kBlocksBetweenAsks = 256;
+  // Asked every megabyte or so.
+  constexpr int kBlocksBetweenAsks = (1 << 20) / static_cast<int>(common::kCopyBlock);
   for (int blocks = 1; left > 0; ++blocks) {
     if (abandon && blocks % kBlocksBetweenAsks == 0 && abandon()) return BuildResult::kAbandoned;
     const auto want = static_cast<std::size_t>(std::min<std::int64_t>(left, block.size()));

@@ -18,6 +18,7 @@
 #include "records/message_reader.h"
 #include "setup/board_files.h"
 #include "setup/config_editor.h"
+#include "setup/readable_colours.h"
 #include "setup/user_text.h"
 
 namespace inkpost::setup {
@@ -162,6 +163,7 @@ class Checker {
     const std::string where = "conference " + std::to_string(n) + " (" +
                               ToUtf8(common::TrimTrailingBlanks(r.conferenceName)) + ")";
     CheckSettings(where, r);
+    CheckColours(where, n, r);
     const std::string dir = common::TrimTrailingBlanks(r.conferenceDir);
     if (dir.empty()) {
       Find(where, "no directory");
@@ -203,6 +205,22 @@ class Checker {
                      [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
       if (++names[name] == 2)
         Find(where, "two of its files are named " + ToUtf8(name) + ": one overwrites the other");
+    }
+  }
+
+  // The fix names the colour a new conference gets.
+  void CheckColours(const std::string& where, int n, const records::ConferenceRecord& r) {
+    for (const ReadableColour& c : kReadableColours) {
+      const std::int16_t attribute = r.*c.member;
+      if (!DrawsInItsBackground(attribute)) continue;
+      const FieldSpec* f = nullptr;
+      for (const FieldSpec& spec : ConferenceFields())
+        if (spec.number == c.member) f = &spec;
+      const std::string_view colour = kPcColourNames[BackgroundOf(attribute)];
+      Find(where, std::string(f->option) + " " + std::to_string(attribute) + " draws " +
+                      std::string(colour) + " on " + std::string(colour) +
+                      ", invisible in the ANSI bulletins: inkpost-setup set " + std::to_string(n) +
+                      " --" + f->option + " " + std::to_string(c.attribute));
     }
   }
 

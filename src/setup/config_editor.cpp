@@ -8,6 +8,7 @@
 #include "builder/file_names.h"
 #include "common/text.h"
 #include "setup/board_files.h"
+#include "setup/readable_colours.h"
 #include "setup/user_text.h"
 
 namespace inkpost::setup {
@@ -120,7 +121,8 @@ const std::vector<FieldSpec>& ConferenceFields() {
              {0, 40, 60}),
       number("next-message", "number of the next new message, 0-32766", &R::nextMessageNumber),
       number("message-count", "message counter, 0-32767", &R::messageCount),
-      number("style", "1 Plain, 2 Newspaper, 3 Printer Paper, 4 Banner", &R::outputStyle),
+      number("style", "0 notice files only, 1 Plain, 2 Newspaper, 3 Printer Paper, 4 Banner",
+             &R::outputStyle),
       colour("color-bbs-name", &R::colorBbsName),
       colour("color-header", &R::colorHeader),
       colour("color-headline", &R::colorHeadline),
@@ -185,6 +187,7 @@ Outcome CreateConfigFile(const std::string& path, bool overwrite) {
   blank.reserved = {0, 0};
   for (const auto& f : ConferenceFields())
     if (f.number) blank.*f.number = 0;
+  for (const ReadableColour& c : kReadableColours) blank.*c.member = c.attribute;
   std::string bytes(records::kRecordSize, '\0');
   records::EncodeConferenceRecord(blank, reinterpret_cast<std::uint8_t*>(bytes.data()));
   std::string file;

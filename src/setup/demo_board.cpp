@@ -1,5 +1,6 @@
 #include "setup/demo_board.h"
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -42,6 +43,26 @@ std::string Field(const std::string& text, int width) {
   return f;
 }
 
+// The first of the files the demo writes that the directory holds already
+// (in any letter case, as the door finds them); empty when none.
+std::string BoardFileIn(const std::filesystem::path& dir) {
+  namespace fs = std::filesystem;
+  std::vector<std::string> written = {"DOOR.CNF", "DOOR.SYS", "KOVBBS.CNF", "QUARV.CNF"};
+  for (const auto& c : kConferences) written.push_back(std::string(c.dir) + "/QUARV.WP");
+  const auto upper = [](std::string text) {
+    for (char& ch : text) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    return text;
+  };
+  std::error_code ec;
+  for (fs::recursive_directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    if (it.depth() > 1) continue;
+    const std::string relative = upper(it->path().lexically_relative(dir).generic_string());
+    for (const std::string& name : written)
+      if (relative == name) return it->path().lexically_relative(dir).generic_string();
+  }
+  return {};
+}
+
 }  // namespace
 
 std::string DosPathOf(const std::string& hostPath) {
@@ -54,8 +75,12 @@ std::string DosPathOf(const std::string& hostPath) {
 Outcome MakeDemoBoard(const std::string& directory, const DemoOptions& options) {
   namespace fs = std::filesystem;
   std::error_code ec;
-  fs::create_directories(directory, ec);
   const fs::path dir = fs::absolute(directory).lexically_normal();
+  if (const std::string there = BoardFileIn(dir); !there.empty() && !options.force)
+    return Refused((dir / there).string() +
+                   " is there already: the demo would replace that board (--force to make it "
+                   "anyway)");
+  fs::create_directories(directory, ec);
   // Relative names keep the board working wherever its directory is moved.
   const std::string dosDir = ".";
 
@@ -120,12 +145,6 @@ Outcome MakeDemoBoard(const std::string& directory, const DemoOptions& options) 
         {field("sysop"), "Demo Sysop"},
         {field("next-message"), "1"},
         {field("style"), c.style},
-        {field("color-bbs-name"), "31"},
-        {field("color-header"), "14"},
-        {field("color-headline"), "15"},
-        {field("color-border"), "9"},
-        {field("color-line1"), "7"},
-        {field("color-line2"), "11"},
     };
     if (Outcome o = SetConference(config, c.number, changes); !o.ok()) return o;
   }

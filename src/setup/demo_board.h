@@ -13,11 +13,14 @@ struct DemoOptions {
   bool graphics = true;
   int minutes = 60;
   std::string port = "COM0:";  // COM1: for a caller on the first serial port
+  bool force = false;          // make it even over a board that is there
 };
 
 // The DOS name of a host path on drive C (which is "/" unless set otherwise).
 std::string DosPathOf(const std::string& hostPath);
 
+// Refused, with nothing written, where the directory holds a board already
+// (one of the files the demo would write), unless forced.
 Outcome MakeDemoBoard(const std::string& directory, const DemoOptions& options);
 
 }  // namespace inkpost::setup

@@ -264,6 +264,18 @@ Outcome ShowNews(const NewsTarget& target, int number, std::ostream& out) {
   return Done();
 }
 
+namespace {
+
+// A producer that failed gives an empty message: published, it is empty news.
+Outcome RefuseEmptyMessage(const std::string& headline, const std::vector<std::string>& lines) {
+  if (!common::IsBlank(headline)) return Done();
+  for (const std::string& line : lines)
+    if (!common::IsBlank(line)) return Done();
+  return Refused("news add: no headline and no text: nothing added");
+}
+
+}  // namespace
+
 Outcome AddNews(const NewsTarget& target, const std::string& headline, std::istream& text,
                 std::ostream& out) {
   std::string stored;
@@ -277,6 +289,7 @@ Outcome AddNews(const NewsTarget& target, const std::string& headline, std::istr
   std::vector<std::string> lines;
   const std::string typed{std::istreambuf_iterator<char>(text), {}};
   if (Outcome o = MessageLines(typed, lines); !o.ok()) return o;
+  if (Outcome o = RefuseEmptyMessage(stored, lines); !o.ok()) return o;
 
   Board board(target.boardDirectory);
   Conference c;

@@ -13,8 +13,8 @@ TEST(FileOpsTest, CopyKeepsBytesAndStampOverMoreThanOneBlock) {
   platform::DosFiles files;
   files.SetDriveRoot(2, dir.path());
   files.SetHostCurrentDirectory(dir.path());
-  std::string big(kCopyFileBlock * 2 + 17, 'x');
-  big[kCopyFileBlock] = '\0';
+  std::string big(kCopyBlock * 2 + 17, 'x');
+  big[kCopyBlock] = '\0';
   dir.Write("SRC.TXT", big);
   dir.Write("dst.txt", "longer old content that must go away entirely.................");
   files.SetStamp("SRC.TXT", {static_cast<std::uint16_t>(10 << 9 | 5 << 5 | 3), 0x5000});

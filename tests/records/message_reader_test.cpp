@@ -127,6 +127,27 @@ TEST(MessageReaderTest, ZeroFilledFileIsWalkedKeepingOnlyWhatIsAsked) {
   EXPECT_LT(index.count, kMessages);
 }
 
+// The list reads no further than it shows: damage past that is never reached.
+TEST(MessageReaderTest, FirstMessagesWalkEndsWhereItHasEnough) {
+  ConferenceFixture f;
+  const std::string m = HandMessage(1, 2, 6, "Six", HandLine("a"));  // 98 bytes
+  f.WriteMessageFile(m + HandMessage(1, 2, 5, "Five", "") + m + std::string(10, 'h'));
+  const struct {
+    std::size_t keep;
+    std::size_t count;
+    std::int64_t wholeEnd;
+    std::int64_t damagedAt;
+  } cases[] = {{2, 2, 98 + 38, -1}, {3, 3, 98 + 38 + 98, -1}, {5, 3, 98 + 38 + 98, 98 + 38 + 98}};
+  for (const auto& c : cases) {
+    MessageIndex index;
+    ASSERT_EQ(WalkFirstMessages(f.machine.files(), "C:\\CONF3\\QUARV.WP", index, c.keep), 0);
+    EXPECT_EQ(index.messages.size(), c.count) << c.keep;
+    EXPECT_EQ(index.count, c.count) << c.keep;
+    EXPECT_EQ(index.wholeEnd, c.wholeEnd) << c.keep;
+    EXPECT_EQ(index.damagedAt, c.damagedAt) << c.keep;
+  }
+}
+
 TEST(MessageReaderTest, MissingFileHoldsNoMessage) {
   ConferenceFixture f;
   MessageIndex index;

@@ -53,7 +53,7 @@ TEST(ConfigEditorTest, EachFieldTakesWhatTheDoorAcceptsAndRefusesTheRest) {
   const Case kCases[] = {
       {"style", "1", true},
       {"style", "4", true},
-      {"style", "0", false},
+      {"style", "0", true},  // no bulletins: the notice files only
       {"style", "5", false},
       {"style", "9", false},
       {"style", "", false},

@@ -1,0 +1,199 @@
+"""inkpost-setup tells the truth: a board made from the README's own lines
+draws every word visibly, check reports what breaks the door and only that,
+demo and news add refuse what would lose or fake news."""
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+
+DONE, FAILED, REFUSED, FINDINGS = 0, 1, 2, 3
+RECORD = 161
+SGR = re.compile(rb"\x1b\[([0-9;]*)m")
+
+
+def run(setup, cwd, *args, stdin=b"", env=None):
+    environment = dict(os.environ)
+    environment.update(env or {})
+    r = subprocess.run([setup, *args], cwd=cwd, input=stdin, capture_output=True, timeout=60,
+                       env=environment)
+    return r.returncode, r.stdout.decode("latin-1"), r.stderr.decode("latin-1")
+
+
+def invisible(ansi):
+    """The visible bytes of an ANSI file drawn in their own background's colour."""
+    fg, bg, bold, found = 7, 0, False, []
+    at = 0
+    while at < len(ansi):
+        m = SGR.match(ansi, at)
+        if m:
+            for p in (m.group(1).split(b";") if m.group(1) else [b"0"]):
+                n = int(p or b"0")
+                if n == 0:
+                    fg, bg, bold = 7, 0, False
+                elif n == 1:
+                    bold = True
+                elif 30 <= n <= 37:
+                    fg = n - 30
+                elif 40 <= n <= 47:
+                    bg = n - 40
+            at = m.end()
+            continue
+        byte = ansi[at]
+        if byte > 32 and byte != 255 and fg == bg and not bold:
+            found.append(at)
+        at += 1
+    return found
+
+
+def poke(board, conference, offset, data):
+    path = os.path.join(board, "QUARV.CNF")
+    with open(path, "r+b") as f:
+        f.seek(conference * RECORD + offset)
+        f.write(data)
+
+
+def readme_board(setup, root):
+    """The README's create, board and set lines, with drive C in root."""
+    env = {"INKPOST_DRIVE_C": root}
+    board = os.path.join(root, "board")
+    os.makedirs(os.path.join(root, "srv", "bbs", "news", "main"))
+    os.makedirs(board)
+    lines = [
+        ["create"],
+        ["board", "--name", "Night Owl BBS"],
+        ["set", "0", "--name", "Main Board", "--dir", "C:\\srv\\bbs\\news\\main",
+         "--ansi-bulletin", "NEWS.ANS", "--ascii-bulletin", "NEWS.ASC",
+         "--ansi-notice", "NOTICE.ANS", "--ascii-notice", "NOTICE.ASC", "--notice-width", "60",
+         "--sysop", "Night Desk", "--next-message", "1", "--style", "2"],
+        ["set", "0", "--color-border", "9", "--color-line1", "7", "--color-line2", "11",
+         "--trailer", "12"],
+    ]
+    for args in lines:
+        assert run(setup, board, *args, env=env)[0] == DONE, args
+    status, _, err = run(setup, board, "news", "add", "--headline", "Owl meeting",
+                         stdin=b"Night owls meet on Friday\nBring a lamp\n", env=env)
+    assert status == DONE, err
+    return board, env
+
+
+def readable_colours(setup, root):
+    board, env = readme_board(setup, root)
+    news = os.path.join(root, "srv", "bbs", "news", "main")
+    for style in ("1", "2", "3", "4"):
+        assert run(setup, board, "set", "0", "--style", style, env=env)[0] == DONE
+        assert run(setup, board, "news", "rebuild", env=env)[0] == DONE
+        for name in ("NEWS.ANS", "NOTICE.ANS"):
+            with open(os.path.join(news, name), "rb") as f:
+                ansi = f.read()
+            assert b"Owl meeting" in ansi, (style, name)
+            assert invisible(ansi) == [], (style, name, invisible(ansi)[:5])
+
+    # A colour drawn in its own background is a finding with its fix; a bright
+    # foreground on the same background's dark form is not.
+    cases = [
+        ("--color-headline", 0x00, "black on black", "15"),
+        ("--color-bbs-name", 0x11, "blue on blue", "31"),
+        ("--color-line2", 0x77, "white on white", "11"),
+        ("--color-border", 0x08, None, None),
+        ("--color-header", 0x19, None, None),
+    ]
+    for option, attribute, drawn, fix in cases:
+        assert run(setup, board, "set", "0", option, str(attribute), env=env)[0] == DONE
+        _, out, _ = run(setup, board, "check", env=env)
+        colour_lines = [x for x in out.splitlines() if option in x]
+        if drawn:
+            assert colour_lines == [
+                "conference 0 (Main Board): %s %d draws %s, invisible in the ANSI bulletins: "
+                "inkpost-setup set 0 %s %s" % (option[2:], attribute, drawn, option, fix)], out
+            assert run(setup, board, "set", "0", option, fix, env=env)[0] == DONE
+        else:
+            assert colour_lines == [], out
+    _, out, _ = run(setup, board, "check", env=env)
+    assert "draws" not in out, out
+
+
+def style_zero(setup, root):
+    board, env = readme_board(setup, root)
+    news = os.path.join(root, "srv", "bbs", "news", "main")
+    assert run(setup, board, "news", "rebuild", env=env)[0] == DONE
+    assert run(setup, board, "set", "0", "--style", "0", env=env)[0] == DONE
+    _, out, _ = run(setup, board, "check", env=env)
+    assert "style" not in out, out
+    # Style 0: the bulletins go, the notice files are written.
+    assert run(setup, board, "news", "rebuild", env=env)[0] == DONE
+    assert sorted(n for n in os.listdir(news) if not n.endswith(".LCK")) == [
+        "NOTICE.ANS", "NOTICE.ASC", "QUARV.WP"], os.listdir(news)
+    for value, outcome in ((b"\x05\x00", "--style: 5 is outside 0 to 4"),
+                           (b"\xff\xff", "--style: -1 is outside 0 to 4")):
+        poke(board, 0, 145, value)
+        status, out, _ = run(setup, board, "check", env=env)
+        assert status == FINDINGS and ("conference 0 (Main Board): " + outcome) in out, out
+    assert run(setup, board, "set", "0", "--style", "5", env=env)[0] == REFUSED
+
+
+def snapshot(directory):
+    files = {}
+    for top, _, names in os.walk(directory):
+        for name in names:
+            path = os.path.join(top, name)
+            with open(path, "rb") as f:
+                files[os.path.relpath(path, directory)] = (f.read(), os.stat(path).st_mtime_ns)
+    return files
+
+
+def demo_over_a_board(setup, root):
+    board = os.path.join(root, "demo")
+    assert run(setup, root, "demo", board)[0] == DONE
+    assert run(setup, board, "news", "add", "--headline", "Kept", stdin=b"Kept\n")[0] == DONE
+    before = snapshot(board)
+    status, out, err = run(setup, root, "demo", board)
+    assert status == REFUSED and out == "" and err.count("\n") == 1 and "--force" in err, err
+    assert snapshot(board) == before
+    # A board in another letter case is a board too.
+    other = os.path.join(root, "other")
+    os.makedirs(other)
+    with open(os.path.join(other, "quarv.cnf"), "wb") as f:
+        f.write(b"x")
+    assert run(setup, root, "demo", other)[0] == REFUSED
+    assert os.listdir(other) == ["quarv.cnf"]
+    assert run(setup, root, "demo", board, "--force")[0] == DONE
+    assert run(setup, root, "demo", os.path.join(root, "empty"))[0] == DONE
+
+
+def empty_news(setup, root):
+    board = os.path.join(root, "adds")
+    assert run(setup, root, "demo", board)[0] == DONE
+    messages = os.path.join(board, "MAIN", "QUARV.WP")
+    cases = [
+        ("", b"", REFUSED),
+        ("   ", b"\n  \n\t\n", REFUSED),
+        ("Headline only", b"", DONE),
+        ("", b"Text only\n", DONE),
+    ]
+    for headline, text, expected in cases:
+        before = open(messages, "rb").read() if os.path.exists(messages) else b""
+        status, out, err = run(setup, board, "news", "add", "--headline", headline, stdin=text)
+        assert status == expected, (headline, text, status, err)
+        after = open(messages, "rb").read() if os.path.exists(messages) else b""
+        if expected == REFUSED:
+            assert after == before and out == "" and err.count("\n") == 1, (headline, err)
+        else:
+            assert len(after) > len(before), headline
+
+
+def main(_inkpost, setup):
+    root = tempfile.mkdtemp(prefix="inkpost-reports-")
+    try:
+        for case in (readable_colours, style_zero, demo_over_a_board, empty_news):
+            where = os.path.join(root, case.__name__)
+            os.makedirs(where)
+            case(setup, where)
+        print("4 passed, 0 failed")
+    finally:
+        shutil.rmtree(root, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main(os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2]))
