@@ -9,6 +9,7 @@
 
 #include "platform/linux/cursor_probe.h"
 #include "platform/linux/linux_clock.h"
+#include "platform/linux/stream_line.h"
 
 namespace inkpost::platform {
 
@@ -20,8 +21,11 @@ constexpr std::string_view kFoundNothing = "code page 437 (no answer to the curs
 
 }  // namespace
 
-FilteredLine::FilteredLine(std::unique_ptr<LineEndpoint> line, LineOptions options)
-    : line_(std::move(line)), cp437_(options.cp437) {
+FilteredLine::FilteredLine(std::unique_ptr<LineEndpoint> line, LineOptions options,
+                           std::function<long long()> clock)
+    : line_(std::move(line)),
+      cp437_(options.cp437),
+      clock_(clock ? std::move(clock) : MonotonicMilliseconds) {
   if (options.telnet) {
     telnet_.emplace();
     pending_ = TelnetFilter::Opening();
@@ -34,29 +38,44 @@ FilteredLine::FilteredLine(std::unique_ptr<LineEndpoint> line, LineOptions optio
 }
 
 // The UART is never handed more than it asks for: the line is read for the
-// room left less what a sequence begun may give back, and the rest of what
-// one read decodes to waits in ready_.
+// room less what a sequence begun may give back, and the rest of what one
+// read decodes to waits in ready_.
 std::size_t FilteredLine::Receive(std::uint8_t* buffer, std::size_t size) {
-  std::size_t given = std::min(size, ready_.size());
-  std::memcpy(buffer, ready_.data(), given);
-  ready_.erase(0, given);
+  if (HeldBack()) return TakeNoCarrier(buffer, size);
+  std::size_t given = GiveReady(buffer, size);
+  if (given > 0 || size == 0) return given;
   std::array<std::uint8_t, kPendingLimit> raw;
-  // A read that only began a sequence gave nothing yet: read on, but no
-  // further once there is something to give (the line's end, found by a
-  // read, must not overtake the caller's last keys).
-  while (given == 0 && ready_.empty() && size > 0) {
-    const std::size_t held = typed_ ? typed_->held() : 0;
-    const std::size_t n =
-        line_->Receive(raw.data(), std::min(size > held ? size - held : 1, raw.size()));
-    if (n == 0) return 0;
+  std::size_t n = 0;
+  // A read that only began a character reads on for the rest of it (a few
+  // bytes), but no further: the line's end, found by a read, must not
+  // overtake the caller's last keys, and a flood must not keep the door here.
+  do {
+    const std::size_t held = Held();
+    n = line_->Receive(raw.data(), std::min(size > held ? size - held : 1, raw.size()));
+    if (n == 0) break;
     decoded_.clear();
     Untelnet(raw.data(), n, decoded_);
     Decode(decoded_);
-    given = std::min(size, ready_.size());
-    std::memcpy(buffer, ready_.data(), given);
-    ready_.erase(0, given);
+    given = GiveReady(buffer, size);
+  } while (given == 0 && Begun() && !HoldsInputBack());
+  if (Held() == 0) {
+    heldSinceMs_ = -1;
+  } else if (n > 0 || heldSinceMs_ < 0) {
+    heldSinceMs_ = clock_();
+  } else if (given == 0 && clock_() - heldSinceMs_ >= kTypedHoldMs) {
+    // Nothing followed: a CP437 caller's box or Greek character, not UTF-8.
+    typed_->Release(ready_);
+    heldSinceMs_ = -1;
+    given = GiveReady(buffer, size);
   }
   return given;
+}
+
+std::size_t FilteredLine::GiveReady(std::uint8_t* buffer, std::size_t size) {
+  const std::size_t n = std::min(size, ready_.size());
+  std::memcpy(buffer, ready_.data(), n);
+  ready_.erase(0, n);
+  return n;
 }
 
 void FilteredLine::Untelnet(const std::uint8_t* raw, std::size_t n, std::string& data) {
@@ -87,11 +106,11 @@ void FilteredLine::AskTerminal(int waitMs) {
   pending_ += CursorProbe::kQuestions;
   bool alive = FlushTransmit();
   const int fd = line_->PollDescriptor();
-  const long long deadline = MonotonicMilliseconds() + waitMs;
+  const long long deadline = clock_() + waitMs;
   std::string typed;
   std::array<std::uint8_t, kPendingLimit> raw;
   while (alive && fd >= 0 && !probe.Answered()) {
-    const long long left = deadline - MonotonicMilliseconds();
+    const long long left = deadline - clock_();
     if (left <= 0) break;
     pollfd watched{fd, POLLIN, 0};
     const int ready = poll(&watched, 1, static_cast<int>(left));
@@ -108,19 +127,15 @@ void FilteredLine::AskTerminal(int waitMs) {
     probe.Take(decoded_, typed);
   }
   probe.End(typed);
-  switch (probe.finding()) {
-    case CursorProbe::Finding::kUtf8:
-      finding_ = kFoundUtf8;
-      utf8_.emplace();
-      typed_.reset();
-      break;
-    case CursorProbe::Finding::kCp437:
-    case CursorProbe::Finding::kNoAnswer:
-      finding_ = probe.finding() == CursorProbe::Finding::kCp437 ? kFoundCp437 : kFoundNothing;
-      // The answer decides, also over the utf8 option.
-      utf8_.reset();
-      if (!cp437_) typed_.emplace();
-      break;
+  if (probe.finding() == CursorProbe::Finding::kUtf8) {
+    finding_ = kFoundUtf8;
+    utf8_.emplace();
+    typed_.reset();
+  } else {
+    finding_ = probe.finding() == CursorProbe::Finding::kCp437 ? kFoundCp437 : kFoundNothing;
+    // The answer decides, also over the utf8 option.
+    utf8_.reset();
+    if (!cp437_) typed_.emplace();
   }
   pending_ += probe.Removal();
   PushPending();
@@ -128,6 +143,7 @@ void FilteredLine::AskTerminal(int waitMs) {
 }
 
 std::size_t FilteredLine::Transmit(const std::uint8_t* data, std::size_t size) {
+  if (gone_) return size;
   std::size_t taken = 0;
   if (utf8_) {
     // UTF-8 never holds the byte 255, so telnet has nothing to double in it.
@@ -147,6 +163,7 @@ std::size_t FilteredLine::Transmit(const std::uint8_t* data, std::size_t size) {
 }
 
 bool FilteredLine::FlushTransmit() {
+  if (gone_) return false;
   PushPending();
   bool alive = line_->FlushTransmit();
   if (alive && !pending_.empty()) {
@@ -161,6 +178,40 @@ void FilteredLine::PushPending() {
   const std::size_t n =
       line_->Transmit(reinterpret_cast<const std::uint8_t*>(pending_.data()), pending_.size());
   pending_.erase(0, n);
+  if (n > 0) stalledSinceMs_ = -1;
+  if (HoldsInputBack() && stalledSinceMs_ < 0) stalledSinceMs_ = clock_();
+}
+
+bool FilteredLine::HeldBack() {
+  if (gone_) return true;
+  if (!HoldsInputBack()) return false;
+  PushPending();
+  if (!HoldsInputBack()) return false;
+  if (clock_() - stalledSinceMs_ >= kStalledReaderMs) {
+    gone_ = true;
+    noCarrier_ = StreamLine::kNoCarrierResult;
+    pending_.clear();
+  }
+  return true;
+}
+
+long long FilteredLine::WakeAt() const {
+  if (gone_) return -1;
+  long long at = stalledSinceMs_ >= 0 ? stalledSinceMs_ + kStalledReaderMs : -1;
+  if (heldSinceMs_ >= 0) {
+    const long long release = heldSinceMs_ + kTypedHoldMs;
+    at = at < 0 ? release : std::min(at, release);
+  }
+  return at;
+}
+
+// The caller is told as a modem tells a lost connection, so that a door
+// waiting for a key finds the carrier gone.
+std::size_t FilteredLine::TakeNoCarrier(std::uint8_t* buffer, std::size_t size) {
+  const std::size_t n = std::min(size, noCarrier_.size());
+  std::memcpy(buffer, noCarrier_.data(), n);
+  noCarrier_.remove_prefix(n);
+  return n;
 }
 
 }  // namespace inkpost::platform

@@ -5,12 +5,22 @@
 // straight out.
 //
 // Without utf8, what the caller types is still read as UTF-8 where it is
-// (TypedUtf8), unless the cp437 option says the line carries CP437 only.
+// (TypedUtf8), unless the cp437 option says the line carries CP437 only; a
+// byte that began a sequence and is followed by nothing for kTypedHoldMs is
+// taken as CP437.
+//
+// A telnet caller who reads nothing can still send requests that want
+// answers: once the bytes waiting for the caller reach kPendingLimit, the
+// caller's bytes are left unread until some leave, and a caller whose line
+// takes nothing for kStalledReaderMs is gone, as a send that waits that long
+// finds the carrier lost.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/line.h"
 #include "platform/linux/telnet_filter.h"
@@ -29,22 +39,27 @@ struct LineOptions {
 
 class FilteredLine : public LineEndpoint {
  public:
-  FilteredLine(std::unique_ptr<LineEndpoint> line, LineOptions options);
+  // clock: monotonic milliseconds.
+  FilteredLine(std::unique_ptr<LineEndpoint> line, LineOptions options,
+               std::function<long long()> clock = nullptr);
 
   void Configure(long baud, int dataBits, bool evenParity) override {
     line_->Configure(baud, dataBits, evenParity);
   }
   void SetModemControl(bool dtr, bool rts) override { line_->SetModemControl(dtr, rts); }
-  bool Carrier() override { return line_->Carrier(); }
+  bool Carrier() override { return !gone_ && line_->Carrier(); }
   bool ClearToSend() override { return line_->ClearToSend(); }
   bool ModemInputsLive() const override { return line_->ModemInputsLive(); }
   bool HasSpeed() const override { return line_->HasSpeed(); }
   std::size_t Receive(std::uint8_t* buffer, std::size_t size) override;
   std::size_t Transmit(const std::uint8_t* data, std::size_t size) override;
   bool FlushTransmit() override;
-  int PollDescriptor() const override { return line_->PollDescriptor(); }
+  int PollDescriptor() const override {
+    return gone_ || HoldsInputBack() ? -1 : line_->PollDescriptor();
+  }
   // Bytes held here wait only while the line's own queue is full.
-  int TransmitDescriptor() const override { return line_->TransmitDescriptor(); }
+  int TransmitDescriptor() const override { return gone_ ? -1 : line_->TransmitDescriptor(); }
+  long long WakeAt() const override;
   std::string_view TerminalFinding() const override { return finding_; }
 
   // Asks the caller's terminal, waiting at most waitMs for its answers, and
@@ -54,15 +69,26 @@ class FilteredLine : public LineEndpoint {
 
   // Bytes for the caller that the line has not taken yet, at most.
   static constexpr std::size_t kPendingLimit = 4096;
+  static constexpr long long kStalledReaderMs = 15000;
   // How long asking the terminal waits for its answers.
   static constexpr int kAskWaitMs = 1000;
+  // The bytes of one typed character come together, even at 300 bit/s.
+  static constexpr long long kTypedHoldMs = 250;
 
  private:
   void PushPending();
+  bool HoldsInputBack() const { return telnet_ && pending_.size() >= kPendingLimit; }
+  // Whether the caller's bytes are left unread for now; ends a line that
+  // took nothing for too long.
+  bool HeldBack();
+  std::size_t TakeNoCarrier(std::uint8_t* buffer, std::size_t size);
   // Raw bytes from the caller through telnet (its replies go out).
   void Untelnet(const std::uint8_t* raw, std::size_t n, std::string& data);
   // Caller bytes, telnet already taken out, into code page 437 at the end of ready_.
   void Decode(const std::string& data);
+  std::size_t GiveReady(std::uint8_t* buffer, std::size_t size);
+  std::size_t Held() const { return typed_ ? typed_->held() : 0; }
+  bool Begun() const { return Held() > 0 || (utf8_ && utf8_->Begun()); }
 
   std::unique_ptr<LineEndpoint> line_;
   bool cp437_;
@@ -77,6 +103,11 @@ class FilteredLine : public LineEndpoint {
   // and what was typed while the terminal was asked.
   std::string ready_;
   std::string finding_;
+  std::function<long long()> clock_;
+  long long stalledSinceMs_ = -1;  // since when nothing left while input is held back
+  long long heldSinceMs_ = -1;     // since when TypedUtf8 holds the start of a sequence
+  bool gone_ = false;
+  std::string_view noCarrier_;
 };
 
 }  // namespace inkpost::platform

@@ -50,13 +50,17 @@ class TypedLineTest : public ::testing::Test {
     fake = line.get();
     return FilteredLine(std::move(line), options);
   }
-  // Everything the line gives the UART in reads of at most room bytes.
+  // Everything the line gives the UART in reads of at most room bytes, for
+  // as long as the caller's bytes last (a read may give nothing, as for a
+  // dropped character).
   std::string Drain(FilteredLine& line, std::size_t room) {
     std::string out;
     std::uint8_t buffer[16];
-    for (std::size_t n; (n = line.Receive(buffer, room)) > 0;) {
+    for (int idle = 0; idle < 2;) {
+      const std::size_t n = line.Receive(buffer, room);
       EXPECT_LE(n, room);
       out.append(reinterpret_cast<char*>(buffer), n);
+      idle = n == 0 && fake->incoming.empty() ? idle + 1 : 0;
     }
     return out;
   }
@@ -84,6 +88,23 @@ TEST_F(TypedLineTest, NeverHandsTheUartMoreThanItHasRoomFor) {
       EXPECT_EQ(Drain(line, room), t.stored) << t.what << ", room " << room;
     }
   }
+}
+
+TEST(TypedLineHoldTest, ALeadByteThatNothingFollowsIsCp437Soon) {
+  auto owned = std::make_unique<FakeLine>();
+  FakeLine& fake = *owned;
+  long long now = 1000;
+  FilteredLine line(std::move(owned), {}, [&] { return now; });
+  fake.incoming = "\xf2";  // a CP437 caller's greater-or-equal sign, at a key prompt
+  std::uint8_t buffer[16];
+  EXPECT_EQ(line.Receive(buffer, sizeof buffer), 0u);
+  EXPECT_EQ(line.WakeAt(), 1000 + FilteredLine::kTypedHoldMs);
+  now += FilteredLine::kTypedHoldMs - 1;
+  EXPECT_EQ(line.Receive(buffer, sizeof buffer), 0u);
+  now += 1;
+  ASSERT_EQ(line.Receive(buffer, sizeof buffer), 1u);
+  EXPECT_EQ(buffer[0], 0xF2);
+  EXPECT_EQ(line.WakeAt(), -1);
 }
 
 TEST_F(TypedLineTest, TheCp437OptionTakesEveryByteAsItStands) {
