@@ -57,6 +57,11 @@ class Machine {
   virtual std::string LineProblem(int) { return {}; }
   // Whether a sysop's screen and keyboard are there at all.
   virtual bool HasConsole() { return true; }
+  // What the drop file says stands behind a port ("fd:N": a descriptor the
+  // BBS passed): taken only when the sysop's settings name nothing for it.
+  virtual void OfferLine(int /*portIndex*/, const std::string& /*setting*/) {}
+  // Whether the sysop's settings name what stands behind the port.
+  virtual bool LineGiven(int /*portIndex*/) { return true; }
 };
 
 }  // namespace inkpost::platform

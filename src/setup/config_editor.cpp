@@ -7,6 +7,7 @@
 
 #include "builder/file_names.h"
 #include "common/text.h"
+#include "records/rewrite_work.h"
 #include "setup/board_files.h"
 #include "setup/readable_colours.h"
 #include "setup/user_text.h"
@@ -219,20 +220,48 @@ Outcome WriteRecord(const std::string& path, int recordNumber, const std::string
   return io ? Done() : Failed("cannot write " + path);
 }
 
+namespace {
+
+// A set takes the conference's rewrite lock, as the door's S and U do: an
+// add or a delete on any node waits, so the counters read are the counters
+// written back. A directory that holds no lock file (none yet, missing, not
+// writable) is one where no rewrite can run either: null, and no wait.
+std::unique_ptr<platform::Lock> LockConference(platform::Files& files,
+                                               const ConferenceRecord& stored) {
+  std::unique_ptr<platform::Lock> lock;
+  if (common::IsBlank(stored.conferenceDir)) return lock;
+  if (files.LockExclusive(records::ConferenceFilePath(stored, records::kLockName), lock))
+    lock.reset();
+  return lock;
+}
+
+ConferenceRecord Decoded(const std::string& bytes) {
+  return records::DecodeConferenceRecord(reinterpret_cast<const std::uint8_t*>(bytes.data()));
+}
+
+}  // namespace
+
 Outcome SetConference(const std::string& path, int conference,
-                      const std::vector<FieldChange>& changes) {
+                      const std::vector<FieldChange>& changes,
+                      const std::function<void()>& beforeWrite) {
   // The values are judged before the file is even read: a refusal is a refusal.
   ConferenceRecord scratch;
   if (Outcome o = ApplyChanges(scratch, changes, BoardDirectoryOf(path)); !o.ok()) return o;
   std::string bytes;
   if (Outcome o = ReadRecord(path, conference + 1, bytes); !o.ok()) return o;
-  ConferenceRecord record =
-      records::DecodeConferenceRecord(reinterpret_cast<const std::uint8_t*>(bytes.data()));
+  auto files = BoardFiles(BoardDirectoryOf(path));
+  const std::unique_ptr<platform::Lock> lock = LockConference(*files, Decoded(bytes));
+  // Read again under the lock: only the fields asked for change.
+  if (lock) {
+    if (Outcome o = ReadRecord(path, conference + 1, bytes); !o.ok()) return o;
+  }
+  ConferenceRecord record = Decoded(bytes);
   Outcome applied = ApplyChanges(record, changes, BoardDirectoryOf(path));
   if (!applied.ok()) return applied;
   if (const std::string why = NameOfFileTheDoorReads(record, BoardDirectoryOf(path)); !why.empty())
     return Refused(why);
   records::EncodeConferenceRecord(record, reinterpret_cast<std::uint8_t*>(bytes.data()));
+  if (beforeWrite) beforeWrite();
   Outcome written = WriteRecord(path, conference + 1, bytes);
   written.warnings = applied.warnings;
   return written;

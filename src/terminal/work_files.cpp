@@ -28,17 +28,22 @@ std::string NodeWorkFile(const door::Session& s, std::string_view name) {
   return std::string(base) + tag + std::string(extension);
 }
 
-WorkFilesClaim ClaimWorkFiles(door::Session& s) {
+WorkFilesClaim ClaimWorkFiles(door::Session& s, std::string& problem) {
   platform::Files& files = s.machine.files();
   s.workFilesLock.reset();
   s.workFileSuffix.clear();
-  int rc = files.TryLockExclusive(NodeWorkFile(s, kWorkFilesLockName), s.workFilesLock);
+  problem.clear();
+  const std::string own = NodeWorkFile(s, kWorkFilesLockName);
+  int rc = files.TryLockExclusive(own, s.workFilesLock);
   if (rc == 0) return WorkFilesClaim::kNodeNames;
-  for (std::size_t i = 0; rc == platform::dos_error::kLockViolation && i < kDoorLetters.size();
-       ++i) {
-    s.workFileSuffix = std::string(1, kDoorLetters[i]);
-    rc = files.TryLockExclusive(NodeWorkFile(s, kWorkFilesLockName), s.workFilesLock);
-    if (rc == 0) return WorkFilesClaim::kOwnNames;
+  if (rc != platform::dos_error::kLockViolation) {
+    const std::string reason = files.LastFailure();
+    problem = files.HostNameOf(own) + (reason.empty() ? "" : ": " + reason);
+  }
+  for (const char letter : kDoorLetters) {
+    s.workFileSuffix = std::string(1, letter);
+    if (files.TryLockExclusive(NodeWorkFile(s, kWorkFilesLockName), s.workFilesLock) == 0)
+      return WorkFilesClaim::kOwnNames;
   }
   s.workFileSuffix.clear();
   return WorkFilesClaim::kNotHeld;

@@ -135,6 +135,10 @@ class FakeMachine : public Machine {
   Journal& journal() override { return journal_; }
   void ReportEnding(std::string_view line) override { endings.emplace_back(line); }
   bool HasConsole() override { return hasConsole; }
+  void OfferLine(int portIndex, const std::string& setting) override {
+    offeredLines.push_back("COM" + std::to_string(portIndex + 1) + " " + setting);
+  }
+  bool LineGiven(int) override { return lineGiven; }
 
   // Script: an event runs when the fake clock reaches its time (elapsed
   // seconds after the moment it was added, whatever the local clock does);
@@ -156,6 +160,9 @@ class FakeMachine : public Machine {
   FakeShell shell_;
   FakeJournal journal_;
   std::vector<std::string> endings;
+  // What OfferLine was told ("COM1 fd:11"); whether the sysop named the lines.
+  std::vector<std::string> offeredLines;
+  bool lineGiven = true;
   bool hasConsole = true;
   bool breakDisabled = false;
   // Idle calls that found nothing scheduled; past the limit ScriptExhausted is thrown.

@@ -1,5 +1,6 @@
 #include "platform/linux/linux_machine.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <time.h>
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <charconv>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -43,15 +45,19 @@ std::unique_ptr<RawTerminal> OpenConsole(const PlatformSettings& settings) {
   return path ? RawTerminal::Open(*path) : nullptr;
 }
 
-std::array<bool, PlatformSettings::kSerialPorts> ClosedLineDescriptors(
-    const PlatformSettings& settings) {
-  std::array<bool, PlatformSettings::kSerialPorts> closed{};
-  for (int i = 0; i < PlatformSettings::kSerialPorts; ++i) {
-    const std::optional<LineSetting> parsed = ParseLineSetting(settings.lines[i]);
-    const std::optional<int> fd = parsed ? EndpointDescriptor(parsed->endpoint) : std::nullopt;
-    closed[i] = fd && *fd >= 0 && fcntl(*fd, F_GETFD) < 0;
+std::vector<int> OpenDescriptors() {
+  std::vector<int> open;
+  DIR* dir = opendir("/proc/self/fd");
+  if (dir == nullptr) return open;
+  while (const dirent* entry = readdir(dir)) {
+    const std::string_view name = entry->d_name;
+    int fd = -1;
+    const auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), fd);
+    if (error == std::errc() && end == name.data() + name.size() && fd != dirfd(dir))
+      open.push_back(fd);
   }
-  return closed;
+  closedir(dir);
+  return open;
 }
 
 void RealSleep(int milliseconds) {
@@ -69,7 +75,7 @@ LinuxMachine::LinuxMachine() : LinuxMachine(ReadPlatformSettings(Environment)) {
 
 LinuxMachine::LinuxMachine(const PlatformSettings& settings)
     : settings_(settings),
-      lineDescriptorClosed_(ClosedLineDescriptors(settings_)),
+      inheritedDescriptors_(OpenDescriptors()),
       terminal_(OpenConsole(settings_)),
       guard_(terminal_ ? TerminalGuard::Start(terminal_->fd(), terminal_->savedSettings(),
                                               RawTerminal::LeaveSequence())
@@ -142,7 +148,10 @@ LineEndpoint* LinuxMachine::line(int portIndex) {
   if (!lineTried_[portIndex]) {
     lineTried_[portIndex] = true;
     const std::string& setting = settings_.lines[portIndex];
-    if (!setting.empty() && !lineDescriptorClosed_[portIndex]) {
+    const std::optional<LineSetting> parsed = ParseLineSetting(setting);
+    const std::optional<int> fd = parsed ? EndpointDescriptor(parsed->endpoint) : std::nullopt;
+    const bool passed = !fd || *fd < 0 || std::ranges::count(inheritedDescriptors_, *fd) != 0;
+    if (!setting.empty() && passed) {
       errno = 0;
       lines_[portIndex] = OpenLineEndpoint(setting);
       if (!lines_[portIndex]) {
@@ -162,10 +171,24 @@ std::string LinuxMachine::LineProblem(int portIndex) {
   const std::string& setting = settings_.lines[portIndex];
   if (setting.empty()) return port + ": no " + variable + " (or --line)";
   if (lineProblem_[portIndex].empty()) return {};
-  const std::string where = settings_.linesGiven[portIndex]
-                                ? variable + " (or --line) is " + setting
-                                : "no " + variable + ", and " + setting;
+  const std::string where =
+      settings_.linesGiven[portIndex] ? variable + " (or --line) is " + setting
+      : lineOffered_[portIndex]
+          ? "no " + variable + " (or --line), and the drop file's handle gives " + setting
+          : "no " + variable + ", and " + setting;
   return port + ": " + where + ": " + lineProblem_[portIndex];
+}
+
+void LinuxMachine::OfferLine(int portIndex, const std::string& setting) {
+  if (portIndex < 0 || portIndex >= PlatformSettings::kSerialPorts) return;
+  if (settings_.linesGiven[portIndex] || lineTried_[portIndex]) return;
+  settings_.lines[portIndex] = setting;
+  lineOffered_[portIndex] = true;
+}
+
+bool LinuxMachine::LineGiven(int portIndex) {
+  return portIndex >= 0 && portIndex < PlatformSettings::kSerialPorts &&
+         settings_.linesGiven[portIndex];
 }
 
 void LinuxMachine::Flush() {

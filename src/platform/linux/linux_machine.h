@@ -71,6 +71,8 @@ class LinuxMachine : public Machine {
   void ReportEnding(std::string_view line) override { ending_ = line; }
   bool HasConsole() override { return terminal_ != nullptr; }
   std::string LineProblem(int portIndex) override;
+  void OfferLine(int portIndex, const std::string& setting) override;
+  bool LineGiven(int portIndex) override;
 
  private:
   enum class WaitFor {
@@ -102,9 +104,10 @@ class LinuxMachine : public Machine {
 
   std::function<void()> signalEndAction_;
   PlatformSettings settings_;
-  // Checked before the machine opens a descriptor of its own, which could
-  // take the number of a descriptor the BBS did not pass.
-  std::array<bool, PlatformSettings::kSerialPorts> lineDescriptorClosed_;
+  // The descriptors open at the start, taken before the machine opens one of
+  // its own, which could take the number of a descriptor the BBS did not pass.
+  std::vector<int> inheritedDescriptors_;
+  std::array<bool, PlatformSettings::kSerialPorts> lineOffered_{};
   SignalWatch signals_;
   std::unique_ptr<RawTerminal> terminal_;  // null: no sysop console
   std::unique_ptr<TerminalGuard> guard_;
