@@ -259,6 +259,7 @@ LinuxMachine::WaitResult LinuxMachine::Wait(int milliseconds, WaitFor what) {
     bool outputWatched = false;
     bool modemLinesLive = false;
     bool endUnread = false;
+    long long lineWakeAt = LLONG_MAX;  // an endpoint has news then without a descriptor
     for (int i = 0; i < PlatformSettings::kSerialPorts; ++i) {
       if (!lines_[i]) continue;
       // A hung-up line stays readable for ever, so it is not watched; but the
@@ -267,6 +268,9 @@ LinuxMachine::WaitResult LinuxMachine::Wait(int milliseconds, WaitFor what) {
       if (lineHungUp_[i]) {
         endUnread |= input && lines_[i]->PollDescriptor() >= 0;
         continue;
+      }
+      if (input && lines_[i]->WakeAt() >= 0) {
+        lineWakeAt = std::min(lineWakeAt, lines_[i]->WakeAt());
       }
       const int in = input ? lines_[i]->PollDescriptor() : -1;
       const int out = lines_[i]->TransmitDescriptor();
@@ -292,6 +296,7 @@ LinuxMachine::WaitResult LinuxMachine::Wait(int milliseconds, WaitFor what) {
     long long timeout = std::max(0LL, deadline - now);
     const int escapeLeft = input && decoder_ ? decoder_->MillisecondsToExpiry(now) : -1;
     if (escapeLeft >= 0) timeout = std::min<long long>(timeout, escapeLeft);
+    if (lineWakeAt != LLONG_MAX) timeout = std::min(timeout, std::max(0LL, lineWakeAt - now));
     if (endUnread) timeout = 0;
     const int ready = count == 0 ? 0 : poll(watched.data(), count, static_cast<int>(timeout));
     if (count == 0 || (ready < 0 && errno != EINTR)) RealSleep(static_cast<int>(timeout));
@@ -320,7 +325,7 @@ LinuxMachine::WaitResult LinuxMachine::Wait(int milliseconds, WaitFor what) {
     if (terminalBehind && terminalEvents != 0) FlushTerminal();
     if (ready > 0 && signalSlot != kNoSlot && watched[signalSlot].revents != 0) HandleSignals();
     if (input && escapeLeft >= 0) woken |= ExpireKeys();
-    if (endUnread) {
+    if (endUnread || (lineWakeAt != LLONG_MAX && MonotonicMilliseconds() >= lineWakeAt)) {
       result.lineStirred = true;
       return result;
     }
