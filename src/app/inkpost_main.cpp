@@ -62,6 +62,7 @@ int main(int argc, char** argv) {
   };
   std::string log = options.log;
   if (!log.empty() && log != platform::PlatformSettings::kNone) log = fromStart(log);
+  const std::string webDir = options.webDir.empty() ? "" : fromStart(options.webDir);
   std::optional<std::string> dropDir =
       options.dropDir ? std::optional(fromStart(*options.dropDir)) : std::nullopt;
   std::optional<std::string> dropFile = options.dropFile;
@@ -75,7 +76,7 @@ int main(int argc, char** argv) {
     }
   }
   platform::PlatformSettings settings = platform::ReadPlatformSettings(std::getenv);
-  platform::ApplyOptions(settings, {options.line, options.console, log});
+  platform::ApplyOptions(settings, {options.line, options.console, log, webDir});
   const auto onDrive = [&](std::optional<std::string>& path, const char* option) {
     if (!path) return true;
     const std::optional<std::string> dos = platform::DosNameOfHostPath(settings, *path);

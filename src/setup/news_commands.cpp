@@ -23,6 +23,7 @@
 #include "setup/board_files.h"
 #include "setup/headless_machine.h"
 #include "setup/user_text.h"
+#include "setup/web_command.h"
 
 namespace inkpost::setup {
 
@@ -348,6 +349,7 @@ Outcome DeleteNews(const NewsTarget& target, int number, std::ostream& out) {
 }
 
 Outcome RebuildNews(const NewsTarget& target, std::ostream& out) {
+  std::vector<std::string> warnings;
   for (const int n : target.conferences) {
     HeadlessMachine machine(target.boardDirectory);
     Board board(target.boardDirectory);
@@ -371,8 +373,19 @@ Outcome RebuildNews(const NewsTarget& target, std::ostream& out) {
     std::size_t held = 0;
     if (Outcome o = CountMessages(board, c, held); !o.ok()) return o;
     out << c.where << ": " << RebuildCountText(built, held) << "\n";
+    // The web files follow the bulletins; what fails there is said and logged, and the
+    // rebuild stands.
+    if (!target.webDirectory.empty()) {
+      for (const std::string& problem :
+           RefreshWebFiles(target.boardDirectory, target.webDirectory, n)) {
+        door::LogEvent(s, "web files: " + problem);
+        warnings.push_back(c.where + ": web files: " + problem);
+      }
+    }
   }
-  return Done();
+  Outcome done = Done();
+  done.warnings = std::move(warnings);
+  return done;
 }
 
 Outcome ExportNews(const NewsTarget& target, std::ostream& out) {

@@ -24,6 +24,9 @@ class FakeClock : public Clock {
  public:
   DateTime Now() override;
   long long ElapsedMilliseconds() override { return elapsed_; }
+  // One offset for every moment: the zone a test sets.
+  int UtcOffsetSeconds(const DateTime&) override { return utcOffset_; }
+  void SetUtcOffset(int seconds) { utcOffset_ = seconds; }
   // Sets the local time; elapsed time does not move.
   void Set(DateTime when);
   // Time passes.
@@ -39,6 +42,7 @@ class FakeClock : public Clock {
  private:
   long long millis_ = 0;
   long long elapsed_ = 0;
+  int utcOffset_ = 0;
 };
 
 class FakeLine : public LineEndpoint {

@@ -108,6 +108,7 @@ LinuxMachine::LinuxMachine(const PlatformSettings& settings)
   char cwd[PATH_MAX];
   if (getcwd(cwd, sizeof cwd) != nullptr) files_.SetHostCurrentDirectory(cwd);
   if (terminal_) renderer_.SetSize(terminal_->Size());
+  if (!settings_.webDir.empty()) web_.emplace(settings_.webDir);
 }
 
 LinuxMachine::~LinuxMachine() {

@@ -18,10 +18,12 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/console.h"
+#include "platform/linux/ansi_pictures.h"
 #include "platform/linux/dos_files.h"
 #include "platform/linux/key_buffer.h"
 #include "platform/linux/key_decoder.h"
@@ -34,6 +36,7 @@
 #include "platform/linux/renderer.h"
 #include "platform/linux/signal_watch.h"
 #include "platform/linux/terminal_guard.h"
+#include "platform/linux/web_directory.h"
 #include "platform/machine.h"
 #include "platform/pc_ports.h"
 
@@ -68,6 +71,8 @@ class LinuxMachine : public Machine {
   // What the program does before it ends on a signal, at an idle point.
   void SetSignalEndAction(std::function<void()> action) { signalEndAction_ = std::move(action); }
   Journal& journal() override { return log_; }
+  HostDirectory* webDirectory() override { return web_ ? &*web_ : nullptr; }
+  TextPictures* textPictures() override { return &pictures_; }
   void ReportEnding(std::string_view line) override { ending_ = line; }
   bool HasConsole() override { return terminal_ != nullptr; }
   std::string LineProblem(int portIndex) override;
@@ -126,6 +131,8 @@ class LinuxMachine : public Machine {
   std::array<bool, PlatformSettings::kSerialPorts> lineHungUp_{};
   PcPorts ports_;
   LogFile log_;
+  std::optional<WebDirectory> web_;
+  AnsiPictures pictures_;
   std::string ending_;
   std::string keysProblem_;  // told on standard error at the end, as the ending is
   std::array<std::string, PlatformSettings::kSerialPorts> lineProblem_;
