@@ -1,8 +1,7 @@
 #include "setup/config_editor.h"
 
-#include <strings.h>
-
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <filesystem>
 #include <fstream>
@@ -194,7 +193,9 @@ bool SameHostFile(const std::string& a, const std::string& b) {
   // as the door matches names.
   const fs::path one = fs::weakly_canonical(a, ec), other = fs::weakly_canonical(b, ec);
   return one.parent_path() == other.parent_path() &&
-         strcasecmp(one.filename().c_str(), other.filename().c_str()) == 0;
+         std::ranges::equal(
+             one.filename().string(), other.filename().string(),
+             [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
 }
 
 }  // namespace
