@@ -32,8 +32,8 @@ TEST_F(CallLogLineTest, ControlBytesOfANameOrHeadlineCannotEndOrFakeALine) {
       {"add: \"\x1b[2JOwls\"", "add: \"?[2JOwls\""},
       {"add: \"Owls\x7f\x7f\"", "add: \"Owls??\""},
       {std::string("add: \"A\0B\tC\x1f\"", 13), "add: \"A?B?C?\""},
-      // Printable ASCII and the code page's upper half are the name as it is.
-      {"call start: ~Ren\x82 \xff", "call start: ~Ren\x82 \xff"},
+      // Printable ASCII stays; the code page's upper half is its characters in UTF-8.
+      {"call start: ~Ren\x82 \xff", "call start: ~Ren\xc3\xa9 \xc2\xa0"},
   };
   for (const Case& c : cases) {
     LogEvent(s, c.event);
