@@ -1,6 +1,3 @@
-// platform/fake/: the machine of the tests. Uses platform/, and
-// platform/linux/'s DosFiles for files on a scratch directory.
-//
 // A machine for tests: the real cell buffer, console and DOS files (on a
 // directory the test gives), a fake clock that idle waits and sleeps advance
 // at once, a scripted keyboard and a caller line that records what is sent.
