@@ -1,8 +1,7 @@
 #include "setup/config_editor.h"
 
-#include <strings.h>
-
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <filesystem>
 #include <fstream>
@@ -193,8 +192,12 @@ bool SameHostFile(const std::string& a, const std::string& b) {
   // Not there yet: the same directory and the same name in any letter case,
   // as the door matches names.
   const fs::path one = fs::weakly_canonical(a, ec), other = fs::weakly_canonical(b, ec);
+  const std::string x = one.filename().string(), y = other.filename().string();
   return one.parent_path() == other.parent_path() &&
-         strcasecmp(one.filename().c_str(), other.filename().c_str()) == 0;
+         std::equal(x.begin(), x.end(), y.begin(), y.end(), [](char a, char b) {
+           return std::tolower(static_cast<unsigned char>(a)) ==
+                  std::tolower(static_cast<unsigned char>(b));
+         });
 }
 
 }  // namespace
