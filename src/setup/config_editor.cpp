@@ -192,12 +192,10 @@ bool SameHostFile(const std::string& a, const std::string& b) {
   // Not there yet: the same directory and the same name in any letter case,
   // as the door matches names.
   const fs::path one = fs::weakly_canonical(a, ec), other = fs::weakly_canonical(b, ec);
-  const std::string x = one.filename().string(), y = other.filename().string();
   return one.parent_path() == other.parent_path() &&
-         std::equal(x.begin(), x.end(), y.begin(), y.end(), [](char a, char b) {
-           return std::tolower(static_cast<unsigned char>(a)) ==
-                  std::tolower(static_cast<unsigned char>(b));
-         });
+         std::ranges::equal(
+             one.filename().string(), other.filename().string(),
+             [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
 }
 
 }  // namespace
