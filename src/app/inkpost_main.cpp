@@ -11,8 +11,8 @@
 #include "door/command_line.h"
 #include "door/door_exit.h"
 #include "door/session.h"
+#include "door/timekeeping.h"
 #include "platform/linux/linux_machine.h"
-#include "terminal/work_files.h"
 
 namespace {
 
@@ -62,6 +62,7 @@ int main(int argc, char** argv) {
   };
   std::string log = options.log;
   if (!log.empty() && log != platform::PlatformSettings::kNone) log = fromStart(log);
+  const std::string webDir = options.webDir.empty() ? "" : fromStart(options.webDir);
   std::optional<std::string> dropDir =
       options.dropDir ? std::optional(fromStart(*options.dropDir)) : std::nullopt;
   std::optional<std::string> dropFile = options.dropFile;
@@ -75,7 +76,7 @@ int main(int argc, char** argv) {
     }
   }
   platform::PlatformSettings settings = platform::ReadPlatformSettings(std::getenv);
-  platform::ApplyOptions(settings, {options.line, options.console, log});
+  platform::ApplyOptions(settings, {options.line, options.console, log, webDir});
   const auto onDrive = [&](std::optional<std::string>& path, const char* option) {
     if (!path) return true;
     const std::optional<std::string> dos = platform::DosNameOfHostPath(settings, *path);
@@ -100,10 +101,11 @@ int main(int argc, char** argv) {
   session.sysopOption = options.sysop;
   session.bbsNameOption = options.bbsName;
   session.editLevel = options.editLevel;
-  // A signal ends the door at a wait for input: its working files go as at every ending.
-  machine.SetSignalEndAction([&session] {
-    terminal::DeleteWorkFiles(session);
-    door::LogEvent(session, "call end: ended by a signal, status 0");
+  // A signal ends the door at a wait for input, the way every ending goes.
+  machine.SetSignalEndAction([&session](platform::LinuxMachine::SignalEnding ending) {
+    door::EndOnSignal(session, ending == platform::LinuxMachine::SignalEnding::kCallerHungUp
+                                   ? door::SignalCause::kCallerHungUp
+                                   : door::SignalCause::kOther);
   });
   core::Program program(session);
   try {

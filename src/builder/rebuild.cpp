@@ -18,6 +18,7 @@
 #include "terminal/colours.h"
 #include "terminal/input.h"
 #include "terminal/output.h"
+#include "terminal/work_files.h"
 
 namespace inkpost::builder {
 
@@ -92,6 +93,9 @@ std::vector<std::string> FilesKept(const door::Session& s, const records::Confer
 std::string UnusableName(door::Session& s, const records::ConferenceRecord& c) {
   const bool layout = LayoutFor(c.outputStyle) != nullptr;
   const std::vector<std::string> kept = FilesKept(s, c);
+  // The door's own working files and locks lie in its current directory.
+  const std::string dir = common::TrimTrailingBlanks(c.conferenceDir);
+  const bool inDoorDirectory = !dir.empty() && s.machine.files().SameFile(dir, ".");
   for (const NameField& f : kNameFields) {
     const std::string& name = c.*f.member;
     const bool blank = common::IsBlank(name);
@@ -104,6 +108,8 @@ std::string UnusableName(door::Session& s, const records::ConferenceRecord& c) {
     for (const std::string& file : kept) {
       if (s.machine.files().SameFile(path, file)) return quoted + " is a file the door reads";
     }
+    if (inDoorDirectory && terminal::IsWorkFileName(common::TrimTrailingBlanks(name)))
+      return quoted + " is a file the door writes";
   }
   return {};
 }
@@ -176,11 +182,11 @@ bool BuildAll(door::Session& s, BuildContext& context, RebuildState& state,
 
 }  // namespace
 
-void RebuildBulletins(door::Session& s, const records::ConferenceRecord& conference) {
+std::int32_t RebuildBulletins(door::Session& s, const records::ConferenceRecord& conference) {
   platform::Files& files = s.machine.files();
   if (const std::string why = UnusableName(s, conference); !why.empty()) {
     Report(s, "Nothing rebuilt: " + why);
-    return;
+    return 0;
   }
   std::unique_ptr<platform::File> lock;
   if (int rc = TakeRebuildLock(files, conference, lock)) {
@@ -193,7 +199,7 @@ void RebuildBulletins(door::Session& s, const records::ConferenceRecord& confere
                   rc);
       ReportFailure(s, "Nothing rebuilt: ", state.failure);
     }
-    return;
+    return 0;
   }
   DiscardOutputs(files, conference);  // what a rebuild cut short left
 
@@ -210,10 +216,18 @@ void RebuildBulletins(door::Session& s, const records::ConferenceRecord& confere
   }
   if (!built) {
     DiscardOutputs(files, conference, &state);
-    return;
+    return 0;
   }
-  if (PutOutputsInPlace(files, conference, state))
+  if (PutOutputsInPlace(files, conference, state)) {
     ReportFailure(s, "Rebuild stopped: ", state.failure);
+    return 0;
+  }
+  return state.messageCounter;
+}
+
+std::string RebuildLogText(const records::ConferenceRecord& conference) {
+  return "conference \"" + common::TrimTrailingBlanks(conference.conferenceName) + "\", style " +
+         std::to_string(conference.outputStyle);
 }
 
 }  // namespace inkpost::builder

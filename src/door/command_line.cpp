@@ -39,6 +39,7 @@ constexpr Option kOptions[] = {
     {"line", "", Text<&CommandLineSettings::line>},
     {"console", "", Text<&CommandLineSettings::console>},
     {"log", "", Text<&CommandLineSettings::log>},
+    {"web-dir", "", Text<&CommandLineSettings::webDir>},
     {"drop-dir", "", Text<&CommandLineSettings::dropDir>},
     {"drop-file", "", Text<&CommandLineSettings::dropFile>},
     {"board", "", Text<&CommandLineSettings::board>},
@@ -135,6 +136,7 @@ const char kCommandLineHelp[] =
     "  --bbs-name NAME   the BBS name the door returns to, in place of DOOR.CNF's\n"
     "  --console WHERE   the sysop's console: tty, a terminal device, or none\n"
     "  --log FILE        the call log, or none (default inkpost.log in the board)\n"
+    "  --web-dir DIR     refresh the board's web files there after each R\n"
     "  --edit-level N    callers below security level N may read the news but not\n"
     "                    add, edit, delete, rebuild or restyle it (as\n"
     "                    INKPOST_EDIT_LEVEL; unset: every caller may)\n"

@@ -19,6 +19,7 @@ struct CommandLineSettings {
   std::string line;
   std::string console;
   std::string log;
+  std::string webDir;
   // In place of DOOR.CNF line 1: a host directory.
   std::optional<std::string> dropDir;
   // The drop file: a name in the drop directory, or a host path.

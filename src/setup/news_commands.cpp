@@ -6,8 +6,10 @@
 #include <sstream>
 
 #include "builder/rebuild.h"
+#include "builder/rebuild_state.h"
 #include "common/read_fully.h"
 #include "common/text.h"
+#include "door/call_log.h"
 #include "door/door_exit.h"
 #include "door/session.h"
 #include "door/timekeeping.h"
@@ -21,6 +23,7 @@
 #include "setup/board_files.h"
 #include "setup/headless_machine.h"
 #include "setup/user_text.h"
+#include "setup/web_command.h"
 
 namespace inkpost::setup {
 
@@ -175,13 +178,49 @@ std::string RewriteFailure(const Conference& c, records::RewriteStatus status) {
 // The call log says where a change came from: not a caller on a node.
 constexpr const char* kAddEvent = "add by inkpost-setup";
 constexpr const char* kDeleteEvent = "delete by inkpost-setup";
+constexpr const char* kRebuildEvent = "rebuild by inkpost-setup";
 
-void Log(const NewsTarget& target, const char* what, const records::ConferenceRecord& record,
-         std::optional<std::int16_t> number, std::string_view headline,
-         records::RewriteStatus status) {
+// The messages of the conference's file, counted without keeping them.
+Outcome CountMessages(Board& board, const Conference& c, std::size_t& count) {
+  records::MessageIndex index;
+  if (const int rc = records::WalkMessageFile(board.files(), c.messagePath, index, 0))
+    return Failed(c.where + ": cannot read " + ToUtf8(c.messagePath) + " (DOS error " +
+                  std::to_string(rc) + ")");
+  count = index.count;
+  return Done();
+}
+
+// "2000 of 2003 messages built (the newest 2000)": a rebuild builds no more
+// than its limit, and says so rather than claim the whole file.
+std::string RebuildCountText(std::int32_t built, std::size_t held) {
+  std::string text = std::to_string(built) + " of " + std::to_string(held) +
+                     (held == 1 ? " message" : " messages") + " built";
+  if (static_cast<std::size_t>(built) < held && built == builder::kMaxBuiltMessages)
+    text += " (the newest " + std::to_string(built) + ")";
+  return text;
+}
+
+// The outcome with a warning when the call log did not take its line, as
+// the door says when it ends.
+Outcome Logged(Outcome outcome, const HeadlessMachine& machine) {
+  if (!machine.logProblem().empty())
+    outcome.warnings.push_back(machine.logProblem() + " (the line was not logged)");
+  return outcome;
+}
+
+// Empty, or why the line could not be logged.
+std::string Log(const NewsTarget& target, const char* what, const records::ConferenceRecord& record,
+                std::optional<std::int16_t> number, std::string_view headline,
+                records::RewriteStatus status) {
   HeadlessMachine machine(target.boardDirectory);
   door::Session s(machine);
   news::LogRewrite(s, what, record, number, headline, status);
+  return machine.logProblem();
+}
+
+Outcome Logged(Outcome outcome, const std::string& logProblem) {
+  if (!logProblem.empty()) outcome.warnings.push_back(logProblem + " (the line was not logged)");
+  return outcome;
 }
 
 // What the door's local screen shows last: the builder's own line when it stopped.
@@ -298,12 +337,14 @@ Outcome AddNews(const NewsTarget& target, const std::string& headline, std::istr
   const records::RewriteStatus status =
       records::PrependMessage(board.store(), static_cast<std::int16_t>(c.number), c.record,
                               common::TrimTrailingBlanks(stored), lines, number);
-  Log(target, kAddEvent, c.record,
+  const std::string logProblem = Log(
+      target, kAddEvent, c.record,
       status == records::RewriteStatus::kDone ? std::optional<std::int16_t>(number) : std::nullopt,
       stored, status);
-  if (status != records::RewriteStatus::kDone) return Failed(RewriteFailure(c, status));
+  if (status != records::RewriteStatus::kDone)
+    return Logged(Failed(RewriteFailure(c, status)), logProblem);
   out << number << "\n";
-  return Done();
+  return Logged(Done(), logProblem);
 }
 
 Outcome DeleteNews(const NewsTarget& target, int number, std::ostream& out) {
@@ -316,39 +357,56 @@ Outcome DeleteNews(const NewsTarget& target, int number, std::ostream& out) {
   const records::RewriteStatus status =
       records::RemoveMessage(board.store(), static_cast<std::int16_t>(c.number), c.record,
                              m->offset, static_cast<std::int16_t>(number));
-  Log(target, kDeleteEvent, c.record, static_cast<std::int16_t>(number), headline, status);
+  const std::string logProblem =
+      Log(target, kDeleteEvent, c.record, static_cast<std::int16_t>(number), headline, status);
   if (status == records::RewriteStatus::kMessageGone)
-    return Refused(c.where + " has no message " + std::to_string(number));
-  if (status != records::RewriteStatus::kDone) return Failed(RewriteFailure(c, status));
+    return Logged(Refused(c.where + " has no message " + std::to_string(number)), logProblem);
+  if (status != records::RewriteStatus::kDone)
+    return Logged(Failed(RewriteFailure(c, status)), logProblem);
   out << "deleted message " << number << " of " << c.where << "\n";
-  return Done();
+  return Logged(Done(), logProblem);
 }
 
 Outcome RebuildNews(const NewsTarget& target, std::ostream& out) {
+  std::vector<std::string> warnings;
   for (const int n : target.conferences) {
     HeadlessMachine machine(target.boardDirectory);
     Board board(target.boardDirectory);
     Conference c;
-    records::MessageIndex index;
     if (Outcome o = board.Load(n, c); !o.ok()) return o;
-    if (Outcome o = board.Walk(c, index); !o.ok()) return o;
     door::Session s(machine);
     // What the door would have read at start, so the builder keeps off it.
     s.door.filesRead = FilesTheDoorReads(board.files());
     s.door.localMode = true;
     s.door.timeLimit = kNoTimeLimit;
     s.door.clockNow = s.door.callStart = door::NowSeconds(s);
+    door::LogEvent(s, std::string(kRebuildEvent) + ": " + builder::RebuildLogText(c.record));
+    std::int32_t built = 0;
     try {
-      builder::RebuildBulletins(s, c.record);
+      built = builder::RebuildBulletins(s, c.record);
     } catch (const door::DoorExit&) {
-      return Failed(c.where + ": the rebuild failed");
+      return Logged(Failed(c.where + ": the rebuild failed"), machine);
     }
     if (const std::string stopped = LastScreenLine(machine.video()); !stopped.empty())
-      return Failed(c.where + ": " + stopped);
-    out << c.where << ": " << index.messages.size()
-        << (index.messages.size() == 1 ? " message" : " messages") << " built\n";
+      return Logged(Failed(c.where + ": " + stopped), machine);
+    std::size_t held = 0;
+    if (Outcome o = CountMessages(board, c, held); !o.ok()) return o;
+    out << c.where << ": " << RebuildCountText(built, held) << "\n";
+    // The web files follow the bulletins; what fails there is said and logged, and the
+    // rebuild stands.
+    if (!target.webDirectory.empty()) {
+      for (const std::string& problem :
+           RefreshWebFiles(target.boardDirectory, target.webDirectory, n)) {
+        door::LogEvent(s, "web files: " + problem);
+        warnings.push_back(c.where + ": web files: " + problem);
+      }
+    }
+    if (!machine.logProblem().empty())
+      warnings.push_back(machine.logProblem() + " (the line was not logged)");
   }
-  return Done();
+  Outcome done = Done();
+  done.warnings = std::move(warnings);
+  return done;
 }
 
 Outcome ExportNews(const NewsTarget& target, std::ostream& out) {
