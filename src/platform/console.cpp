@@ -1,6 +1,7 @@
 #include "platform/console.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/pc_colours.h"
 
@@ -16,9 +17,28 @@ constexpr bool Acted(std::uint8_t b) {
   return b < 32 && (b == kEsc || b == kCr || b == kLf || b == kBs || b == kBel || b == kTab);
 }
 
+// Where the glyphs from `from` on end, at `limit` at most. Eight bytes at a
+// time are passed over while none of them is below 32, which only a control
+// byte can be.
+std::size_t GlyphsEnd(const std::uint8_t* bytes, std::size_t from, std::size_t limit) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+  constexpr std::uint64_t kFirstGlyph = 32;
+  std::size_t end = from;
+  while (end + sizeof(std::uint64_t) <= limit) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes + end, sizeof word);
+    if (((word - kOnes * kFirstGlyph) & ~word & kHighBits) != 0) break;
+    end += sizeof word;
+  }
+  while (end < limit && !Acted(bytes[end])) ++end;
+  return end;
+}
+
 }  // namespace
 
 std::size_t Console::WriteWithinRow(std::string_view text) {
+  if (!kept_) return text.size();
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
   const int row = video_.cursorRow();
   std::size_t done = 0;
@@ -26,10 +46,11 @@ std::size_t Console::WriteWithinRow(std::string_view text) {
     if (state_ == State::kText && !Acted(bytes[done])) {
       const std::size_t room = static_cast<std::size_t>(Video::kColumns - video_.cursorCol());
       const std::size_t limit = std::min(text.size(), done + room);
-      std::size_t end = done + 1;
-      while (end < limit && !Acted(bytes[end])) ++end;
+      const std::size_t end = GlyphsEnd(bytes, done + 1, limit);
       PutRun(bytes + done, end - done);
       done = end;
+    } else if (state_ == State::kText && bytes[done] == kEsc) {
+      done += WriteSequence(bytes + done, text.size() - done);
     } else {
       Write(bytes[done++]);
     }
@@ -39,6 +60,7 @@ std::size_t Console::WriteWithinRow(std::string_view text) {
 }
 
 void Console::Write(std::uint8_t byte) {
+  if (!kept_) return;
   switch (state_) {
     case State::kText:
       if (byte == kEsc) {
@@ -78,6 +100,41 @@ void Console::Write(std::uint8_t byte) {
       }
       return;
   }
+}
+
+std::size_t Console::WriteSequence(const std::uint8_t* bytes, std::size_t size) {
+  // A whole ESC [ ... sequence in the text is taken in one go; one that the
+  // text cuts short goes through the byte-wise states and is finished by
+  // the next text.
+  if (size < 2 || bytes[1] != '[') {
+    Write(bytes[0]);
+    return 1;
+  }
+  int params[kMaxParameters] = {};
+  int count = 0;
+  bool started = false;
+  for (std::size_t at = 2; at < size; ++at) {
+    const std::uint8_t byte = bytes[at];
+    if (byte >= '0' && byte <= '9') {
+      if (!started) {
+        started = true;
+        if (count < kMaxParameters) ++count;
+      }
+      int& p = params[count - 1];
+      if (p < 10000) p = p * 10 + (byte - '0');
+    } else if (byte == ';') {
+      if (!started && count < kMaxParameters) ++count;
+      started = false;
+    } else if (byte != '?' && byte != '=') {
+      std::copy(std::begin(params), std::end(params), params_);
+      paramCount_ = count;
+      paramStarted_ = started;
+      Execute(byte);
+      return at + 1;
+    }
+  }
+  for (std::size_t at = 0; at < size; ++at) Write(bytes[at]);
+  return size;
 }
 
 int Console::Param(int index, int fallback) const {
