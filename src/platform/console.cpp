@@ -71,10 +71,7 @@ void Console::Write(std::uint8_t byte) {
       return;
     case State::kEscape:
       if (byte == '[') {
-        state_ = State::kCsi;
-        paramCount_ = 0;
-        paramStarted_ = false;
-        for (int& p : params_) p = 0;
+        StartSequence();
       } else {
         state_ = State::kText;
         PutChar(kEsc);
@@ -82,19 +79,7 @@ void Console::Write(std::uint8_t byte) {
       }
       return;
     case State::kCsi:
-      if (byte >= '0' && byte <= '9') {
-        if (!paramStarted_) {
-          paramStarted_ = true;
-          if (paramCount_ < kMaxParameters) ++paramCount_;
-        }
-        int& p = params_[paramCount_ - 1];
-        if (p < 10000) p = p * 10 + (byte - '0');
-      } else if (byte == ';') {
-        if (!paramStarted_ && paramCount_ < kMaxParameters) ++paramCount_;
-        paramStarted_ = false;
-      } else if (byte == '?' || byte == '=') {
-        // private markers carry nothing ANSI.SYS acts on
-      } else {
+      if (!ParameterByte(byte)) {
         state_ = State::kText;
         Execute(byte);
       }
@@ -102,38 +87,47 @@ void Console::Write(std::uint8_t byte) {
   }
 }
 
+void Console::StartSequence() {
+  state_ = State::kCsi;
+  paramCount_ = 0;
+  paramStarted_ = false;
+  for (int& p : params_) p = 0;
+}
+
+bool Console::ParameterByte(std::uint8_t byte) {
+  if (byte >= '0' && byte <= '9') {
+    if (!paramStarted_) {
+      paramStarted_ = true;
+      if (paramCount_ < kMaxParameters) ++paramCount_;
+    }
+    int& p = params_[paramCount_ - 1];
+    if (p < 10000) p = p * 10 + (byte - '0');
+  } else if (byte == ';') {
+    if (!paramStarted_ && paramCount_ < kMaxParameters) ++paramCount_;
+    paramStarted_ = false;
+  } else if (byte == '?' || byte == '=') {
+    // private markers carry nothing ANSI.SYS acts on
+  } else {
+    return false;
+  }
+  return true;
+}
+
 std::size_t Console::WriteSequence(const std::uint8_t* bytes, std::size_t size) {
-  // A whole ESC [ ... sequence in the text is taken in one go; one that the
-  // text cuts short goes through the byte-wise states and is finished by
-  // the next text.
+  // A whole ESC [ ... sequence is taken in one go; one that the text cuts
+  // short is left where the byte-wise states would leave it.
   if (size < 2 || bytes[1] != '[') {
     Write(bytes[0]);
     return 1;
   }
-  int params[kMaxParameters] = {};
-  int count = 0;
-  bool started = false;
+  StartSequence();
   for (std::size_t at = 2; at < size; ++at) {
-    const std::uint8_t byte = bytes[at];
-    if (byte >= '0' && byte <= '9') {
-      if (!started) {
-        started = true;
-        if (count < kMaxParameters) ++count;
-      }
-      int& p = params[count - 1];
-      if (p < 10000) p = p * 10 + (byte - '0');
-    } else if (byte == ';') {
-      if (!started && count < kMaxParameters) ++count;
-      started = false;
-    } else if (byte != '?' && byte != '=') {
-      std::copy(std::begin(params), std::end(params), params_);
-      paramCount_ = count;
-      paramStarted_ = started;
-      Execute(byte);
+    if (!ParameterByte(bytes[at])) {
+      state_ = State::kText;
+      Execute(bytes[at]);
       return at + 1;
     }
   }
-  for (std::size_t at = 0; at < size; ++at) Write(bytes[at]);
   return size;
 }
 

@@ -47,6 +47,9 @@ class Console {
   // A run of bytes that are shown as they are, no wider than the row's rest.
   void PutRun(const std::uint8_t* chars, std::size_t count);
   void LineFeed();
+  void StartSequence();
+  // Takes a byte of a sequence's parameters; false for its final byte.
+  bool ParameterByte(std::uint8_t byte);
   // An escape sequence at the start of bytes; returns the bytes it took.
   std::size_t WriteSequence(const std::uint8_t* bytes, std::size_t size);
   void Execute(std::uint8_t final);
