@@ -35,7 +35,8 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION comm)
 # dpkg-shlibdeps names the linked run-time libraries (libc6, libstdc++6);
-# libtermkey1 is loaded only with a sysop's console, so it is named here.
+# libtermkey1 is loaded only with a sysop's console, and libansilove1 only
+# when web files are made, so they are named here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libtermkey1 (>= 0.22)")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libtermkey1 (>= 0.22), libansilove1 (>= 1.2)")
 include(CPack)

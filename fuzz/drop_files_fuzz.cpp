@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the parsers of DOOR.CNF, PCBOARD.DAT, KOVBBS.CNF,
-// PCBOARD.SYS, the users file and DOOR.SYS. The first byte picks the parser;
-// a parser must give a result (parsed, wrong version or a door error number)
-// and never read outside its input.
+// PCBOARD.SYS, the users file, DOOR.SYS, DOOR32.SYS and DORINFOn.DEF. The first byte picks the
+// parser; a parser must give a result (parsed, wrong version or a door error number) and never read
+// outside its input.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -15,6 +15,7 @@ using Parser = int (*)(std::string_view, inkpost::door::DoorState&);
 constexpr Parser kParsers[] = {
     inkpost::door::ParseDoorConfig, inkpost::door::ParsePcboardDat,  inkpost::door::ParseKovbbsCnf,
     inkpost::door::ParsePcboardSys, inkpost::door::ParseUsersRecord, inkpost::door::ParseDoorSys,
+    inkpost::door::ParseDoor32Sys,  inkpost::door::ParseDorInfo,
 };
 constexpr std::size_t kParserCount = sizeof kParsers / sizeof kParsers[0];
 

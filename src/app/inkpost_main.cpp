@@ -1,5 +1,5 @@
-// inkpost: the door. The BBS starts it in the directory of DOOR.CNF and
-// QUARV.CNF; it returns the exit status of how the call ended.
+// inkpost: the door. The BBS starts it for one caller, in the board directory
+// or with --board naming it; it returns the exit status of how the call ended.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -55,25 +55,51 @@ int main(int argc, char** argv) {
     Print(stderr, "inkpost: " + options.error + "\n");
     return door::exit_status::kStartupFailed;
   }
-  platform::PlatformSettings settings = platform::ReadPlatformSettings(std::getenv);
-  platform::ApplyOptions(settings, {options.line, options.console, options.log});
-  std::optional<std::string> dropDir;
-  if (options.dropDir) {
-    std::error_code error;
-    const std::filesystem::path absolute = std::filesystem::absolute(*options.dropDir, error);
-    dropDir = platform::DosNameOfHostPath(settings, absolute.lexically_normal().string());
-    if (error || !dropDir) {
-      Print(stderr, "inkpost: --drop-dir " + *options.dropDir +
-                        " is on no DOS drive (see INKPOST_DRIVE_A ... INKPOST_DRIVE_Z)\n");
+  // Paths on the command line are the BBS's, from where it started the door.
+  std::error_code error;
+  const auto fromStart = [&](const std::string& path) {
+    return std::filesystem::absolute(path, error).lexically_normal().string();
+  };
+  std::string log = options.log;
+  if (!log.empty() && log != platform::PlatformSettings::kNone) log = fromStart(log);
+  const std::string webDir = options.webDir.empty() ? "" : fromStart(options.webDir);
+  std::optional<std::string> dropDir =
+      options.dropDir ? std::optional(fromStart(*options.dropDir)) : std::nullopt;
+  std::optional<std::string> dropFile = options.dropFile;
+  if (dropFile && dropFile->find('/') != std::string::npos) dropFile = fromStart(*dropFile);
+  // The board, not the BBS's working directory, holds the door's files.
+  if (options.board) {
+    std::filesystem::current_path(*options.board, error);
+    if (error) {
+      Print(stderr, "inkpost: --board " + *options.board + ": " + error.message() + "\n");
       return door::exit_status::kStartupFailed;
     }
   }
+  platform::PlatformSettings settings = platform::ReadPlatformSettings(std::getenv);
+  platform::ApplyOptions(settings, {options.line, options.console, log, webDir});
+  const auto onDrive = [&](std::optional<std::string>& path, const char* option) {
+    if (!path) return true;
+    const std::optional<std::string> dos = platform::DosNameOfHostPath(settings, *path);
+    if (!dos) {
+      Print(stderr, std::string("inkpost: ") + option + " " + *path +
+                        " is on no DOS drive (see INKPOST_DRIVE_A ... INKPOST_DRIVE_Z)\n");
+      return false;
+    }
+    path = dos;
+    return true;
+  };
+  if (!onDrive(dropDir, "--drop-dir")) return door::exit_status::kStartupFailed;
+  if (dropFile && dropFile->find('/') != std::string::npos && !onDrive(dropFile, "--drop-file"))
+    return door::exit_status::kStartupFailed;
 
   platform::LinuxMachine machine(settings);
   door::Session session(machine);
   session.commandLine = commandLine;
   session.dropFileDirOption = dropDir;
   session.nodeOption = options.node;
+  session.dropFileOption = dropFile;
+  session.sysopOption = options.sysop;
+  session.bbsNameOption = options.bbsName;
   session.editLevel = options.editLevel;
   // A signal ends the door at a wait for input: its working files go as at every ending.
   machine.SetSignalEndAction([&session] {

@@ -12,6 +12,7 @@
 #include "setup/kovbbs_file.h"
 #include "setup/news_commands.h"
 #include "setup/outcome.h"
+#include "setup/web_command.h"
 
 namespace {
 
@@ -116,10 +117,23 @@ int main(int argc, char** argv) {
       news->add_subcommand("rebuild", "rebuild the bulletin and notice files, as R does");
   conferenceOption(newsRebuild);
   newsRebuild->add_flag("--all", allConferences, "every conference set up");
+  std::string rebuildWebDir;
+  newsRebuild->add_option("--web-dir", rebuildWebDir,
+                          "then refresh the conference's web files in this directory");
   auto* newsExport = news->add_subcommand(
       "export", "the messages as JSON: number, date, time, headline, lines (UTF-8)");
   conferenceOption(newsExport);
   newsExport->add_flag("--all", allConferences, "every conference set up");
+
+  auto* webCommand = app.add_subcommand(
+      "web", "write the board's web files: pages, pictures and feeds of the news, an index");
+  std::string webOut;
+  int webConference = 0;
+  bool webAll = false;
+  webCommand->add_option("directory", webOut, "where the web files go")->required();
+  webCommand->add_option("-c,--conference", webConference, "conference number 0-99 (default 0)")
+      ->check(CLI::Range(0, records::kConferenceCount - 1));
+  webCommand->add_flag("--all", webAll, "every conference set up");
 
   try {
     app.parse(argc, argv);
@@ -143,8 +157,12 @@ int main(int argc, char** argv) {
     for (const auto& f : findings) std::cout << f << "\n";
     return static_cast<int>(findings.empty() ? Status::kDone : Status::kFindings);
   }
+  if (*webCommand)
+    return Report(setup::MakeWebFiles(setup::BoardDirectoryOf(file), webOut, {webConference},
+                                      webAll, std::cout));
   if (*news) {
     setup::NewsTarget target{setup::BoardDirectoryOf(file), {newsConference}};
+    target.webDirectory = rebuildWebDir;
     if (allConferences) target.conferences = setup::ConferencesSetUp(target.boardDirectory);
     if (*newsList) return Report(setup::ListNews(target, std::cout));
     if (*newsShow) return Report(setup::ShowNews(target, messageNumber, std::cout));

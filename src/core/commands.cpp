@@ -17,6 +17,7 @@
 #include "terminal/input.h"
 #include "terminal/output.h"
 #include "terminal/work_files.h"
+#include "web/web_site.h"
 
 namespace inkpost::core {
 
@@ -62,6 +63,19 @@ constexpr MenuCommand kCommands[] = {
     {'U', UpdateColours, Changes::kNews, "colours"},
     {'X', SwitchExpertMode},
 };
+
+// The board's web files follow its bulletins when the sysop set a web
+// directory. What fails there goes to the call log; the caller, who cannot
+// mend it, is not held up.
+void RefreshWebFiles(Program& p) {
+  door::Session& s = p.session;
+  platform::HostDirectory* site = s.machine.webDirectory();
+  if (site == nullptr) return;
+  const web::WebTarget target{s.machine.files(), s.machine.clock(), *site,
+                              s.machine.textPictures()};
+  for (const std::string& problem : web::RefreshConference(target, p.currentConference))
+    door::LogEvent(s, "web files: " + problem);
+}
 
 void RunEditor(Program& p, std::int16_t mode) {
   p.editorMode = mode;
@@ -143,6 +157,7 @@ void RebuildFiles(Program& p) {
                         common::TrimTrailingBlanks(p.conference.conferenceName) + "\", style " +
                         std::to_string(p.conference.outputStyle));
   builder::RebuildBulletins(s, p.conference);
+  RefreshWebFiles(p);
 }
 
 void ChooseOutputStyle(Program& p) {

@@ -4,6 +4,7 @@
 #include "core/program.h"
 #include "door/call_log.h"
 #include "door/command_line.h"
+#include "door/door_exit.h"
 #include "door/timekeeping.h"
 #include "terminal/colours.h"
 #include "terminal/output.h"
@@ -16,17 +17,25 @@ constexpr std::string_view kDoorConfigName = "DOOR.CNF";
 
 // The sysop must learn that two doors run on one node number: a BBS set up
 // that way gives its callers each other's files on any door but this one.
+// Without any lock no name is safe from another door: the call ends.
 void ClaimWorkFiles(door::Session& s) {
-  const terminal::WorkFilesClaim claim = terminal::ClaimWorkFiles(s);
+  std::string problem;
+  const terminal::WorkFilesClaim claim = terminal::ClaimWorkFiles(s, problem);
+  if (claim == terminal::WorkFilesClaim::kNotHeld) {
+    constexpr std::string_view kMessage = "Could Not Lock Working Files";
+    door::NoteEnding(s,
+                     std::string(kMessage) + ": " +
+                         (problem.empty() ? "every name of this node number is in use" : problem));
+    terminal::LocalWrite(s, kMessage);
+    door::EndProgram(s, door::exit_status::kStartupFailed);
+  }
   if (claim == terminal::WorkFilesClaim::kOwnNames) {
-    door::LogEvent(s, "another door holds this node's working files; this call uses " +
-                          terminal::NodeWorkFile(s, "headline.txt") + ", " +
+    door::LogEvent(s, (problem.empty() ? "another door holds this node's working files"
+                                       : "cannot lock " + problem) +
+                          "; this call uses " + terminal::NodeWorkFile(s, "headline.txt") + ", " +
                           terminal::NodeWorkFile(s, "Msg.Txt") + ", " +
                           terminal::NodeWorkFile(s, "show.ans") + " and " +
                           terminal::NodeWorkFile(s, "show.asc"));
-  } else if (claim == terminal::WorkFilesClaim::kNotHeld) {
-    door::LogEvent(s, "cannot lock " + terminal::NodeWorkFile(s, terminal::kWorkFilesLockName) +
-                          "; another door on this node number may share its working files");
   }
 }
 

@@ -10,10 +10,12 @@ constexpr std::string_view kOptionPrefix = "--";
 constexpr int kHighestNode = 9999;
 constexpr int kHighestLevel = 32767;
 
-bool SetText(CommandLineSettings& settings, std::string CommandLineSettings::*member,
-             std::string_view value) {
-  settings.*member = value;
-  return !value.empty();
+// An option whose value is a text: an empty one counts as no value.
+template <auto member>
+bool Text(CommandLineSettings& settings, std::string_view value) {
+  if (value.empty()) return false;
+  settings.*member = std::string(value);
+  return true;
 }
 
 std::optional<int> WholeNumber(std::string_view v, int highest) {
@@ -34,24 +36,15 @@ struct Option {
 };
 
 constexpr Option kOptions[] = {
-    {"line", "",
-     [](CommandLineSettings& c, std::string_view v) {
-       return SetText(c, &CommandLineSettings::line, v);
-     }},
-    {"console", "",
-     [](CommandLineSettings& c, std::string_view v) {
-       return SetText(c, &CommandLineSettings::console, v);
-     }},
-    {"log", "",
-     [](CommandLineSettings& c, std::string_view v) {
-       return SetText(c, &CommandLineSettings::log, v);
-     }},
-    {"drop-dir", "",
-     [](CommandLineSettings& c, std::string_view v) {
-       if (v.empty()) return false;
-       c.dropDir = std::string(v);
-       return true;
-     }},
+    {"line", "", Text<&CommandLineSettings::line>},
+    {"console", "", Text<&CommandLineSettings::console>},
+    {"log", "", Text<&CommandLineSettings::log>},
+    {"web-dir", "", Text<&CommandLineSettings::webDir>},
+    {"drop-dir", "", Text<&CommandLineSettings::dropDir>},
+    {"drop-file", "", Text<&CommandLineSettings::dropFile>},
+    {"board", "", Text<&CommandLineSettings::board>},
+    {"sysop", "", Text<&CommandLineSettings::sysop>},
+    {"bbs-name", "", Text<&CommandLineSettings::bbsName>},
     {"node", " from 0 to 9999",
      [](CommandLineSettings& c, std::string_view v) {
        const std::optional<int> node = WholeNumber(v, kHighestNode);
@@ -128,14 +121,22 @@ CommandLineSettings ReadCommandLine(const std::vector<std::string>& args) {
 
 const char kCommandLineHelp[] =
     "Usage: inkpost [options] [/NC]\n"
-    "Started by the BBS in the directory of DOOR.CNF and QUARV.CNF.\n"
+    "Started by the BBS after it wrote the drop file; the board is the directory of\n"
+    "DOOR.CNF and QUARV.CNF (--board, else the directory it starts in).\n"
     "  --line SETTING    what stands behind the port the drop file names, as\n"
     "                    INKPOST_COMn: a device, stdio, fd:N or tcp:HOST:PORT,\n"
     "                    then ,telnet ,utf8\n"
-    "  --drop-dir DIR    the drop files' directory, in place of DOOR.CNF line 1\n"
+    "  --drop-dir DIR    the drop files' directory, in place of DOOR.CNF line 1;\n"
+    "                    DOOR.CNF may then be left out\n"
+    "  --drop-file NAME  the drop file (DOOR.SYS, DOOR32.SYS or DORINFOn.DEF): a name\n"
+    "                    in the drop directory or a path; else the newest of them\n"
     "  --node N          the node number (0 to 9999), with or without lock files\n"
+    "  --board DIR       the door's directory: DOOR.CNF, QUARV.CNF, the call log\n"
+    "  --sysop NAME      the sysop's name, in place of the one the files give\n"
+    "  --bbs-name NAME   the BBS name the door returns to, in place of DOOR.CNF's\n"
     "  --console WHERE   the sysop's console: tty, a terminal device, or none\n"
-    "  --log FILE        the call log, or none (default inkpost.log here)\n"
+    "  --log FILE        the call log, or none (default inkpost.log in the board)\n"
+    "  --web-dir DIR     refresh the board's web files there after each R\n"
     "  --edit-level N    callers below security level N may read the news but not\n"
     "                    add, edit, delete, rebuild or restyle it (as\n"
     "                    INKPOST_EDIT_LEVEL; unset: every caller may)\n"

@@ -19,8 +19,16 @@ struct CommandLineSettings {
   std::string line;
   std::string console;
   std::string log;
+  std::string webDir;
   // In place of DOOR.CNF line 1: a host directory.
   std::optional<std::string> dropDir;
+  // The drop file: a name in the drop directory, or a host path.
+  std::optional<std::string> dropFile;
+  // The sysop's name and the BBS name, in place of those the files give.
+  std::optional<std::string> sysop;
+  std::optional<std::string> bbsName;
+  // The door's directory (DOOR.CNF, QUARV.CNF, the call log), a host path.
+  std::optional<std::string> board;
   // Decides the node number, with or without node lock files.
   std::optional<std::int16_t> node;
   // Callers below this security level may read the news but not change it.

@@ -41,6 +41,14 @@ struct DoorState {
   std::int32_t uploads = 0;
   std::int32_t downloads = 0;
   bool localMode = false;
+  // Beyond the fields above, from the drop files of today and the long
+  // DOOR.SYS: the file the call came from, the caller's descriptor that a
+  // DOOR32.SYS hands over (-1: none), and the names a drop file gives, used
+  // only when nothing better names the sysop or the BBS.
+  std::string dropFileName;
+  std::int32_t callerHandle = -1;
+  std::string dropFileSysopName;
+  std::string dropFileBbsName;
 
   // Time accounting
   std::int16_t timeAdjust = 0;

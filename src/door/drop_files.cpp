@@ -1,5 +1,5 @@
 // The formats of DOOR.CNF, PCBOARD.DAT, KOVBBS.CNF, PCBOARD.SYS, the PCBoard
-// users file and DOOR.SYS. A number is the decimal number at the start of
+// users file, DOOR.SYS, DOOR32.SYS and DORINFOn.DEF. A number is the decimal number at the start of
 // its text, rounded half to even; one that does not fit its field is a
 // damaged file (overflow), as is a text file with fewer lines than its table.
 #include "door/drop_files.h"
@@ -84,6 +84,38 @@ std::string DateFromYymmdd(std::string_view yymmdd) {
 }
 
 bool StartsWith(std::string_view text, char c) { return !text.empty() && text.front() == c; }
+
+// The port digit is the 4th character: COM1: and COM1 alike.
+std::int16_t PortOf(std::string_view line) {
+  constexpr std::size_t kPortDigit = 3;
+  if (line.size() > kPortDigit && line[kPortDigit] >= '0' && line[kPortDigit] <= '9') {
+    return static_cast<std::int16_t>(line[kPortDigit] - '0');
+  }
+  return 0;
+}
+
+// A name as a BBS of today writes it: blank, or "N/A" for one it does not know.
+std::string KnownName(std::string_view text) {
+  std::string name = common::TrimTrailingBlanks(text);
+  name.erase(0, name.find_first_not_of(' '));
+  return name == "N/A" ? std::string() : name;
+}
+
+// First and last name; a BBS that keeps one name writes it in both.
+std::string BothNames(std::string_view first, std::string_view last) {
+  const std::string a = KnownName(first), b = KnownName(last);
+  if (a.empty() || b.empty() || a == b) return a.empty() ? b : a;
+  return a + " " + b;
+}
+
+char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (Upper(a[i]) != Upper(b[i])) return false;
+  return true;
+}
 
 }  // namespace
 
@@ -199,16 +231,12 @@ int ParseDoorSys(std::string_view bytes, DoorState& d) {
     kDownloads = 29,
     kLastLine = 31
   };
-  constexpr std::size_t kPortDigit = 3;  // the 4th character: COM1:
   constexpr std::int32_t kLockedPortBaud = 19200;
   NumberedLines lines(bytes);
   std::string_view line;
 
   if (!lines.To(kPort, line)) return door_error::kInputPastEnd;
-  d.comPort = 0;
-  if (line.size() > kPortDigit && line[kPortDigit] >= '0' && line[kPortDigit] <= '9') {
-    d.comPort = static_cast<std::int16_t>(line[kPortDigit] - '0');
-  }
+  d.comPort = PortOf(line);
   if (!lines.To(kConnectSpeed, line)) return door_error::kInputPastEnd;
   if (!NumberInto(line, d.callerBaud)) return door_error::kOverflow;
   if (!lines.To(kNode, line)) return door_error::kInputPastEnd;
@@ -259,7 +287,118 @@ int ParseDoorSys(std::string_view bytes, DoorState& d) {
   if (!lines.To(kDownloads, line)) return door_error::kInputPastEnd;
   if (!NumberInto(line, d.downloads)) return door_error::kOverflow;
   if (!lines.To(kLastLine, line)) return door_error::kInputPastEnd;
+  // Only the long form of the file has the sysop's name there.
+  constexpr int kSysopLine = 35, kLongFormLines = 52;
+  std::string_view sysop;
+  if (lines.To(kSysopLine, sysop)) {
+    const std::string name = KnownName(sysop);
+    if (lines.To(kLongFormLines, line)) d.dropFileSysopName = name;
+  }
   return kParsed;
+}
+
+int ParseDoor32Sys(std::string_view bytes, DoorState& d) {
+  enum Line {
+    kCommType = 1,
+    kHandle = 2,
+    kSpeed = 3,
+    kUserRecord = 5,
+    kRealName = 6,
+    kAlias = 7,
+    kSecurity = 8,
+    kMinutesLeft = 9,
+    kEmulation = 10,
+    kNode = 11
+  };
+  constexpr std::int16_t kLocal = 0, kTheLinePort = 1;
+  NumberedLines lines(bytes);
+  std::string_view line;
+  if (!lines.To(kCommType, line)) return door_error::kInputPastEnd;
+  d.comPort = common::ReadInteger(line) == 0 ? kLocal : kTheLinePort;
+  if (!lines.To(kHandle, line)) return door_error::kInputPastEnd;
+  if (!NumberInto(line, d.callerHandle)) return door_error::kOverflow;
+  if (d.callerHandle < 0) d.callerHandle = -1;
+  if (!lines.To(kSpeed, line)) return door_error::kInputPastEnd;
+  if (!NumberInto(line, d.callerBaud)) return door_error::kOverflow;
+  d.portBaud = d.callerBaud;
+  if (!lines.To(kUserRecord, line)) return door_error::kInputPastEnd;
+  if (!NumberInto(line, d.userRecord)) return door_error::kOverflow;
+  if (!lines.To(kRealName, line)) return door_error::kInputPastEnd;
+  d.fullName = KnownName(line);
+  if (!lines.To(kAlias, line)) return door_error::kInputPastEnd;
+  if (d.fullName.empty()) d.fullName = KnownName(line);
+  if (!lines.To(kSecurity, line)) return door_error::kInputPastEnd;
+  if (!NumberInto(line, d.securityLevel)) return door_error::kOverflow;
+  if (!lines.To(kMinutesLeft, line)) return door_error::kInputPastEnd;
+  if (!NumberInto(line, d.timeLimit)) return door_error::kOverflow;
+  if (!lines.To(kEmulation, line)) return door_error::kInputPastEnd;
+  d.graphicsMode = common::ReadInteger(line) >= 1;
+  if (!lines.To(kNode, line)) return door_error::kInputPastEnd;
+  if (!NumberInto(line, d.nodeNumber)) return door_error::kOverflow;
+  return kParsed;
+}
+
+int ParseDorInfo(std::string_view bytes, DoorState& d) {
+  enum Line {
+    kBbsName = 1,
+    kSysopFirst = 2,
+    kSysopLast = 3,
+    kPort = 4,
+    kSpeed = 5,
+    kFirstName = 7,
+    kLastName = 8,
+    kCity = 9,
+    kAnsi = 10,
+    kSecurity = 11,
+    kMinutesLeft = 12
+  };
+  NumberedLines lines(bytes);
+  std::string_view line, first;
+  if (!lines.To(kBbsName, line)) return door_error::kInputPastEnd;
+  d.dropFileBbsName = KnownName(line);
+  if (!lines.To(kSysopFirst, first) || !lines.To(kSysopLast, line))
+    return door_error::kInputPastEnd;
+  d.dropFileSysopName = BothNames(first, line);
+  if (!lines.To(kPort, line)) return door_error::kInputPastEnd;
+  d.comPort = PortOf(line);
+  // "57600" or "57600 BAUD,N,8,1"
+  if (!lines.To(kSpeed, line)) return door_error::kInputPastEnd;
+  if (!NumberInto(line, d.callerBaud)) return door_error::kOverflow;
+  d.portBaud = d.callerBaud;
+  if (!lines.To(kFirstName, first) || !lines.To(kLastName, line)) return door_error::kInputPastEnd;
+  d.fullName = BothNames(first, line);
+  if (!lines.To(kCity, line)) return door_error::kInputPastEnd;
+  d.city = line;
+  if (!lines.To(kAnsi, line)) return door_error::kInputPastEnd;
+  d.graphicsMode = common::ReadInteger(line) >= 1;
+  if (!lines.To(kSecurity, line)) return door_error::kInputPastEnd;
+  if (!NumberInto(line, d.securityLevel)) return door_error::kOverflow;
+  if (!lines.To(kMinutesLeft, line)) return door_error::kInputPastEnd;
+  if (!NumberInto(line, d.timeLimit)) return door_error::kOverflow;
+  return kParsed;
+}
+
+std::optional<DropFileKind> DropFileKindOf(std::string_view fileName) {
+  constexpr std::string_view kDorInfoStart = "DORINFO", kDorInfoEnd = ".DEF";
+  if (EqualsIgnoringCase(fileName, "DOOR.SYS")) return DropFileKind::kDoorSys;
+  if (EqualsIgnoringCase(fileName, "DOOR32.SYS")) return DropFileKind::kDoor32Sys;
+  if (fileName.size() > kDorInfoStart.size() + kDorInfoEnd.size() &&
+      EqualsIgnoringCase(fileName.substr(0, kDorInfoStart.size()), kDorInfoStart) &&
+      EqualsIgnoringCase(fileName.substr(fileName.size() - kDorInfoEnd.size()), kDorInfoEnd))
+    return DropFileKind::kDorInfo;
+  return std::nullopt;
+}
+
+int ParseDropFile(DropFileKind kind, std::string_view bytes, DoorState& d) {
+  switch (kind) {
+    case DropFileKind::kDoor32Sys:
+      return ParseDoor32Sys(bytes, d);
+    case DropFileKind::kDorInfo:
+      return ParseDorInfo(bytes, d);
+    case DropFileKind::kDoorSys:
+      break;
+  }
+  return ParseDoorSys(bytes, d);
 }
 
 }  // namespace inkpost::door

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string_view>
 
 #include "door/door_state.h"
@@ -31,7 +32,24 @@ int ParseKovbbsCnf(std::string_view bytes, DoorState& d);
 int ParsePcboardSys(std::string_view bytes, DoorState& d);
 // One record of the PCBoard users file (exactly kUsersRecordSize bytes).
 int ParseUsersRecord(std::string_view record, DoorState& d);
-// DOOR.SYS: the first 31 lines. The node lock test is not part of it.
+// DOOR.SYS: the first 31 lines; of a file of 52 lines or more, also the
+// sysop's name on line 35 (dropFileSysopName). The node lock test is not
+// part of it.
 int ParseDoorSys(std::string_view bytes, DoorState& d);
+// DOOR32.SYS, 11 lines: the caller (real name, else alias), the line (comm
+// type 0 is a local call, any other COM1: with callerHandle from line 2),
+// speed, security level, minutes left, ANSI from emulation 1 up, node.
+int ParseDoor32Sys(std::string_view bytes, DoorState& d);
+// DORINFOn.DEF, 12 lines: the BBS name and the sysop's two names (kept in
+// dropFileBbsName and dropFileSysopName), port (COM0 a local call), speed,
+// the caller's two names, ANSI flag, security level, minutes left.
+int ParseDorInfo(std::string_view bytes, DoorState& d);
+
+// The drop files of the DOOR.SYS family, told apart by their names.
+enum class DropFileKind { kDoorSys, kDoor32Sys, kDorInfo };
+// From a file's name without its directory, in any letter case: DOOR.SYS,
+// DOOR32.SYS, DORINFO followed by anything and .DEF.
+std::optional<DropFileKind> DropFileKindOf(std::string_view fileName);
+int ParseDropFile(DropFileKind kind, std::string_view bytes, DoorState& d);
 
 }  // namespace inkpost::door

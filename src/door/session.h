@@ -33,6 +33,15 @@ struct Session {
   // line 1 (a DOS name), and the node number in place of the drop file's.
   std::optional<std::string> dropFileDirOption;
   std::optional<std::int16_t> nodeOption;
+  // The drop file (a DOS name: a bare name is in the drop directory), the
+  // sysop's name and the BBS name, in place of those the files give.
+  std::optional<std::string> dropFileOption;
+  std::optional<std::string> sysopOption;
+  std::optional<std::string> bbsNameOption;
+  // What start-up found: DOOR.CNF and the BBS configuration file are optional
+  // for a BBS of today.
+  bool doorConfigRead = false;
+  bool bbsConfigRead = false;
   // Callers below this security level read the news but do not change it;
   // unset, every caller may.
   std::optional<std::int16_t> editLevel;

@@ -96,17 +96,118 @@ std::string CannotOpen(Session& s, const std::string& name) {
          ")";
 }
 
+std::string InDropDir(const Session& s, std::string_view name) {
+  return s.door.dropFileDir + "\\" + std::string(name);
+}
+
+// The name of a file without its directory.
+std::string_view BaseName(std::string_view name) {
+  const std::size_t cut = name.find_last_of("\\/:");
+  return cut == std::string_view::npos ? name : name.substr(cut + 1);
+}
+
+// The host file's own name, in the letter case the BBS wrote it.
+std::string HostBaseName(Session& s, const std::string& name) {
+  return std::string(BaseName(s.machine.files().HostNameOf(name)));
+}
+
 void LogCallStart(Session& s) {
   const DoorState& d = s.door;
   std::string line = d.localMode
                          ? std::string("local")
                          : "COM" + std::to_string(d.comPort) + ": at " + std::to_string(d.portBaud);
   LogEvent(s, "call start: " + d.fullName + ", " + std::to_string(d.timeLimit) + " minutes left, " +
-                  line);
+                  line + ", from " + HostBaseName(s, d.dropFileName));
 }
 
-std::string InDropDir(const Session& s, std::string_view name) {
-  return s.door.dropFileDir + "\\" + std::string(name);
+struct DropFile {
+  std::string name;
+  DropFileKind kind;
+};
+
+// DORINFOn.DEF with the node's number; a single node's is DORINFO1.DEF.
+std::string DorInfoName(const Session& s) {
+  const int node = s.nodeOption && *s.nodeOption > 0 ? *s.nodeOption : 1;
+  return "DORINFO" + std::to_string(node) + ".DEF";
+}
+
+// The file the option names, else the newest of the node's drop files: a
+// file an earlier call left on the node is never the call's.
+std::optional<DropFile> ChooseDropFile(Session& s) {
+  if (s.dropFileOption) {
+    const std::string& option = *s.dropFileOption;
+    const std::string name = BaseName(option) == option ? InDropDir(s, option) : option;
+    const std::optional<DropFileKind> kind = DropFileKindOf(BaseName(option));
+    if (!kind) {
+      StartupFailed(s, "\r\n\r\nCould Not Read DOOR.SYS\r\n",
+                    "--drop-file " + std::string(BaseName(option)) +
+                        " is none of DOOR.SYS, DOOR32.SYS, DORINFOn.DEF");
+    }
+    if (terminal::FileMissing(s, name) != 0) return std::nullopt;
+    return DropFile{name, *kind};
+  }
+  // On a tie (one write of the BBS), the first in this order.
+  const DropFile candidates[] = {{InDropDir(s, "DOOR32.SYS"), DropFileKind::kDoor32Sys},
+                                 {InDropDir(s, "DOOR.SYS"), DropFileKind::kDoorSys},
+                                 {InDropDir(s, DorInfoName(s)), DropFileKind::kDorInfo}};
+  std::optional<DropFile> newest;
+  std::uint32_t newestStamp = 0;
+  for (const DropFile& file : candidates) {
+    platform::FileStamp stamp;
+    if (terminal::FileMissing(s, file.name) != 0) continue;
+    if (s.machine.files().GetStamp(file.name, stamp) != 0) continue;
+    const std::uint32_t written = static_cast<std::uint32_t>(stamp.date) << 16 | stamp.time;
+    if (!newest || written > newestStamp) {
+      newest = file;
+      newestStamp = written;
+    }
+  }
+  return newest;
+}
+
+std::string NoDropFile(Session& s) {
+  const std::string where = s.dropFileDirOption ? "--drop-dir" : "DOOR.CNF line 1";
+  if (s.dropFileOption) {
+    const std::string& option = *s.dropFileOption;
+    return s.machine.files().HostNameOf(BaseName(option) == option ? InDropDir(s, option)
+                                                                   : option) +
+           " (--drop-file) cannot be opened";
+  }
+  return "none of DOOR.SYS, DOOR32.SYS, " + DorInfoName(s) + " in " +
+         s.machine.files().HostNameOf(s.door.dropFileDir) + " (the drop directory is " + where +
+         ")";
+}
+
+// A BBS that hands over the caller's socket names its descriptor; one that
+// gives -1 keeps the caller on a line that --line must name.
+void TakeHandedLine(Session& s) {
+  const DoorState& d = s.door;
+  if (d.comPort == 0) return;
+  constexpr int kFirstPort = 0;
+  if (d.callerHandle >= 0) {
+    s.machine.OfferLine(kFirstPort, "fd:" + std::to_string(d.callerHandle));
+  } else if (!s.machine.LineGiven(kFirstPort)) {
+    StartupFailed(s, "\r\n\r\nCould Not Initialize Communications Port\r\n",
+                  HostBaseName(s, d.dropFileName) +
+                      " line 2 is -1 (no handle): --line names the caller's line (stdio, or "
+                      "tcp:HOST:PORT)");
+  }
+}
+
+// The sysop's name and the BBS name: what the sysop gave, else the door's
+// and the BBS's own files, else what the drop file says, else a plain word.
+void ChooseNames(Session& s) {
+  DoorState& d = s.door;
+  if (s.sysopOption) {
+    d.bbsSysopName = *s.sysopOption;
+  } else if (!s.bbsConfigRead) {
+    d.bbsSysopName = d.dropFileSysopName.empty() ? "Sysop" : d.dropFileSysopName;
+  }
+  if (s.bbsNameOption) {
+    d.doorBbsName = *s.bbsNameOption;
+  } else if (!s.doorConfigRead) {
+    d.doorBbsName = d.dropFileBbsName.empty() ? "the BBS" : d.dropFileBbsName;
+  }
 }
 
 // A multi-node BBS keeps a node lock file in userDataPath; without one the
@@ -183,15 +284,24 @@ void OpenPort(Session& s) {
 
 void ReadDoorConfig(Session& s, std::string_view name) {
   // DoorErrorHandler needs no installing: every failure below calls it.
+  // The node is known from the first moment, so a failure is logged under it.
+  if (s.nodeOption) s.door.nodeNumber = *s.nodeOption;
   const std::string fileName(name);
   if (terminal::FileMissing(s, fileName) != 0) {
+    // A BBS of today names the drop directory itself: nothing else is needed.
+    if (s.dropFileDirOption) {
+      s.door.dropFileDir = *s.dropFileDirOption;
+      return;
+    }
     NoteEnding(s, "Could Not Read " + fileName + ": " + s.machine.files().HostNameOf(fileName) +
-                      " cannot be opened (the door starts in the directory of DOOR.CNF)");
+                      " cannot be opened (the door starts in the directory of DOOR.CNF, or "
+                      "--board names it; with --drop-dir it may be left out)");
     terminal::LocalWrite(s, "\r\n\r\nCould Not Read " + fileName);
     WaitSeconds(s, kConfigMissingPauseSeconds);
     EndProgram(s, exit_status::kStartupFailed);
   }
   Check(s, ParseDoorConfig(ReadOrFail(s, fileName, kMaxTextFile), s.door));
+  s.doorConfigRead = true;
   if (s.dropFileDirOption) s.door.dropFileDir = *s.dropFileDirOption;
 }
 
@@ -206,7 +316,8 @@ void DoorStartup(Session& s) {
   d.clockNow = d.callStart = MonotonicSeconds(s);
   d.startTimeText = TimeOfDayText(s);
 
-  if (ReadBbsConfig(s) != 0) {
+  // A BBS of today writes no KOVBBS.CNF: the sysop's name then comes from elsewhere.
+  if (ReadBbsConfig(s) != 0 && d.pcboardMode) {
     StartupFailed(s,
                   d.pcboardMode ? "\r\n\r\nCould Not Read PCBOARD.DAT\r\n"
                                 : "\r\n\r\nCould Not Read KOVBBS.CNF\r\n",
@@ -216,15 +327,17 @@ void DoorStartup(Session& s) {
     StartupFailed(s,
                   d.pcboardMode ? "\r\n\r\nCould Not Read PCBOARD.SYS\r\n"
                                 : "\r\n\r\nCould Not Read DOOR.SYS\r\n",
-                  CannotOpen(s, InDropDir(s, d.pcboardMode ? "PCBOARD.SYS" : "DOOR.SYS")));
+                  d.pcboardMode ? CannotOpen(s, InDropDir(s, "PCBOARD.SYS")) : NoDropFile(s));
   }
+  ChooseNames(s);
   // Nobody could reach the door: it would only hold the node until the time limit.
   if (d.localMode && !s.machine.HasConsole()) {
     StartupFailed(s, "\r\n\r\nLocal Call Without A Sysop Console\r\n",
                   d.pcboardMode ? "PCBOARD.SYS names a local call, and INKPOST_CONSOLE is none or "
                                   "there is no terminal"
-                                : "DOOR.SYS line 1 is COM0:, and INKPOST_CONSOLE is none or "
-                                  "there is no terminal");
+                                : HostBaseName(s, d.dropFileName) +
+                                      " names a local call, and INKPOST_CONSOLE is none or there "
+                                      "is no terminal");
   }
   if (!d.localMode) OpenPort(s);
   DrawStatusLine(s, terminal::status_view::kNormal);
@@ -247,23 +360,31 @@ int ReadBbsConfig(Session& s) {
   } else {
     Check(s, ParseKovbbsCnf(ReadOrFail(s, name, kKovbbsRecordSize), d));
   }
+  s.bbsConfigRead = true;
   return 0;
 }
 
 int ReadDropFile(Session& s) {
   DoorState& d = s.door;
-  const std::string name = InDropDir(s, d.pcboardMode ? "PCBOARD.SYS" : "DOOR.SYS");
-  if (terminal::FileMissing(s, name) != 0) return 1;
   if (d.pcboardMode) {
+    const std::string name = InDropDir(s, "PCBOARD.SYS");
+    if (terminal::FileMissing(s, name) != 0) return 1;
+    d.dropFileName = name;
     Check(s, ParsePcboardSys(ReadOrFail(s, name, kPcboardSysRecordSize), d));
     if (s.nodeOption) d.nodeNumber = *s.nodeOption;
     ReadUsersFile(s);
   } else {
-    Check(s, ParseDoorSys(ReadOrFail(s, name, kMaxTextFile), d));
-    // A BBS of today keeps no node lock files: the node it names on the command line decides.
+    const std::optional<DropFile> file = ChooseDropFile(s);
+    if (!file) return 1;
+    d.dropFileName = file->name;
+    Check(s, ParseDropFile(file->kind, ReadOrFail(s, file->name, kMaxTextFile), d));
+    if (file->kind == DropFileKind::kDoor32Sys) TakeHandedLine(s);
+    // A BBS of today keeps no node lock files: the node it names on the
+    // command line decides, else the drop file's when KOVBBS.CNF, which
+    // tells where the lock files are, is not there.
     if (s.nodeOption) {
       d.nodeNumber = *s.nodeOption;
-    } else {
+    } else if (s.bbsConfigRead) {
       NodeLockTest(s);
     }
   }

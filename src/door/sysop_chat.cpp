@@ -98,8 +98,28 @@ void PlayPageTune(Session& s) {
 
 }  // namespace
 
+namespace {
+
+void EndPage(Session& s) {
+  terminal::AnsiPrint(s, kYellow);
+  terminal::NewLines(s, 1);
+  if (!s.door.callerExpert) terminal::PressAnyKey(s);
+}
+
+}  // namespace
+
 void PageSysop(Session& s) {
   DoorState& d = s.door;
+  // Nobody is there to hear it: no thirty seconds of dots for nothing.
+  if (!s.machine.HasConsole()) {
+    LogEvent(s, "page: no sysop console, the caller was told at once");
+    terminal::NewLines(s, 1);
+    terminal::AnsiPrint(s, kGreen);
+    terminal::DoorPrint(s, d.bbsSysopName + " cannot answer a page now.", terminal::Bell::kOff,
+                        terminal::LineEnd::kOn);
+    EndPage(s);
+    return;
+  }
   LogEvent(s, "page");
   terminal::NewLines(s, 1);
   const std::string notice =
@@ -136,9 +156,7 @@ void PageSysop(Session& s) {
   terminal::AnsiPrint(s, kGreen);
   terminal::DoorPrint(s, d.bbsSysopName + " is not in at the moment.", terminal::Bell::kOff,
                       terminal::LineEnd::kOn);
-  terminal::AnsiPrint(s, kYellow);
-  terminal::NewLines(s, 1);
-  if (!d.callerExpert) terminal::PressAnyKey(s);
+  EndPage(s);
 }
 
 void Chat(Session& s) {

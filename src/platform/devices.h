@@ -23,6 +23,10 @@ class Clock {
   virtual ~Clock() = default;
   // The system's local date and time of day.
   virtual DateTime Now() = 0;
+  // How far the local time given is ahead of UTC, in seconds, by the time
+  // zone's rules at that moment (summer time included).
+  // A clock that knows no zone keeps UTC.
+  virtual int UtcOffsetSeconds(const DateTime& /*local*/) { return 0; }
   // Milliseconds from an arbitrary start, never going back; only differences count.
   virtual long long ElapsedMilliseconds() = 0;
 };

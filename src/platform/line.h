@@ -34,6 +34,9 @@ class LineEndpoint {
   // While output waits in the endpoint's queue: the descriptor that becomes
   // writable when it can move on; otherwise -1.
   virtual int TransmitDescriptor() const { return -1; }
+  // A moment (on the monotonic clock, in milliseconds) at which the endpoint
+  // has something to report though no descriptor stirs; -1 for none.
+  virtual long long WakeAt() const { return -1; }
 };
 
 }  // namespace inkpost::platform

@@ -13,6 +13,7 @@
 #include "platform/line.h"
 #include "platform/ports.h"
 #include "platform/video.h"
+#include "platform/web_output.h"
 
 namespace inkpost::platform {
 
@@ -55,8 +56,17 @@ class Machine {
   // Why the endpoint behind a port could not be opened, with the setting to
   // change; empty when nothing is known.
   virtual std::string LineProblem(int) { return {}; }
+  // The board's web directory, when the sysop set one, and the renderer of
+  // the bulletins' pictures; null when there is none.
+  virtual HostDirectory* webDirectory() { return nullptr; }
+  virtual TextPictures* textPictures() { return nullptr; }
   // Whether a sysop's screen and keyboard are there at all.
   virtual bool HasConsole() { return true; }
+  // What the drop file says stands behind a port ("fd:N": a descriptor the
+  // BBS passed): taken only when the sysop's settings name nothing for it.
+  virtual void OfferLine(int /*portIndex*/, const std::string& /*setting*/) {}
+  // Whether the sysop's settings name what stands behind the port.
+  virtual bool LineGiven(int /*portIndex*/) { return true; }
 };
 
 }  // namespace inkpost::platform

@@ -1,15 +1,19 @@
 #include "setup/config_editor.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <filesystem>
 #include <fstream>
 
 #include "builder/file_names.h"
 #include "common/text.h"
+#include "records/rewrite_work.h"
 #include "setup/board_files.h"
+#include "setup/headless_machine.h"
 #include "setup/readable_colours.h"
 #include "setup/user_text.h"
+#include "terminal/work_files.h"
 
 namespace inkpost::setup {
 
@@ -179,6 +183,43 @@ std::string NameOfFileTheDoorReads(const ConferenceRecord& record,
   return {};
 }
 
+namespace {
+
+bool SameHostFile(const std::string& a, const std::string& b) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (fs::equivalent(a, b, ec)) return true;
+  // Not there yet: the same directory and the same name in any letter case,
+  // as the door matches names.
+  const fs::path one = fs::weakly_canonical(a, ec), other = fs::weakly_canonical(b, ec);
+  return one.parent_path() == other.parent_path() &&
+         std::ranges::equal(
+             one.filename().string(), other.filename().string(),
+             [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
+}
+
+}  // namespace
+
+std::string NameOfFileTheDoorWrites(const ConferenceRecord& record,
+                                    const std::string& boardDirectory) {
+  auto files = BoardFiles(boardDirectory);
+  const std::string dir = common::TrimTrailingBlanks(record.conferenceDir);
+  const bool inDoorDirectory = !dir.empty() && files->SameFile(dir, ".");
+  const std::string log = CallLogPath(boardDirectory);
+  for (const FieldSpec& f : ConferenceFields()) {
+    if (f.rule != TextRule::kBulletinName && f.rule != TextRule::kNoticeName) continue;
+    if (common::IsBlank(record.*f.text)) continue;
+    const std::string name = common::TrimTrailingBlanks(record.*f.text);
+    const std::string quoted = OptionName(f) + ": \"" + ToUtf8(name) + "\" is ";
+    if (inDoorDirectory && terminal::IsWorkFileName(name))
+      return quoted + "a working file the door makes in its directory";
+    const std::string host = files->HostNameOf(records::ConferenceFilePath(record, name));
+    if (!log.empty() && log != platform::LogFile::kNone && SameHostFile(host, log))
+      return quoted + "the call log, " + log;
+  }
+  return {};
+}
+
 Outcome CreateConfigFile(const std::string& path, bool overwrite) {
   if (!overwrite && std::filesystem::exists(path))
     return Refused(path + " exists already (use --force to make it anew)");
@@ -219,20 +260,50 @@ Outcome WriteRecord(const std::string& path, int recordNumber, const std::string
   return io ? Done() : Failed("cannot write " + path);
 }
 
+namespace {
+
+// A set takes the conference's rewrite lock, as the door's S and U do: an
+// add or a delete on any node waits, so the counters read are the counters
+// written back. A directory that holds no lock file (none yet, missing, not
+// writable) is one where no rewrite can run either: null, and no wait.
+std::unique_ptr<platform::Lock> LockConference(platform::Files& files,
+                                               const ConferenceRecord& stored) {
+  std::unique_ptr<platform::Lock> lock;
+  if (common::IsBlank(stored.conferenceDir)) return lock;
+  if (files.LockExclusive(records::ConferenceFilePath(stored, records::kLockName), lock))
+    lock.reset();
+  return lock;
+}
+
+ConferenceRecord Decoded(const std::string& bytes) {
+  return records::DecodeConferenceRecord(reinterpret_cast<const std::uint8_t*>(bytes.data()));
+}
+
+}  // namespace
+
 Outcome SetConference(const std::string& path, int conference,
-                      const std::vector<FieldChange>& changes) {
+                      const std::vector<FieldChange>& changes,
+                      const std::function<void()>& beforeWrite) {
   // The values are judged before the file is even read: a refusal is a refusal.
   ConferenceRecord scratch;
   if (Outcome o = ApplyChanges(scratch, changes, BoardDirectoryOf(path)); !o.ok()) return o;
   std::string bytes;
   if (Outcome o = ReadRecord(path, conference + 1, bytes); !o.ok()) return o;
-  ConferenceRecord record =
-      records::DecodeConferenceRecord(reinterpret_cast<const std::uint8_t*>(bytes.data()));
+  auto files = BoardFiles(BoardDirectoryOf(path));
+  const std::unique_ptr<platform::Lock> lock = LockConference(*files, Decoded(bytes));
+  // Read again under the lock: only the fields asked for change.
+  if (lock) {
+    if (Outcome o = ReadRecord(path, conference + 1, bytes); !o.ok()) return o;
+  }
+  ConferenceRecord record = Decoded(bytes);
   Outcome applied = ApplyChanges(record, changes, BoardDirectoryOf(path));
   if (!applied.ok()) return applied;
   if (const std::string why = NameOfFileTheDoorReads(record, BoardDirectoryOf(path)); !why.empty())
     return Refused(why);
+  if (const std::string why = NameOfFileTheDoorWrites(record, BoardDirectoryOf(path)); !why.empty())
+    return Refused(why);
   records::EncodeConferenceRecord(record, reinterpret_cast<std::uint8_t*>(bytes.data()));
+  if (beforeWrite) beforeWrite();
   Outcome written = WriteRecord(path, conference + 1, bytes);
   written.warnings = applied.warnings;
   return written;

@@ -4,6 +4,7 @@
 // against what the door accepts before anything is written.
 #pragma once
 
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -52,11 +53,22 @@ Outcome ApplyChanges(records::ConferenceRecord& record, const std::vector<FieldC
 std::string NameOfFileTheDoorReads(const records::ConferenceRecord& record,
                                    const std::string& boardDirectory);
 
+// Why one of the record's four file names is one the door itself writes or
+// locks: a working file of its directory (WORK.LCK, headline.txt, the
+// display copies, under any node's name) when the conference is kept there,
+// or the call log; empty when none is.
+std::string NameOfFileTheDoorWrites(const records::ConferenceRecord& record,
+                                    const std::string& boardDirectory);
+
 Outcome CreateConfigFile(const std::string& path, bool overwrite);
 Outcome ReadRecord(const std::string& path, int recordNumber, std::string& bytes);
 Outcome WriteRecord(const std::string& path, int recordNumber, const std::string& bytes);
+// Changes the fields under the conference's rewrite lock, on the record as
+// it is stored then; beforeWrite, when given, runs just before the record is
+// written (a test's fault point between the read and the write).
 Outcome SetConference(const std::string& path, int conference,
-                      const std::vector<FieldChange>& changes);
+                      const std::vector<FieldChange>& changes,
+                      const std::function<void()>& beforeWrite = {});
 Outcome SetBoardName(const std::string& path, const std::string& name);
 Outcome ShowConference(const std::string& path, int conference, std::ostream& out);
 Outcome ShowBoard(const std::string& path, std::ostream& out);

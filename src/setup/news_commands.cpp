@@ -8,6 +8,7 @@
 #include "builder/rebuild.h"
 #include "common/read_fully.h"
 #include "common/text.h"
+#include "door/call_log.h"
 #include "door/door_exit.h"
 #include "door/session.h"
 #include "door/timekeeping.h"
@@ -21,6 +22,7 @@
 #include "setup/board_files.h"
 #include "setup/headless_machine.h"
 #include "setup/user_text.h"
+#include "setup/web_command.h"
 
 namespace inkpost::setup {
 
@@ -176,12 +178,27 @@ std::string RewriteFailure(const Conference& c, records::RewriteStatus status) {
 constexpr const char* kAddEvent = "add by inkpost-setup";
 constexpr const char* kDeleteEvent = "delete by inkpost-setup";
 
-void Log(const NewsTarget& target, const char* what, const records::ConferenceRecord& record,
-         std::optional<std::int16_t> number, std::string_view headline,
-         records::RewriteStatus status) {
+// The outcome with a warning when the call log did not take its line, as
+// the door says when it ends.
+Outcome Logged(Outcome outcome, const HeadlessMachine& machine) {
+  if (!machine.logProblem().empty())
+    outcome.warnings.push_back(machine.logProblem() + " (the line was not logged)");
+  return outcome;
+}
+
+// Empty, or why the line could not be logged.
+std::string Log(const NewsTarget& target, const char* what, const records::ConferenceRecord& record,
+                std::optional<std::int16_t> number, std::string_view headline,
+                records::RewriteStatus status) {
   HeadlessMachine machine(target.boardDirectory);
   door::Session s(machine);
   news::LogRewrite(s, what, record, number, headline, status);
+  return machine.logProblem();
+}
+
+Outcome Logged(Outcome outcome, const std::string& logProblem) {
+  if (!logProblem.empty()) outcome.warnings.push_back(logProblem + " (the line was not logged)");
+  return outcome;
 }
 
 // What the door's local screen shows last: the builder's own line when it stopped.
@@ -298,12 +315,14 @@ Outcome AddNews(const NewsTarget& target, const std::string& headline, std::istr
   const records::RewriteStatus status =
       records::PrependMessage(board.store(), static_cast<std::int16_t>(c.number), c.record,
                               common::TrimTrailingBlanks(stored), lines, number);
-  Log(target, kAddEvent, c.record,
+  const std::string logProblem = Log(
+      target, kAddEvent, c.record,
       status == records::RewriteStatus::kDone ? std::optional<std::int16_t>(number) : std::nullopt,
       stored, status);
-  if (status != records::RewriteStatus::kDone) return Failed(RewriteFailure(c, status));
+  if (status != records::RewriteStatus::kDone)
+    return Logged(Failed(RewriteFailure(c, status)), logProblem);
   out << number << "\n";
-  return Done();
+  return Logged(Done(), logProblem);
 }
 
 Outcome DeleteNews(const NewsTarget& target, int number, std::ostream& out) {
@@ -316,15 +335,18 @@ Outcome DeleteNews(const NewsTarget& target, int number, std::ostream& out) {
   const records::RewriteStatus status =
       records::RemoveMessage(board.store(), static_cast<std::int16_t>(c.number), c.record,
                              m->offset, static_cast<std::int16_t>(number));
-  Log(target, kDeleteEvent, c.record, static_cast<std::int16_t>(number), headline, status);
+  const std::string logProblem =
+      Log(target, kDeleteEvent, c.record, static_cast<std::int16_t>(number), headline, status);
   if (status == records::RewriteStatus::kMessageGone)
-    return Refused(c.where + " has no message " + std::to_string(number));
-  if (status != records::RewriteStatus::kDone) return Failed(RewriteFailure(c, status));
+    return Logged(Refused(c.where + " has no message " + std::to_string(number)), logProblem);
+  if (status != records::RewriteStatus::kDone)
+    return Logged(Failed(RewriteFailure(c, status)), logProblem);
   out << "deleted message " << number << " of " << c.where << "\n";
-  return Done();
+  return Logged(Done(), logProblem);
 }
 
 Outcome RebuildNews(const NewsTarget& target, std::ostream& out) {
+  std::vector<std::string> warnings;
   for (const int n : target.conferences) {
     HeadlessMachine machine(target.boardDirectory);
     Board board(target.boardDirectory);
@@ -341,14 +363,27 @@ Outcome RebuildNews(const NewsTarget& target, std::ostream& out) {
     try {
       builder::RebuildBulletins(s, c.record);
     } catch (const door::DoorExit&) {
-      return Failed(c.where + ": the rebuild failed");
+      return Logged(Failed(c.where + ": the rebuild failed"), machine);
     }
     if (const std::string stopped = LastScreenLine(machine.video()); !stopped.empty())
-      return Failed(c.where + ": " + stopped);
+      return Logged(Failed(c.where + ": " + stopped), machine);
     out << c.where << ": " << index.messages.size()
         << (index.messages.size() == 1 ? " message" : " messages") << " built\n";
+    // The web files follow the bulletins; what fails there is said and logged, and the
+    // rebuild stands.
+    if (!target.webDirectory.empty()) {
+      for (const std::string& problem :
+           RefreshWebFiles(target.boardDirectory, target.webDirectory, n)) {
+        door::LogEvent(s, "web files: " + problem);
+        warnings.push_back(c.where + ": web files: " + problem);
+      }
+    }
+    if (!machine.logProblem().empty())
+      warnings.push_back(machine.logProblem() + " (the line was not logged)");
   }
-  return Done();
+  Outcome done = Done();
+  done.warnings = std::move(warnings);
+  return done;
 }
 
 Outcome ExportNews(const NewsTarget& target, std::ostream& out) {

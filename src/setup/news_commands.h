@@ -21,6 +21,8 @@ namespace inkpost::setup {
 struct NewsTarget {
   std::string boardDirectory;    // where QUARV.CNF lies; the door's directory
   std::vector<int> conferences;  // the conferences to work on
+  // A rebuild refreshes each conference's web files here, when set.
+  std::string webDirectory{};
 };
 
 // The lines of a message from typed text, or a refusal (too many lines, a

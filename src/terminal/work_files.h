@@ -26,16 +26,27 @@ void DeleteWorkFiles(door::Session& s);
 
 enum class WorkFilesClaim {
   kNodeNames,  // the node's own names, held for the call
-  kOwnNames,   // another door holds the node's names: this door took names of its own
-  kNotHeld,    // no lock could be taken (a directory that cannot hold the lock file,
-               // every name in use): the node's names, unguarded
+  kOwnNames,   // the node's names are held by another door, or their lock cannot
+               // be taken (another user's file, a directory of that name):
+               // this door took names of its own
+  kNotHeld,    // no lock could be taken at all (a directory that takes no lock
+               // file, every name in use): no names are safe to use
 };
 
 // Takes this node's working files for the rest of the call (the lock lives in
-// the session), or the first free names of its own when another door holds them.
-WorkFilesClaim ClaimWorkFiles(door::Session& s);
+// the session), or the first free names of its own when another door holds
+// them or their lock is unusable. problem: the host file and the system's
+// reason when the node's lock could not be taken for another reason than a
+// door holding it; empty otherwise.
+WorkFilesClaim ClaimWorkFiles(door::Session& s, std::string& problem);
 
 // The lock file that guards a set of working-file names.
 inline constexpr const char* kWorkFilesLockName = "WORK.LCK";
+
+// Whether a file name (no directory, any letter case) is one of the files a
+// door makes in its directory, under any node's or any second door's name:
+// headline.txt, Msg.Txt, show.ans, show.asc and WORK.LCK (headli12.txt,
+// show0b.ans, WORK3.LCK). Nothing else may be given such a name there.
+bool IsWorkFileName(std::string_view name);
 
 }  // namespace inkpost::terminal

@@ -29,7 +29,8 @@ TEST_F(CallLogTest, AScriptedCallLogsEachEventOnceInOrder) {
   Script({"a", "Owls fly at dawn\r", "\r", "s", "Owl news\r", "r", "x", "q"});
   ASSERT_EQ(Run(), 0);
   const std::vector<std::string> expected = {
-      "2026-12-23 21:04:05 node 0 call start: Ann Caller, 60 minutes left, COM1: at 2400",
+      "2026-12-23 21:04:05 node 0 call start: Ann Caller, 60 minutes left, COM1: at 2400, from "
+      "DOOR.SYS",
       "2026-12-23 21:04:10 node 0 add: conference \"Main Board\", message 0, \"Owl news\"",
       "2026-12-23 21:04:11 node 0 rebuild: conference \"Main Board\", style 2",
       "2026-12-23 21:04:11 node 0 rebuild: Nothing rebuilt: \"\" is not a valid file name",

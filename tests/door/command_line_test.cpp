@@ -17,10 +17,15 @@ TEST(NoChargeSwitchTest, FoundAnywhereInAnyCase) {
 }
 
 TEST(ReadCommandLineTest, OptionsBesideTheBbsWords) {
-  const CommandLineSettings c =
-      ReadCommandLine({"/NC", "--drop-dir", "/bbs/drop/node3", "--node=3", "--line", "stdio",
-                       "--console=none", "--log", "none", "%U"});
+  const CommandLineSettings c = ReadCommandLine(
+      {"/NC", "--drop-dir", "/bbs/drop/node3", "--node=3", "--line", "stdio", "--console=none",
+       "--log", "none", "%U", "--drop-file", "door32.sys", "--board=/bbs/doors/inkpost", "--sysop",
+       "Night Desk", "--bbs-name", "Night Owl"});
   EXPECT_EQ(c.error, "");
+  EXPECT_EQ(c.dropFile, "door32.sys");
+  EXPECT_EQ(c.board, "/bbs/doors/inkpost");
+  EXPECT_EQ(c.sysop, "Night Desk");
+  EXPECT_EQ(c.bbsName, "Night Owl");
   EXPECT_EQ(c.dropDir, "/bbs/drop/node3");
   EXPECT_EQ(c.node, 3);
   EXPECT_EQ(c.line, "stdio");
@@ -28,7 +33,8 @@ TEST(ReadCommandLineTest, OptionsBesideTheBbsWords) {
   EXPECT_EQ(c.log, "none");
   const CommandLineSettings none = ReadCommandLine({"door", "/nc"});
   EXPECT_EQ(none.error, "");
-  EXPECT_FALSE(none.dropDir || none.node);
+  EXPECT_FALSE(none.dropDir || none.node || none.dropFile || none.board || none.sysop ||
+               none.bbsName);
   EXPECT_EQ(none.line, "");
 }
 

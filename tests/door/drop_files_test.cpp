@@ -348,3 +348,162 @@ TEST(KovbbsCnfParse, FieldsWithTheir0ByteAndShortFiles) {
 
 }  // namespace
 }  // namespace inkpost::door
+
+namespace inkpost::door {
+namespace {
+
+// DOOR32.SYS as a BBS that hands over its socket writes it (LF only).
+const std::vector<std::string> kDoor32Lines = {
+    "2", "11", "38400", "Some BBS 3.22a", "7", "Ada Caller", "Ada", "50", "239", "1", "4"};
+
+TEST(Door32SysParse, EveryLine) {
+  DoorState d;
+  ASSERT_EQ(ParseDoor32Sys(Join(kDoor32Lines, "\n"), d), kParsed);
+  EXPECT_EQ(d.comPort, 1);
+  EXPECT_EQ(d.callerHandle, 11);
+  EXPECT_EQ(d.callerBaud, 38400);
+  EXPECT_EQ(d.portBaud, 38400);
+  EXPECT_EQ(d.userRecord, 7);
+  EXPECT_EQ(d.fullName, "Ada Caller");
+  EXPECT_EQ(d.securityLevel, 50);
+  EXPECT_EQ(d.timeLimit, 239);
+  EXPECT_TRUE(d.graphicsMode);
+  EXPECT_EQ(d.nodeNumber, 4);
+  EXPECT_EQ(d.password, "");
+}
+
+TEST(Door32SysParse, LinesThatChangeTheCall) {
+  const struct {
+    int line;
+    std::string text;
+    std::int16_t comPort;
+    std::int32_t handle;
+    std::string name;
+    bool graphics;
+  } kCases[] = {
+      {1, "0", 0, 11, "Ada Caller", true},   // a local call
+      {1, "1", 1, 11, "Ada Caller", true},   // serial
+      {2, "-1", 1, -1, "Ada Caller", true},  // no handle: the line is named elsewhere
+      {2, "-7", 1, -1, "Ada Caller", true}, {6, "", 1, 11, "Ada", true},  // no real name: the alias
+      {6, "N/A", 1, 11, "Ada", true},       {10, "0", 1, 11, "Ada Caller", false},  // plain text
+      {10, "3", 1, 11, "Ada Caller", true},  // any emulation above plain knows ANSI
+  };
+  for (const auto& c : kCases) {
+    std::vector<std::string> lines = kDoor32Lines;
+    lines[c.line - 1] = c.text;
+    DoorState d;
+    ASSERT_EQ(ParseDoor32Sys(Join(lines), d), kParsed) << c.line << " " << c.text;
+    EXPECT_EQ(d.comPort, c.comPort) << c.line << " " << c.text;
+    EXPECT_EQ(d.callerHandle, c.handle) << c.line << " " << c.text;
+    EXPECT_EQ(d.fullName, c.name) << c.line << " " << c.text;
+    EXPECT_EQ(d.graphicsMode, c.graphics) << c.line << " " << c.text;
+  }
+}
+
+const std::vector<std::string> kDorInfoLines = {"Night Owl BBS",
+                                                "KIM",
+                                                "SYSOP",
+                                                "COM2",
+                                                "19200 BAUD,N,8,1",
+                                                "0",
+                                                "JOHN",
+                                                "DOE",
+                                                "LEEDS",
+                                                "1",
+                                                "30",
+                                                "45",
+                                                "-1"};
+
+TEST(DorInfoParse, EveryLine) {
+  DoorState d;
+  ASSERT_EQ(ParseDorInfo(Join(kDorInfoLines), d), kParsed);
+  EXPECT_EQ(d.dropFileBbsName, "Night Owl BBS");
+  EXPECT_EQ(d.dropFileSysopName, "KIM SYSOP");
+  EXPECT_EQ(d.comPort, 2);
+  EXPECT_EQ(d.callerBaud, 19200);
+  EXPECT_EQ(d.portBaud, 19200);
+  EXPECT_EQ(d.fullName, "JOHN DOE");
+  EXPECT_EQ(d.city, "LEEDS");
+  EXPECT_TRUE(d.graphicsMode);
+  EXPECT_EQ(d.securityLevel, 30);
+  EXPECT_EQ(d.timeLimit, 45);
+}
+
+TEST(DorInfoParse, NamesAPortAndAFlagOfToday) {
+  const struct {
+    int line;
+    std::string text;
+    std::string sysop;
+    std::string caller;
+    std::int16_t comPort;
+    bool graphics;
+  } kCases[] = {
+      {2, "N/A", "SYSOP", "JOHN DOE", 2, true},  // a name the BBS does not know
+      {4, "COM0", "KIM SYSOP", "JOHN DOE", 0, true},
+      {8, "JOHN", "KIM SYSOP", "JOHN", 2, true},  // one name, written twice
+      {8, "", "KIM SYSOP", "JOHN", 2, true},
+      {10, "0", "KIM SYSOP", "JOHN DOE", 2, false},
+      {10, "2", "KIM SYSOP", "JOHN DOE", 2, true},
+  };
+  for (const auto& c : kCases) {
+    std::vector<std::string> lines = kDorInfoLines;
+    lines[c.line - 1] = c.text;
+    DoorState d;
+    ASSERT_EQ(ParseDorInfo(Join(lines), d), kParsed) << c.line << " " << c.text;
+    EXPECT_EQ(d.dropFileSysopName, c.sysop) << c.line << " " << c.text;
+    EXPECT_EQ(d.fullName, c.caller) << c.line << " " << c.text;
+    EXPECT_EQ(d.comPort, c.comPort) << c.line << " " << c.text;
+    EXPECT_EQ(d.graphicsMode, c.graphics) << c.line << " " << c.text;
+  }
+  std::vector<std::string> both = kDorInfoLines;
+  both[1] = both[2] = "N/A";
+  DoorState d;
+  ASSERT_EQ(ParseDorInfo(Join(both), d), kParsed);
+  EXPECT_EQ(d.dropFileSysopName, "");
+}
+
+TEST(TodaysDropFiles, DamagedFilesGiveTheirErrorNumber) {
+  DoorState d;
+  EXPECT_EQ(ParseDoor32Sys(Join({"2", "11", "38400"}), d), door_error::kInputPastEnd);
+  EXPECT_EQ(ParseDoor32Sys("", d), door_error::kInputPastEnd);
+  std::vector<std::string> lines = kDoor32Lines;
+  lines[8] = "99999";
+  EXPECT_EQ(ParseDoor32Sys(Join(lines), d), door_error::kOverflow);
+  lines = kDorInfoLines;
+  lines.resize(11);  // no minutes left
+  EXPECT_EQ(ParseDorInfo(Join(lines), d), door_error::kInputPastEnd);
+  lines = kDorInfoLines;
+  lines[10] = "40000";
+  EXPECT_EQ(ParseDorInfo(Join(lines), d), door_error::kOverflow);
+}
+
+TEST(DoorSysParse, TheLongFormNamesTheSysopOnLine35) {
+  std::vector<std::string> lines = DoorSysLines();
+  DoorState shortForm;
+  ASSERT_EQ(ParseDoorSys(Join(lines), shortForm), kParsed);
+  EXPECT_EQ(shortForm.dropFileSysopName, "");
+  lines.resize(52, "0");
+  for (const auto& [text, name] : std::vector<std::pair<std::string, std::string>>{
+           {"Night Desk", "Night Desk"}, {"N/A", ""}, {"  ", ""}}) {
+    lines[34] = text;
+    DoorState d;
+    ASSERT_EQ(ParseDoorSys(Join(lines), d), kParsed) << text;
+    EXPECT_EQ(d.dropFileSysopName, name) << text;
+  }
+  lines.resize(51);  // not the long form: line 35 means nothing
+  DoorState cut;
+  ASSERT_EQ(ParseDoorSys(Join(lines), cut), kParsed);
+  EXPECT_EQ(cut.dropFileSysopName, "");
+}
+
+TEST(DropFileKindOf, NamesInAnyLetterCase) {
+  EXPECT_EQ(DropFileKindOf("DOOR.SYS"), DropFileKind::kDoorSys);
+  EXPECT_EQ(DropFileKindOf("door32.sys"), DropFileKind::kDoor32Sys);
+  EXPECT_EQ(DropFileKindOf("DORINFO1.DEF"), DropFileKind::kDorInfo);
+  EXPECT_EQ(DropFileKindOf("dorinfo12.def"), DropFileKind::kDorInfo);
+  for (const char* other : {"DORINFO.DEF", "DOOR.SY", "CHAIN.TXT", "PCBOARD.SYS", ""})
+    EXPECT_FALSE(DropFileKindOf(other)) << other;
+}
+
+}  // namespace
+}  // namespace inkpost::door

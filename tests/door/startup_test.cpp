@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -222,8 +225,6 @@ TEST_F(StartupTest, FailuresEndWithTheirMessageOnTheLocalScreenOnly) {
   } kCases[] = {
       {"no DOOR.CNF", [](testing::TempDir& d) { std::remove(d.File("DOOR.CNF").c_str()); },
        "Could Not Read DOOR.CNF", exit_status::kStartupFailed, 5, 2, 2},
-      {"no KOVBBS.CNF", [](testing::TempDir& d) { std::remove(d.File("BBS/KOVBBS.CNF").c_str()); },
-       "Could Not Read KOVBBS.CNF", exit_status::kStartupFailed, 0, 2, 3},
       {"no DOOR.SYS", [](testing::TempDir& d) { std::remove(d.File("BBS/DOOR.SYS").c_str()); },
        "Could Not Read DOOR.SYS", exit_status::kStartupFailed, 0, 2, 3},
       {"port 3",
@@ -329,7 +330,7 @@ TEST(StartupEndingTest, EachStartUpFailureTellsTheSysopItsCauseInOneLine) {
     std::string ending;
   } kCases[] = {
       {"local call, nobody at the console", "COM0:", "N", false,
-       "Local Call Without A Sysop Console: DOOR.SYS line 1 is COM0:, and INKPOST_CONSOLE is "
+       "Local Call Without A Sysop Console: DOOR.SYS names a local call, and INKPOST_CONSOLE is "
        "none or there is no terminal"},
       {"port 3", "COM3:", "N", true,
        "Could Not Initialize Communications Port: COM3: the door opens COM1: and COM2: only"},
@@ -387,6 +388,142 @@ TEST(StartupOptionTest, TheCommandLineNamesTheDropDirectoryAndTheNode) {
   EXPECT_EQ(board.Start(), kStarted);
   EXPECT_EQ(board.s.door.dropFileDir, "drop\\node3");
   EXPECT_EQ(board.s.door.nodeNumber, 3);
+}
+
+}  // namespace
+}  // namespace inkpost::door
+
+namespace inkpost::door {
+namespace {
+
+// A drop directory as a BBS of today leaves it: no DOOR.CNF, no KOVBBS.CNF.
+struct TodaysBoard : Board {
+  TodaysBoard() {
+    s.dropFileDirOption = "drop";
+    s.nodeOption = 1;
+  }
+  void Write(const std::string& name, const std::string& bytes, int hoursOld = 0) {
+    dir.Write("drop/" + name, bytes);
+    std::filesystem::last_write_time(
+        dir.File("drop/" + name),
+        std::filesystem::file_time_type::clock::now() - std::chrono::hours(hoursOld));
+  }
+};
+
+const std::string kDoor32 = "2\n11\n38400\nSome BBS\n1\nNEW CALLER\nNEW\n50\n239\n1\n1\n";
+
+TEST(TodaysDropFileTest, TheNewestFileIsTheCall) {
+  const std::string doorSys = Join(DoorSysLines("COM1:", "1"));  // MAX CALLER, 50 minutes
+  for (const bool doorSysOlder : {true, false}) {
+    TodaysBoard board;
+    board.Write("DOOR.SYS", doorSys, doorSysOlder ? 1 : 0);
+    board.Write("door32.sys", kDoor32, doorSysOlder ? 0 : 1);
+    ASSERT_EQ(board.Start(), kStarted) << board.Screen();
+    EXPECT_EQ(board.s.door.fullName, doorSysOlder ? "NEW CALLER" : "MAX CALLER");
+    EXPECT_EQ(board.s.door.timeLimit, doorSysOlder ? 239 : 50);
+    EXPECT_EQ(board.s.door.password, doorSysOlder ? "" : "HUSH");
+    EXPECT_NE(board.machine.journal_.lines.back().find(doorSysOlder ? ", from door32.sys"
+                                                                    : ", from DOOR.SYS"),
+              std::string::npos)
+        << board.machine.journal_.lines.back();
+  }
+  // The option names the file, however old.
+  TodaysBoard named;
+  named.Write("DOOR.SYS", doorSys);
+  named.Write("DOOR32.SYS", kDoor32, 1);
+  named.s.dropFileOption = "door32.sys";
+  ASSERT_EQ(named.Start(), kStarted);
+  EXPECT_EQ(named.s.door.fullName, "NEW CALLER");
+}
+
+TEST(TodaysDropFileTest, TheNodesDorInfoAndNoOtherNodes) {
+  const std::string dorInfo =
+      "Owl BBS\r\nN/A\r\nN/A\r\nCOM1\r\n57600\r\n0\r\nNIGHT\r\nOWL\r\nTOWN\r\n1\r\n10\r\n20\r\n";
+  TodaysBoard board;
+  board.s.nodeOption = 2;
+  board.Write("DORINFO1.DEF", "Other\r\n" + dorInfo.substr(9));
+  board.Write("dorinfo2.def", dorInfo, 1);
+  ASSERT_EQ(board.Start(), kStarted) << board.Screen();
+  EXPECT_EQ(board.s.door.fullName, "NIGHT OWL");
+  EXPECT_EQ(board.s.door.doorBbsName, "Owl BBS");
+  EXPECT_EQ(board.s.door.bbsSysopName, "Sysop");  // the BBS wrote N/A for both names
+  EXPECT_EQ(board.s.door.nodeNumber, 2);
+
+  TodaysBoard none;
+  none.Write("DORINFO1.DEF", dorInfo);
+  none.s.nodeOption = 3;
+  EXPECT_EQ(none.Start(), exit_status::kStartupFailed);
+  EXPECT_NE(none.Screen().find("Could Not Read DOOR.SYS"), std::string::npos);
+  ASSERT_EQ(none.machine.endings.size(), 1u);
+  EXPECT_NE(none.machine.endings[0].find("none of DOOR.SYS, DOOR32.SYS, DORINFO3.DEF in "),
+            std::string::npos)
+      << none.machine.endings[0];
+  EXPECT_NE(none.machine.journal_.lines.back().find(" node 3 call end: Could Not Read DOOR.SYS"),
+            std::string::npos)
+      << none.machine.journal_.lines.back();
+}
+
+TEST(TodaysDropFileTest, TheSysopAndTheBbsAreNamedWithoutTheDoorsFiles) {
+  std::vector<std::string> longForm = DoorSysLines("COM1:", "1");
+  longForm.resize(52, "0");
+  longForm[34] = "Night Desk";
+  const struct {
+    const char* name;
+    std::vector<std::string> doorSys;
+    bool kovbbs;
+    std::optional<std::string> sysopOption, bbsNameOption;
+    std::string sysop, bbs;
+  } kCases[] = {
+      {"31 lines", DoorSysLines("COM1:", "1"), false, {}, {}, "Sysop", "the BBS"},
+      {"52 lines", longForm, false, {}, {}, "Night Desk", "the BBS"},
+      {"KOVBBS.CNF there", longForm, true, {}, {}, "KIM SYSOP", "the BBS"},
+      {"options", longForm, true, "Ann", "Owl BBS", "Ann", "Owl BBS"},
+  };
+  for (const auto& c : kCases) {
+    TodaysBoard board;
+    board.Write("DOOR.SYS", Join(c.doorSys));
+    if (c.kovbbs) {
+      std::string kov(kKovbbsRecordSize, ' ');
+      kov.replace(0, 9, "KIM SYSOP");
+      board.Write("KOVBBS.CNF", kov);
+    }
+    board.s.sysopOption = c.sysopOption;
+    board.s.bbsNameOption = c.bbsNameOption;
+    ASSERT_EQ(board.Start(), kStarted) << c.name << "\n" << board.Screen();
+    EXPECT_EQ(board.s.door.bbsSysopName, c.sysop) << c.name;
+    EXPECT_EQ(board.s.door.doorBbsName, c.bbs) << c.name;
+  }
+  // DOOR.CNF, when there, still names the BBS; the drop directory is the option's.
+  TodaysBoard withConfig;
+  withConfig.dir.Write("DOOR.CNF", "C:\\ELSEWHERE\r\nDoor BBS\r\n2\r\n");
+  withConfig.Write("DOOR.SYS", Join(DoorSysLines("COM1:", "1")));
+  ASSERT_EQ(withConfig.Start(), kStarted);
+  EXPECT_EQ(withConfig.s.door.doorBbsName, "Door BBS");
+}
+
+TEST(TodaysDropFileTest, AHandedOverSocketIsTheLine) {
+  TodaysBoard board;
+  board.Write("DOOR32.SYS", kDoor32);
+  ASSERT_EQ(board.Start(), kStarted);
+  EXPECT_EQ(board.machine.offeredLines, std::vector<std::string>{"COM1 fd:11"});
+  EXPECT_EQ(board.s.door.comPort, 1);
+
+  // No handle: the line must come from the sysop's settings.
+  const std::string noHandle = "2\n-1\n115200\nOwl\n1\nNight Desk\nNightDesk\n100\n546\n1\n1\n";
+  TodaysBoard given;
+  given.Write("DOOR32.SYS", noHandle);
+  ASSERT_EQ(given.Start(), kStarted);
+  EXPECT_TRUE(given.machine.offeredLines.empty());
+  TodaysBoard missing;
+  missing.Write("DOOR32.SYS", noHandle);
+  missing.machine.lineGiven = false;
+  EXPECT_EQ(missing.Start(), exit_status::kStartupFailed);
+  EXPECT_NE(missing.Screen().find("Could Not Initialize Communications Port"), std::string::npos);
+  EXPECT_EQ(missing.machine.endings,
+            std::vector<std::string>{"Could Not Initialize Communications Port: DOOR32.SYS line 2 "
+                                     "is -1 (no handle): --line names the caller's line (stdio, "
+                                     "or tcp:HOST:PORT)"});
+  EXPECT_EQ(missing.machine.line_.sent, "");
 }
 
 }  // namespace

@@ -138,6 +138,19 @@ TEST_F(PageTest, UnansweredPageLastsThirtySecondsThenAsksForAKey) {
   EXPECT_NE(Screen().find("Sam Sysop, Press [Ctrl F10] To Answer Page"), std::string::npos);
 }
 
+TEST_F(PageTest, WithoutASysopConsoleTheCallerIsToldAtOnceAndThePageLogged) {
+  machine.hasConsole = false;
+  machine.TypeCaller("x", 1);
+  PageSysop(s);
+  std::string erase;
+  for (int i = 0; i < 28; ++i) erase += "\b \b";
+  EXPECT_EQ(sent(),
+            "\r\nSam Sysop cannot answer a page now.\r\n\r\nPress [Any Key] To Continue " + erase);
+  EXPECT_NEAR(ElapsedSeconds(), 1, 0.2);  // the caller's key, not a page's thirty seconds
+  ASSERT_EQ(machine.journal_.lines.size(), 1u);
+  EXPECT_NE(machine.journal_.lines[0].find("page: no sysop console"), std::string::npos);
+}
+
 TEST_F(PageTest, PageBellPlaysTheTuneOnEverySecondPassAndExpertsAreNotAsked) {
   s.door.pageBell = true;
   s.door.callerExpert = true;

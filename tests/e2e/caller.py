@@ -96,6 +96,27 @@ class Caller(CallerLine):
         return status
 
 
+def add_list_and_quit(line):
+    """From the main menu: adds the message "Ferry", finds it in the list, quits."""
+    line.wait_for("Enter your selection =>")
+    line.type("a")
+    line.wait_for("  1 =>")
+    line.type("Ferry leaves at noon\r")
+    line.wait_for("  2 =>")
+    line.type("\r")
+    line.wait_for("{A}bort, {B}lank, {C}ontinue, {S}ave =>")
+    line.type("s")
+    line.wait_for("Type headline (25 chars) =>")
+    line.type("Ferry\r")
+    line.wait_for("Enter your selection =>")
+    line.type("e")
+    line.wait_for("], {R}, {Q} =>")
+    assert "Ferry" in line.text(), line.text()
+    line.type("q\r")
+    line.wait_for("Enter your selection =>")
+    line.type("q")
+
+
 def make_board(setup, port="COM1:", extra=()):
     board = tempfile.mkdtemp(prefix="inkpost-e2e-")
     subprocess.run([setup, "demo", board, "--port", port, *extra], check=True)

@@ -8,7 +8,7 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
-from caller import CallerLine, make_board  # noqa: E402
+from caller import CallerLine, add_list_and_quit, make_board  # noqa: E402
 
 # A drop file exactly as such a BBS wrote it.
 FIXTURE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "fixtures", "enigma",
@@ -31,23 +31,7 @@ def main(inkpost, setup):
             cwd=board, env=dict(os.environ, INKPOST_CONSOLE="none"),
             stdin=tty, stdout=tty, stderr=subprocess.PIPE)
         os.close(tty)
-        line.wait_for("Enter your selection =>")
-        line.type("a")
-        line.wait_for("  1 =>")
-        line.type("Ferry leaves at noon\r")
-        line.wait_for("  2 =>")
-        line.type("\r")
-        line.wait_for("{A}bort, {B}lank, {C}ontinue, {S}ave =>")
-        line.type("s")
-        line.wait_for("Type headline (25 chars) =>")
-        line.type("Ferry\r")
-        line.wait_for("Enter your selection =>")
-        line.type("e")
-        line.wait_for("], {R}, {Q} =>")
-        assert "Ferry" in line.text(), line.text()
-        line.type("q\r")
-        line.wait_for("Enter your selection =>")
-        line.type("q")
+        add_list_and_quit(line)
         status = door.wait(timeout=30)
         error = door.stderr.read()
         os.close(line.master)
@@ -58,7 +42,7 @@ def main(inkpost, setup):
             lines = f.read().decode("latin-1").splitlines()
         events = [l[20:] for l in lines]  # after "YYYY-MM-DD HH:MM:SS "
         assert events == [
-            "node 1 call start: Ada Caller, 256 minutes left, COM1: at 57600",
+            "node 1 call start: Ada Caller, 256 minutes left, COM1: at 57600, from DOOR.SYS",
             'node 1 add: conference "Main Board", message 1, "Ferry"',
             "node 1 call end: quit, status 0",
         ], events

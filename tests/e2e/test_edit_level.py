@@ -55,6 +55,11 @@ def reader(inkpost, board):
     caller = Caller(inkpost, board, env={"INKPOST_EDIT_LEVEL": "100"})
     caller.wait_for(MENU)
     refused(caller, [("a", MENU), ("r", MENU), ("s", MENU), ("u", MENU)])
+    # The page stays open; with no sysop console it is answered at once.
+    caller.type("p")
+    caller.wait_for("Demo Sysop cannot answer a page now.", seconds=3)
+    caller.type(" ")
+    caller.wait_for(MENU)
     # Reading stays open: the list and a message shown.
     caller.type("e")
     caller.wait_for(LIST)
@@ -70,6 +75,7 @@ def reader(inkpost, board):
     assert caller.finish() == 0
     assert snapshot(board) == before
     log = read(board, "inkpost.log").decode()
+    assert "page: no sysop console" in log, log
     for what in ("add", "rebuild", "style", "colours", "edit", "delete"):
         assert ("refused: %s, security level 10 below the edit level 100" % what) in log, log
 

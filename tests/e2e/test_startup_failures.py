@@ -19,10 +19,9 @@ def remove(name):
 CASES = [
     ("no DOOR.CNF", "COM1:", remove("DOOR.CNF"), {},
      "inkpost: Could Not Read DOOR.CNF: {board}/DOOR.CNF cannot be opened"),
-    ("no KOVBBS.CNF", "COM1:", remove("KOVBBS.CNF"), {},
-     "inkpost: Could Not Read KOVBBS.CNF: {board}/KOVBBS.CNF cannot be opened"),
     ("no DOOR.SYS", "COM1:", remove("DOOR.SYS"), {},
-     "inkpost: Could Not Read DOOR.SYS: {board}/DOOR.SYS cannot be opened"),
+     "inkpost: Could Not Read DOOR.SYS: none of DOOR.SYS, DOOR32.SYS, DORINFO1.DEF in {board} "
+     "(the drop directory is DOOR.CNF line 1)"),
     ("port without a device", "COM2:", lambda b: None, {"INKPOST_COM2": "/dev/inkpost-none"},
      "inkpost: Could Not Initialize Communications Port: COM2: INKPOST_COM2 (or --line) is "
      "/dev/inkpost-none: No such file or directory"),
@@ -33,7 +32,7 @@ CASES = [
      "inkpost: Could Not Initialize Communications Port: COM1: INKPOST_COM1 (or --line) is "
      "tcp:127.0.0.1:1: Connection refused"),
     ("local call, nobody at the console", "COM0:", lambda b: None, {},
-     "inkpost: Local Call Without A Sysop Console: DOOR.SYS line 1 is COM0:, and "
+     "inkpost: Local Call Without A Sysop Console: DOOR.SYS names a local call, and "
      "INKPOST_CONSOLE is none or there is no terminal"),
 ]
 

@@ -1,6 +1,7 @@
 #include "terminal/work_files.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <memory>
 
@@ -9,6 +10,13 @@
 
 namespace inkpost::terminal {
 namespace {
+
+WorkFilesClaim Claim(door::Session& s) {
+  std::string problem;
+  const WorkFilesClaim claim = ClaimWorkFiles(s, problem);
+  EXPECT_EQ(problem, "");
+  return claim;
+}
 
 TEST(WorkFilesTest, EachNodeHasNamesOfItsOwn) {
   testing::TempDir dir;
@@ -45,9 +53,9 @@ TEST(WorkFilesTest, ASecondDoorOnTheSameNodeTakesNamesOfItsOwn) {
     return std::make_unique<Door>(dir.path());
   };
   auto first = door(), second = door(), third = door();
-  EXPECT_EQ(ClaimWorkFiles(first->s), WorkFilesClaim::kNodeNames);
-  EXPECT_EQ(ClaimWorkFiles(second->s), WorkFilesClaim::kOwnNames);
-  EXPECT_EQ(ClaimWorkFiles(third->s), WorkFilesClaim::kOwnNames);
+  EXPECT_EQ(Claim(first->s), WorkFilesClaim::kNodeNames);
+  EXPECT_EQ(Claim(second->s), WorkFilesClaim::kOwnNames);
+  EXPECT_EQ(Claim(third->s), WorkFilesClaim::kOwnNames);
   EXPECT_EQ(NodeWorkFile(first->s, "headline.txt"), "headline.txt");
   EXPECT_EQ(NodeWorkFile(second->s, "headline.txt"), "headli0b.txt");
   EXPECT_EQ(NodeWorkFile(third->s, "headline.txt"), "headli0c.txt");
@@ -56,18 +64,35 @@ TEST(WorkFilesTest, ASecondDoorOnTheSameNodeTakesNamesOfItsOwn) {
   EXPECT_FALSE(dir.Exists("WORK.LCK"));
   EXPECT_TRUE(dir.Exists("WORK0b.LCK"));
   auto fourth = door();
-  EXPECT_EQ(ClaimWorkFiles(fourth->s), WorkFilesClaim::kNodeNames);
+  EXPECT_EQ(Claim(fourth->s), WorkFilesClaim::kNodeNames);
   EXPECT_EQ(NodeWorkFile(fourth->s, "headline.txt"), "headline.txt");
 }
 
-TEST(WorkFilesTest, ADirectoryThatCannotHoldTheLockKeepsTheNodesNames) {
+// A WORK.LCK that cannot be opened (here a directory of that name; on a
+// board, also a file of another user's) guards nothing: the door takes names
+// of its own, and a second door others again.
+TEST(WorkFilesTest, AnUnusableLockLeadsToNamesOfItsOwn) {
+  testing::TempDir dir;
+  ::mkdir(dir.File("WORK.LCK").c_str(), 0755);
+  platform::FakeMachine machine(dir.path()), second(dir.path());
+  door::Session s(machine), other(second);
+  std::string problem;
+  EXPECT_EQ(ClaimWorkFiles(s, problem), WorkFilesClaim::kOwnNames);
+  EXPECT_EQ(problem, dir.File("WORK.LCK") + ": Is a directory");
+  EXPECT_EQ(ClaimWorkFiles(other, problem), WorkFilesClaim::kOwnNames);
+  EXPECT_EQ(NodeWorkFile(s, "headline.txt"), "headli0b.txt");
+  EXPECT_EQ(NodeWorkFile(other, "headline.txt"), "headli0c.txt");
+}
+
+TEST(WorkFilesTest, ADirectoryThatCannotHoldTheLockHoldsNoNames) {
   testing::TempDir dir;
   platform::FakeMachine machine(dir.path());
   machine.dosFiles().SetHostCurrentDirectory(dir.path() + "/gone");
   door::Session s(machine);
   s.door.nodeNumber = 4;
-  EXPECT_EQ(ClaimWorkFiles(s), WorkFilesClaim::kNotHeld);
-  EXPECT_EQ(NodeWorkFile(s, "show.ans"), "show4.ans");
+  std::string problem;
+  EXPECT_EQ(ClaimWorkFiles(s, problem), WorkFilesClaim::kNotHeld);
+  EXPECT_EQ(problem, dir.path() + "/gone/WORK4.LCK: No such file or directory");
 }
 
 }  // namespace

@@ -1,6 +1,3 @@
-// platform/fake/: the machine of the tests. Uses platform/, and
-// platform/linux/'s DosFiles for files on a scratch directory.
-//
 // A machine for tests: the real cell buffer, console and DOS files (on a
 // directory the test gives), a fake clock that idle waits and sleeps advance
 // at once, a scripted keyboard and a caller line that records what is sent.
@@ -24,6 +21,9 @@ class FakeClock : public Clock {
  public:
   DateTime Now() override;
   long long ElapsedMilliseconds() override { return elapsed_; }
+  // One offset for every moment: the zone a test sets.
+  int UtcOffsetSeconds(const DateTime&) override { return utcOffset_; }
+  void SetUtcOffset(int seconds) { utcOffset_ = seconds; }
   // Sets the local time; elapsed time does not move.
   void Set(DateTime when);
   // Time passes.
@@ -39,6 +39,7 @@ class FakeClock : public Clock {
  private:
   long long millis_ = 0;
   long long elapsed_ = 0;
+  int utcOffset_ = 0;
 };
 
 class FakeLine : public LineEndpoint {
@@ -135,6 +136,10 @@ class FakeMachine : public Machine {
   Journal& journal() override { return journal_; }
   void ReportEnding(std::string_view line) override { endings.emplace_back(line); }
   bool HasConsole() override { return hasConsole; }
+  void OfferLine(int portIndex, const std::string& setting) override {
+    offeredLines.push_back("COM" + std::to_string(portIndex + 1) + " " + setting);
+  }
+  bool LineGiven(int) override { return lineGiven; }
 
   // Script: an event runs when the fake clock reaches its time (elapsed
   // seconds after the moment it was added, whatever the local clock does);
@@ -156,6 +161,9 @@ class FakeMachine : public Machine {
   FakeShell shell_;
   FakeJournal journal_;
   std::vector<std::string> endings;
+  // What OfferLine was told ("COM1 fd:11"); whether the sysop named the lines.
+  std::vector<std::string> offeredLines;
+  bool lineGiven = true;
   bool hasConsole = true;
   bool breakDisabled = false;
   // Idle calls that found nothing scheduled; past the limit ScriptExhausted is thrown.

@@ -4,10 +4,14 @@
 #include <array>
 #include <cstring>
 
+#include "platform/linux/linux_clock.h"
+#include "platform/linux/stream_line.h"
+
 namespace inkpost::platform {
 
-FilteredLine::FilteredLine(std::unique_ptr<LineEndpoint> line, LineOptions options)
-    : line_(std::move(line)) {
+FilteredLine::FilteredLine(std::unique_ptr<LineEndpoint> line, LineOptions options,
+                           std::function<long long()> clock)
+    : line_(std::move(line)), clock_(clock ? std::move(clock) : MonotonicMilliseconds) {
   if (options.telnet) {
     telnet_.emplace();
     pending_ = TelnetFilter::Opening();
@@ -18,6 +22,7 @@ FilteredLine::FilteredLine(std::unique_ptr<LineEndpoint> line, LineOptions optio
 // Neither filter makes more bytes than it is given, so reading at most size
 // bytes from the line never leaves decoded bytes behind.
 std::size_t FilteredLine::Receive(std::uint8_t* buffer, std::size_t size) {
+  if (HeldBack()) return TakeNoCarrier(buffer, size);
   std::array<std::uint8_t, kPendingLimit> raw;
   const std::size_t n = line_->Receive(raw.data(), std::min(size, raw.size()));
   if (n == 0) return 0;
@@ -43,6 +48,7 @@ std::size_t FilteredLine::Receive(std::uint8_t* buffer, std::size_t size) {
 }
 
 std::size_t FilteredLine::Transmit(const std::uint8_t* data, std::size_t size) {
+  if (gone_) return size;
   std::size_t taken = 0;
   if (utf8_) {
     // UTF-8 never holds the byte 255, so telnet has nothing to double in it.
@@ -62,6 +68,7 @@ std::size_t FilteredLine::Transmit(const std::uint8_t* data, std::size_t size) {
 }
 
 bool FilteredLine::FlushTransmit() {
+  if (gone_) return false;
   PushPending();
   bool alive = line_->FlushTransmit();
   if (alive && !pending_.empty()) {
@@ -76,6 +83,34 @@ void FilteredLine::PushPending() {
   const std::size_t n =
       line_->Transmit(reinterpret_cast<const std::uint8_t*>(pending_.data()), pending_.size());
   pending_.erase(0, n);
+  if (n > 0) stalledSinceMs_ = -1;
+  if (HoldsInputBack() && stalledSinceMs_ < 0) stalledSinceMs_ = clock_();
+}
+
+bool FilteredLine::HeldBack() {
+  if (gone_) return true;
+  if (!HoldsInputBack()) return false;
+  PushPending();
+  if (!HoldsInputBack()) return false;
+  if (clock_() - stalledSinceMs_ >= kStalledReaderMs) {
+    gone_ = true;
+    noCarrier_ = StreamLine::kNoCarrierResult;
+    pending_.clear();
+  }
+  return true;
+}
+
+long long FilteredLine::WakeAt() const {
+  return !gone_ && stalledSinceMs_ >= 0 ? stalledSinceMs_ + kStalledReaderMs : -1;
+}
+
+// The caller is told as a modem tells a lost connection, so that a door
+// waiting for a key finds the carrier gone.
+std::size_t FilteredLine::TakeNoCarrier(std::uint8_t* buffer, std::size_t size) {
+  const std::size_t n = std::min(size, noCarrier_.size());
+  std::memcpy(buffer, noCarrier_.data(), n);
+  noCarrier_.remove_prefix(n);
+  return n;
 }
 
 }  // namespace inkpost::platform

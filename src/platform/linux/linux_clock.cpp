@@ -23,6 +23,19 @@ DateTime LinuxClock::Now() {
           local.tm_sec};
 }
 
+int LinuxClock::UtcOffsetSeconds(const DateTime& local) {
+  std::tm t{};
+  t.tm_year = local.year - kTmYearBase;
+  t.tm_mon = local.month - 1;
+  t.tm_mday = local.day;
+  t.tm_hour = local.hour;
+  t.tm_min = local.minute;
+  t.tm_sec = local.second;
+  t.tm_isdst = -1;  // the zone's rules decide
+  if (std::mktime(&t) == static_cast<std::time_t>(-1)) return 0;
+  return static_cast<int>(t.tm_gmtoff);
+}
+
 long long LinuxClock::ElapsedMilliseconds() { return MonotonicMilliseconds(); }
 
 long long MonotonicMilliseconds() {

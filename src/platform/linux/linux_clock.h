@@ -9,6 +9,7 @@ namespace inkpost::platform {
 class LinuxClock : public Clock {
  public:
   DateTime Now() override;
+  int UtcOffsetSeconds(const DateTime& local) override;
   long long ElapsedMilliseconds() override;
 };
 

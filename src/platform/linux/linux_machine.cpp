@@ -1,5 +1,6 @@
 #include "platform/linux/linux_machine.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <time.h>
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <charconv>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -43,15 +45,19 @@ std::unique_ptr<RawTerminal> OpenConsole(const PlatformSettings& settings) {
   return path ? RawTerminal::Open(*path) : nullptr;
 }
 
-std::array<bool, PlatformSettings::kSerialPorts> ClosedLineDescriptors(
-    const PlatformSettings& settings) {
-  std::array<bool, PlatformSettings::kSerialPorts> closed{};
-  for (int i = 0; i < PlatformSettings::kSerialPorts; ++i) {
-    const std::optional<LineSetting> parsed = ParseLineSetting(settings.lines[i]);
-    const std::optional<int> fd = parsed ? EndpointDescriptor(parsed->endpoint) : std::nullopt;
-    closed[i] = fd && *fd >= 0 && fcntl(*fd, F_GETFD) < 0;
+std::vector<int> OpenDescriptors() {
+  std::vector<int> open;
+  DIR* dir = opendir("/proc/self/fd");
+  if (dir == nullptr) return open;
+  while (const dirent* entry = readdir(dir)) {
+    const std::string_view name = entry->d_name;
+    int fd = -1;
+    const auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), fd);
+    if (error == std::errc() && end == name.data() + name.size() && fd != dirfd(dir))
+      open.push_back(fd);
   }
-  return closed;
+  closedir(dir);
+  return open;
 }
 
 void RealSleep(int milliseconds) {
@@ -69,7 +75,7 @@ LinuxMachine::LinuxMachine() : LinuxMachine(ReadPlatformSettings(Environment)) {
 
 LinuxMachine::LinuxMachine(const PlatformSettings& settings)
     : settings_(settings),
-      lineDescriptorClosed_(ClosedLineDescriptors(settings_)),
+      inheritedDescriptors_(OpenDescriptors()),
       terminal_(OpenConsole(settings_)),
       guard_(terminal_ ? TerminalGuard::Start(terminal_->fd(), terminal_->savedSettings(),
                                               RawTerminal::LeaveSequence())
@@ -105,6 +111,7 @@ LinuxMachine::LinuxMachine(const PlatformSettings& settings)
   // Nothing of the door reads its own screen back: without a terminal to
   // show it on, it is not worked out at all.
   console_.SetKept(terminal_ != nullptr);
+  if (!settings_.webDir.empty()) web_.emplace(settings_.webDir);
 }
 
 LinuxMachine::~LinuxMachine() {
@@ -145,7 +152,10 @@ LineEndpoint* LinuxMachine::line(int portIndex) {
   if (!lineTried_[portIndex]) {
     lineTried_[portIndex] = true;
     const std::string& setting = settings_.lines[portIndex];
-    if (!setting.empty() && !lineDescriptorClosed_[portIndex]) {
+    const std::optional<LineSetting> parsed = ParseLineSetting(setting);
+    const std::optional<int> fd = parsed ? EndpointDescriptor(parsed->endpoint) : std::nullopt;
+    const bool passed = !fd || *fd < 0 || std::ranges::count(inheritedDescriptors_, *fd) != 0;
+    if (!setting.empty() && passed) {
       errno = 0;
       lines_[portIndex] = OpenLineEndpoint(setting);
       if (!lines_[portIndex]) {
@@ -165,10 +175,24 @@ std::string LinuxMachine::LineProblem(int portIndex) {
   const std::string& setting = settings_.lines[portIndex];
   if (setting.empty()) return port + ": no " + variable + " (or --line)";
   if (lineProblem_[portIndex].empty()) return {};
-  const std::string where = settings_.linesGiven[portIndex]
-                                ? variable + " (or --line) is " + setting
-                                : "no " + variable + ", and " + setting;
+  const std::string where =
+      settings_.linesGiven[portIndex] ? variable + " (or --line) is " + setting
+      : lineOffered_[portIndex]
+          ? "no " + variable + " (or --line), and the drop file's handle gives " + setting
+          : "no " + variable + ", and " + setting;
   return port + ": " + where + ": " + lineProblem_[portIndex];
+}
+
+void LinuxMachine::OfferLine(int portIndex, const std::string& setting) {
+  if (portIndex < 0 || portIndex >= PlatformSettings::kSerialPorts) return;
+  if (settings_.linesGiven[portIndex] || lineTried_[portIndex]) return;
+  settings_.lines[portIndex] = setting;
+  lineOffered_[portIndex] = true;
+}
+
+bool LinuxMachine::LineGiven(int portIndex) {
+  return portIndex >= 0 && portIndex < PlatformSettings::kSerialPorts &&
+         settings_.linesGiven[portIndex];
 }
 
 void LinuxMachine::Flush() {
@@ -239,6 +263,7 @@ LinuxMachine::WaitResult LinuxMachine::Wait(int milliseconds, WaitFor what) {
     bool outputWatched = false;
     bool modemLinesLive = false;
     bool endUnread = false;
+    long long lineWakeAt = LLONG_MAX;  // an endpoint has news then without a descriptor
     for (int i = 0; i < PlatformSettings::kSerialPorts; ++i) {
       if (!lines_[i]) continue;
       // A hung-up line stays readable for ever, so it is not watched; but the
@@ -247,6 +272,9 @@ LinuxMachine::WaitResult LinuxMachine::Wait(int milliseconds, WaitFor what) {
       if (lineHungUp_[i]) {
         endUnread |= input && lines_[i]->PollDescriptor() >= 0;
         continue;
+      }
+      if (input && lines_[i]->WakeAt() >= 0) {
+        lineWakeAt = std::min(lineWakeAt, lines_[i]->WakeAt());
       }
       const int in = input ? lines_[i]->PollDescriptor() : -1;
       const int out = lines_[i]->TransmitDescriptor();
@@ -272,6 +300,7 @@ LinuxMachine::WaitResult LinuxMachine::Wait(int milliseconds, WaitFor what) {
     long long timeout = std::max(0LL, deadline - now);
     const int escapeLeft = input && decoder_ ? decoder_->MillisecondsToExpiry(now) : -1;
     if (escapeLeft >= 0) timeout = std::min<long long>(timeout, escapeLeft);
+    if (lineWakeAt != LLONG_MAX) timeout = std::min(timeout, std::max(0LL, lineWakeAt - now));
     if (endUnread) timeout = 0;
     const int ready = count == 0 ? 0 : poll(watched.data(), count, static_cast<int>(timeout));
     if (count == 0 || (ready < 0 && errno != EINTR)) RealSleep(static_cast<int>(timeout));
@@ -300,7 +329,7 @@ LinuxMachine::WaitResult LinuxMachine::Wait(int milliseconds, WaitFor what) {
     if (terminalBehind && terminalEvents != 0) FlushTerminal();
     if (ready > 0 && signalSlot != kNoSlot && watched[signalSlot].revents != 0) HandleSignals();
     if (input && escapeLeft >= 0) woken |= ExpireKeys();
-    if (endUnread) {
+    if (endUnread || (lineWakeAt != LLONG_MAX && MonotonicMilliseconds() >= lineWakeAt)) {
       result.lineStirred = true;
       return result;
     }

@@ -19,10 +19,12 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/console.h"
+#include "platform/linux/ansi_pictures.h"
 #include "platform/linux/dos_files.h"
 #include "platform/linux/key_buffer.h"
 #include "platform/linux/key_decoder.h"
@@ -35,6 +37,7 @@
 #include "platform/linux/renderer.h"
 #include "platform/linux/signal_watch.h"
 #include "platform/linux/terminal_guard.h"
+#include "platform/linux/web_directory.h"
 #include "platform/machine.h"
 #include "platform/pc_ports.h"
 
@@ -69,9 +72,13 @@ class LinuxMachine : public Machine {
   // What the program does before it ends on a signal, at an idle point.
   void SetSignalEndAction(std::function<void()> action) { signalEndAction_ = std::move(action); }
   Journal& journal() override { return log_; }
+  HostDirectory* webDirectory() override { return web_ ? &*web_ : nullptr; }
+  TextPictures* textPictures() override { return &pictures_; }
   void ReportEnding(std::string_view line) override { ending_ = line; }
   bool HasConsole() override { return terminal_ != nullptr; }
   std::string LineProblem(int portIndex) override;
+  void OfferLine(int portIndex, const std::string& setting) override;
+  bool LineGiven(int portIndex) override;
 
  private:
   enum class WaitFor {
@@ -103,9 +110,10 @@ class LinuxMachine : public Machine {
 
   std::function<void()> signalEndAction_;
   PlatformSettings settings_;
-  // Checked before the machine opens a descriptor of its own, which could
-  // take the number of a descriptor the BBS did not pass.
-  std::array<bool, PlatformSettings::kSerialPorts> lineDescriptorClosed_;
+  // The descriptors open at the start, taken before the machine opens one of
+  // its own, which could take the number of a descriptor the BBS did not pass.
+  std::vector<int> inheritedDescriptors_;
+  std::array<bool, PlatformSettings::kSerialPorts> lineOffered_{};
   SignalWatch signals_;
   std::unique_ptr<RawTerminal> terminal_;  // null: no sysop console
   std::unique_ptr<TerminalGuard> guard_;
@@ -124,6 +132,8 @@ class LinuxMachine : public Machine {
   std::array<bool, PlatformSettings::kSerialPorts> lineHungUp_{};
   PcPorts ports_;
   LogFile log_;
+  std::optional<WebDirectory> web_;
+  AnsiPictures pictures_;
   std::string ending_;
   std::string keysProblem_;  // told on standard error at the end, as the ending is
   std::array<std::string, PlatformSettings::kSerialPorts> lineProblem_;

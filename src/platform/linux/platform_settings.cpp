@@ -35,6 +35,7 @@ PlatformSettings ReadPlatformSettings(const std::function<const char*(const char
   }
   settings.shell = ValueOr(lookup, "INKPOST_SHELL", ValueOr(lookup, "SHELL", kDefaultShell));
   settings.log = ValueOr(lookup, "INKPOST_LOG", kDefaultLog);
+  settings.webDir = ValueOr(lookup, "INKPOST_WEB_DIR", "");
   return settings;
 }
 
@@ -45,6 +46,7 @@ void ApplyOptions(PlatformSettings& settings, const SettingOptions& options) {
   }
   if (!options.console.empty()) settings.console = options.console;
   if (!options.log.empty()) settings.log = options.log;
+  if (!options.webDir.empty()) settings.webDir = options.webDir;
 }
 
 std::optional<std::string> DosNameOfHostPath(const PlatformSettings& settings,

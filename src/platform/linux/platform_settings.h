@@ -1,6 +1,6 @@
 // The platform's settings, from the environment and the command line (a
 // given option wins): what stands behind each serial port, the sysop's
-// terminal, the DOS drive roots, the shell and the call log.
+// terminal, the DOS drive roots, the shell, the call log and the web directory.
 #pragma once
 
 #include <array>
@@ -30,6 +30,8 @@ struct PlatformSettings {
   std::string shell;
   // INKPOST_LOG: the call log's path, or "none".
   std::string log;
+  // INKPOST_WEB_DIR: the board's web directory; empty for none.
+  std::string webDir;
 };
 
 // What the BBS gave on the command line; empty for an option not given.
@@ -37,6 +39,7 @@ struct SettingOptions {
   std::string line;  // stands behind whichever port the drop file names
   std::string console;
   std::string log;
+  std::string webDir{};  // not every caller names it
 };
 
 // lookup: the environment (getenv); null for a variable that is not set.

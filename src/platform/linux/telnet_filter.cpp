@@ -103,13 +103,18 @@ void TelnetFilter::Negotiate(std::uint8_t verb, std::uint8_t option, std::string
   const std::uint8_t no = aboutOurs ? cmd::kWont : cmd::kDont;
   const bool wasAsked = state.asked;
   state.asked = false;
+  if (!on) state.refused = false;   // taken back: a new request is answered again
   if (on == state.enabled) return;  // nothing changes: no answer
-  if (on && !supported) {
-    Command(replies, no, option);
-    return;
-  }
+  if (on && !supported) return Refuse(state, no, option, replies);
   state.enabled = on;
   if (!wasAsked) Command(replies, on ? yes : no, option);
+}
+
+void TelnetFilter::Refuse(Option& state, std::uint8_t no, std::uint8_t option,
+                          std::string& replies) {
+  if (state.refused) return;
+  state.refused = true;
+  Command(replies, no, option);
 }
 
 }  // namespace inkpost::platform

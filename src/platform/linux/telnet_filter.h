@@ -6,7 +6,9 @@
 // the caller read as one CR.
 //
 // An option is answered only when its state changes, so that two sides that
-// already agree (a BBS that negotiated before the door) never loop.
+// already agree (a BBS that negotiated before the door) never loop; a
+// refusal, too, is said once until the caller takes the request back, so
+// that a caller who repeats a request gets no stream of answers.
 #pragma once
 
 #include <array>
@@ -34,10 +36,12 @@ class TelnetFilter {
   struct Option {
     bool enabled = false;  // agreed on
     bool asked = false;    // our request is out, its answer not yet in
+    bool refused = false;  // the caller's request was refused and not taken back
   };
   static constexpr std::size_t kOptions = 256;
 
   void Negotiate(std::uint8_t verb, std::uint8_t option, std::string& replies);
+  static void Refuse(Option& state, std::uint8_t no, std::uint8_t option, std::string& replies);
 
   State state_ = State::kData;
   std::uint8_t verb_ = 0;

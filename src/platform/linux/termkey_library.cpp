@@ -2,7 +2,9 @@
 
 #include <dlfcn.h>
 
-#include <cstring>
+#include <string>
+
+#include "platform/linux/library_symbol.h"
 
 namespace inkpost::platform {
 namespace {
@@ -16,23 +18,16 @@ struct Loaded {
   std::string problem;
 };
 
-template <typename Function>
-bool Resolve(void* handle, const char* name, Function& function) {
-  void* symbol = dlsym(handle, name);
-  std::memcpy(&function, &symbol, sizeof function);  // object to function pointer
-  return symbol != nullptr;
-}
-
 Loaded Load() {
   Loaded loaded;
   void* handle = dlopen(kLibrary, RTLD_NOW | RTLD_LOCAL);
   TermKeyLibrary& t = loaded.library;
-  loaded.ok = handle != nullptr && Resolve(handle, "termkey_new_abstract", t.newAbstract) &&
-              Resolve(handle, "termkey_destroy", t.destroy) &&
-              Resolve(handle, "termkey_get_waittime", t.getWaitTime) &&
-              Resolve(handle, "termkey_push_bytes", t.pushBytes) &&
-              Resolve(handle, "termkey_getkey", t.getKey) &&
-              Resolve(handle, "termkey_getkey_force", t.getKeyForce);
+  loaded.ok = handle != nullptr && ResolveSymbol(handle, "termkey_new_abstract", t.newAbstract) &&
+              ResolveSymbol(handle, "termkey_destroy", t.destroy) &&
+              ResolveSymbol(handle, "termkey_get_waittime", t.getWaitTime) &&
+              ResolveSymbol(handle, "termkey_push_bytes", t.pushBytes) &&
+              ResolveSymbol(handle, "termkey_getkey", t.getKey) &&
+              ResolveSymbol(handle, "termkey_getkey_force", t.getKeyForce);
   if (!loaded.ok) {
     const char* why = dlerror();
     loaded.problem = why != nullptr ? why : std::string(kLibrary) + ": cannot be loaded";

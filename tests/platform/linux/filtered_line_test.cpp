@@ -70,6 +70,48 @@ TEST_F(FilteredLineTest, NeverHandsTheUartMoreThanItAsksFor) {
             "a");
 }
 
+TEST(FilteredLineStallTest, ACallerWhoSendsRequestsButReadsNothingIsHeldBackThenGone) {
+  auto owned = std::make_unique<FakeLine>();
+  FakeLine& fake = *owned;
+  long long now = 1000;
+  FilteredLine line(std::move(owned), {.telnet = true}, [&] { return now; });
+  fake.full = true;  // the caller reads nothing
+  // WILL NAWS, WONT NAWS: each pair takes the request back, so each is refused anew.
+  std::string flood;
+  for (int i = 0; i < 4000; ++i) flood += "\xff\xfb\x1f\xff\xfc\x1f";
+  fake.incoming = flood;
+  std::uint8_t buffer[16];
+  for (int i = 0; i < 10000 && line.Receive(buffer, sizeof buffer) == 0 && line.WakeAt() < 0;) {
+    ++i;
+  }
+  const std::size_t left = fake.incoming.size();
+  ASSERT_GT(left, 0u) << "the answers waiting reached their limit before the flood was read";
+  EXPECT_EQ(line.WakeAt(), now + FilteredLine::kStalledReaderMs);
+  EXPECT_EQ(line.Receive(buffer, sizeof buffer), 0u);
+  EXPECT_EQ(fake.incoming.size(), left) << "nothing more is read while nothing leaves";
+
+  // Something leaves: the time starts again.
+  now += FilteredLine::kStalledReaderMs - 1;
+  fake.full = false;
+  const std::uint8_t key = 'x';
+  line.Transmit(&key, 1);
+  fake.full = true;
+  fake.incoming += flood;
+  while (line.Receive(buffer, sizeof buffer) == 0 && line.WakeAt() < 0) {
+  }
+  now += FilteredLine::kStalledReaderMs - 1;
+  EXPECT_EQ(line.Receive(buffer, sizeof buffer), 0u);
+  EXPECT_TRUE(line.Carrier());
+  now += 1;
+  std::string got;
+  for (std::size_t n; (n = line.Receive(buffer, 5)) > 0;)
+    got.append(reinterpret_cast<char*>(buffer), n);
+  EXPECT_EQ(got, "\r\nNO CARRIER\r\n");
+  EXPECT_FALSE(line.Carrier());
+  EXPECT_FALSE(line.FlushTransmit());
+  EXPECT_EQ(line.WakeAt(), -1);
+}
+
 TEST(LineSettingTest, OptionsFollowTheEndpointAfterCommas) {
   const struct {
     const char* setting;

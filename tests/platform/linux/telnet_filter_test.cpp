@@ -61,6 +61,11 @@ TEST(TelnetFilterTest, CallerBytesBecomeKeysAndRequestsAreAnsweredOnce) {
       {Cmd(kDo, kTtype), "", Cmd(kWont, kTtype)},
       {Cmd(kWill, kEcho), "", Cmd(kDont, kEcho)},
       {Cmd(kWont, kLinemode) + Cmd(kDont, kTtype), "", ""},  // already off
+      // A refusal is said once until the caller takes the request back.
+      {Cmd(kWill, kNaws) + Cmd(kWill, kNaws) + Cmd(kDo, kTtype) + Cmd(kDo, kTtype), "",
+       Cmd(kDont, kNaws) + Cmd(kWont, kTtype)},
+      {Cmd(kWill, kNaws) + Cmd(kWont, kNaws) + Cmd(kWill, kNaws) + Cmd(kWill, kNaws), "",
+       Cmd(kDont, kNaws) + Cmd(kDont, kNaws)},
       // Once agreed, a change is acknowledged; a repeat is not.
       {Cmd(kDo, kEcho) + Cmd(kDo, kEcho) + Cmd(kDont, kEcho) + Cmd(kDont, kEcho), "",
        Cmd(kWont, kEcho)},

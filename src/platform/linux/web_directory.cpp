@@ -1,0 +1,57 @@
+#include "platform/linux/web_directory.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace inkpost::platform {
+
+namespace {
+
+constexpr mode_t kDirectoryMode = 0755;
+constexpr mode_t kFileMode = 0644;  // for the web server to read; the umask still applies
+
+bool WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n == 0) errno = EIO;
+    if (n <= 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+}  // namespace
+
+bool WebDirectory::Put(std::string_view name, std::string_view bytes, std::string& problem) {
+  const std::string target = path_ + "/" + std::string(name);
+  const std::string working = path_ + "/." + std::string(name) + ".new";
+  auto failed = [&](const std::string& what, int error) {
+    problem = "cannot " + what + ": " + std::strerror(error);
+    unlink(working.c_str());
+    return false;
+  };
+  if (mkdir(path_.c_str(), kDirectoryMode) != 0 && errno != EEXIST)
+    return failed("make the directory " + path_, errno);
+  // A working file left by a crash is only ever our own.
+  unlink(working.c_str());
+  const int fd =
+      open(working.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kFileMode);
+  if (fd < 0) return failed("write " + working, errno);
+  bool written = WriteAll(fd, bytes) && fsync(fd) == 0;
+  int error = written ? 0 : errno;
+  if (close(fd) != 0 && written) {
+    written = false;
+    error = errno;
+  }
+  if (!written) return failed("write " + working, error);
+  if (rename(working.c_str(), target.c_str()) != 0)
+    return failed("put " + target + " in place", errno);
+  return true;
+}
+
+}  // namespace inkpost::platform

@@ -1,0 +1,53 @@
+#include "setup/web_command.h"
+
+#include "platform/linux/ansi_pictures.h"
+#include "platform/linux/linux_clock.h"
+#include "platform/linux/web_directory.h"
+#include "setup/board_files.h"
+#include "web/web_site.h"
+
+namespace inkpost::setup {
+
+namespace {
+
+struct Site {
+  Site(const std::string& boardDirectory, const std::string& outDirectory)
+      : files(BoardFiles(boardDirectory)), directory(outDirectory) {}
+  web::WebTarget target() { return {*files, clock, directory, &pictures}; }
+
+  std::unique_ptr<platform::DosFiles> files;
+  platform::LinuxClock clock;
+  platform::WebDirectory directory;
+  platform::AnsiPictures pictures;
+};
+
+}  // namespace
+
+Outcome MakeWebFiles(const std::string& boardDirectory, const std::string& outDirectory,
+                     const std::vector<int>& conferences, bool all, std::ostream& out) {
+  Site site(boardDirectory, outDirectory);
+  std::vector<std::string> problems;
+  if (all) {
+    problems = web::RefreshAll(site.target());
+  } else {
+    for (const int n : conferences) {
+      const std::vector<std::string> more = web::RefreshConference(site.target(), n);
+      problems.insert(problems.end(), more.begin(), more.end());
+    }
+  }
+  if (problems.empty()) {
+    out << "web files written to " << outDirectory << "\n";
+    return Done();
+  }
+  Outcome o = Failed("some web files could not be made");
+  o.warnings = std::move(problems);
+  return o;
+}
+
+std::vector<std::string> RefreshWebFiles(const std::string& boardDirectory,
+                                         const std::string& outDirectory, int conference) {
+  Site site(boardDirectory, outDirectory);
+  return web::RefreshConference(site.target(), conference);
+}
+
+}  // namespace inkpost::setup

@@ -1,0 +1,29 @@
+// The HTML pages of the web site: a bulletin or notice file as a PC text
+// screen (black, 80 columns of a fixed font that has the box glyphs, the 16
+// PC colours, blink), and the index of the conferences.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace inkpost::web {
+
+// texts are UTF-8; screen is what AnsiToHtml made.
+struct ScreenPage {
+  std::string title;
+  std::string heading;
+  std::string feedHref;  // the conference's feed, for browsers and readers to find
+  std::string screen;
+};
+std::string ScreenPageHtml(const ScreenPage& page);
+
+struct IndexEntry {
+  std::string name;  // the conference's name
+  std::string bulletinHref;
+  std::string noticeHref;  // empty when it has no notice page
+  std::string pictureHref;
+  std::string feedHref;
+};
+std::string IndexPageHtml(const std::string& bbsName, const std::vector<IndexEntry>& entries);
+
+}  // namespace inkpost::web

@@ -1,0 +1,230 @@
+#include "web/web_site.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "common/read_fully.h"
+#include "common/text.h"
+#include "platform/linux/cp437.h"
+#include "records/conference_record.h"
+#include "records/message_file.h"
+#include "records/message_reader.h"
+#include "web/ansi_html.h"
+#include "web/atom_feed.h"
+#include "web/web_page.h"
+
+namespace inkpost::web {
+
+namespace {
+
+// No bulletin of a real board comes near it; a larger "bulletin" is not ours.
+constexpr std::int64_t kLargestAnsiFile = 64LL << 20;
+
+std::string Utf8(std::string_view cp437) {
+  std::string out;
+  for (const char c : cp437)
+    platform::AppendUtf8(out, platform::Cp437ToUnicode(static_cast<std::uint8_t>(c)));
+  return out;
+}
+
+std::string Trimmed(const std::string& cp437) { return Utf8(common::TrimTrailingBlanks(cp437)); }
+
+std::string Prefix(int conference) { return "conference-" + std::to_string(conference); }
+
+// What one conference is made from.
+struct Source {
+  int number = 0;
+  records::ConferenceRecord record;
+  std::string bbsName;  // UTF-8, trimmed
+  std::string name;     // the conference's, UTF-8, trimmed
+  records::MessageIndex index;
+};
+
+bool Load(const WebTarget& t, int conference, Source& s, std::vector<std::string>& problems) {
+  s.number = conference;
+  s.record = records::LoadConference(t.board, conference);
+  if (!records::ConferenceAvailable(s.record)) return false;
+  s.bbsName = Trimmed(records::ReadBoardRecord(t.board).bbsName);
+  s.name = Trimmed(s.record.conferenceName);
+  const std::string messages = records::ConferenceFilePath(s.record, records::kMessageFileName);
+  if (const int rc = records::WalkMessageFile(t.board, messages, s.index, kFeedEntries)) {
+    problems.push_back("conference " + std::to_string(conference) + ": cannot read " +
+                       t.board.HostNameOf(messages) + " (DOS error " + std::to_string(rc) + ")");
+    return false;
+  }
+  return s.index.count > 0;
+}
+
+// The whole of a conference file; false when there is none (a blank name,
+// no such file) or it cannot be read (then a problem).
+bool ReadAnsiFile(const WebTarget& t, const Source& s, const std::string& field, std::string& bytes,
+                  std::vector<std::string>& problems) {
+  if (common::IsBlank(field)) return false;
+  const std::string path = records::ConferenceFilePath(s.record, field);
+  std::unique_ptr<platform::File> file;
+  int rc = t.board.Open(path, platform::Access::kRead, platform::Share::kDenyNone, file);
+  if (rc == platform::dos_error::kFileNotFound) return false;
+  if (rc == 0) {
+    const std::int64_t size = file->Size();
+    if (size < 0 || size > kLargestAnsiFile) {
+      rc = platform::dos_error::kGeneralFailure;
+    } else {
+      bytes.assign(static_cast<std::size_t>(size), '\0');
+      std::size_t got = 0;
+      rc = common::ReadFullyAt(*file, 0, bytes.data(), bytes.size(), got);
+      bytes.resize(got);
+    }
+  }
+  if (rc != 0) {
+    problems.push_back("conference " + std::to_string(s.number) + ": cannot read " +
+                       t.board.HostNameOf(path) + " (DOS error " + std::to_string(rc) + ")");
+    return false;
+  }
+  return true;
+}
+
+void Put(const WebTarget& t, const std::string& name, const std::string& bytes,
+         std::vector<std::string>& problems) {
+  std::string problem;
+  if (!t.site.Put(name, bytes, problem)) problems.push_back(problem);
+}
+
+// The first lines of a bulletin, for its picture.
+std::string_view FirstLines(std::string_view ansi, int lines) {
+  std::size_t end = 0;
+  for (int i = 0; i < lines && end != std::string_view::npos; ++i) {
+    end = ansi.find('\n', end);
+    if (end != std::string_view::npos) ++end;
+  }
+  return end == std::string_view::npos ? ansi : ansi.substr(0, end);
+}
+
+void MakeScreenPage(const WebTarget& t, const Source& s, const std::string& ansi,
+                    const std::string& name, const std::string& what,
+                    std::vector<std::string>& problems) {
+  ScreenPage page;
+  page.title = s.bbsName + ": " + s.name + " " + what;
+  page.heading = s.name + " " + what;
+  page.feedHref = FeedName(s.number);
+  page.screen = AnsiToHtml(ansi);
+  Put(t, name, ScreenPageHtml(page), problems);
+}
+
+std::string MessageText(std::vector<std::string> lines) {
+  std::string text;
+  while (!lines.empty() && common::IsBlank(lines.back())) lines.pop_back();
+  for (std::size_t i = 0; i < lines.size(); ++i) text += (i ? "\n" : "") + Trimmed(lines[i]);
+  return text;
+}
+
+platform::DateTime WrittenAt(const records::NewsHeader& h) {
+  const auto date = static_cast<std::uint16_t>(h.createdDate);
+  const std::string mmddyy = records::DateText(date);
+  const std::string hhmmss = records::TimeText(static_cast<std::uint16_t>(h.createdTime));
+  return {records::PackedYear(date),      std::stoi(mmddyy.substr(0, 2)),
+          std::stoi(mmddyy.substr(3, 2)), std::stoi(hhmmss.substr(0, 2)),
+          std::stoi(hhmmss.substr(3, 2)), std::stoi(hhmmss.substr(6, 2))};
+}
+
+void MakeFeed(const WebTarget& t, const Source& s, std::vector<std::string>& problems) {
+  Feed feed;
+  feed.bbsName = s.bbsName;
+  feed.conference = s.number;
+  feed.conferenceName = s.name;
+  feed.author = Trimmed(s.record.sysopName);
+  if (feed.author.empty()) feed.author = s.bbsName.empty() ? "Sysop" : s.bbsName;
+  feed.selfHref = FeedName(s.number);
+  feed.pageHref = BulletinPageName(s.number);
+  const std::string path = records::ConferenceFilePath(s.record, records::kMessageFileName);
+  std::unique_ptr<platform::File> file;
+  if (const int rc =
+          t.board.Open(path, platform::Access::kRead, platform::Share::kDenyNone, file)) {
+    problems.push_back("conference " + std::to_string(s.number) + ": cannot read " +
+                       t.board.HostNameOf(path) + " (DOS error " + std::to_string(rc) + ")");
+    return;
+  }
+  for (const records::MessageEntry& m : s.index.messages) {
+    FeedEntry e;
+    e.number = m.header.messageNumber;
+    e.headline = Trimmed(m.header.headline);
+    std::vector<std::string> lines;
+    // A message another node changed meanwhile shows what could be read.
+    records::ReadMessageText(*file, m.offset, m.header.textLength, lines);
+    e.text = MessageText(std::move(lines));
+    e.written = WrittenAt(m.header);
+    e.utcOffsetSeconds = t.clock.UtcOffsetSeconds(e.written);
+    feed.entries.push_back(std::move(e));
+  }
+  Put(t, FeedName(s.number), AtomFeedXml(feed), problems);
+}
+
+void MakeConference(const WebTarget& t, const Source& s, std::vector<std::string>& problems) {
+  std::string ansi;
+  if (ReadAnsiFile(t, s, s.record.ansiBulletinFile, ansi, problems)) {
+    MakeScreenPage(t, s, ansi, BulletinPageName(s.number), "news", problems);
+    if (t.pictures != nullptr && !ansi.empty()) {
+      std::string png;
+      std::string problem;
+      if (t.pictures->Render(FirstLines(ansi, kPictureLines), png, problem))
+        Put(t, PictureName(s.number), png, problems);
+      else
+        problems.push_back("conference " + std::to_string(s.number) + ": no picture: " + problem);
+    }
+  }
+  if (s.record.noticeWidth != 0 && ReadAnsiFile(t, s, s.record.ansiNoticeFile, ansi, problems))
+    MakeScreenPage(t, s, ansi, NoticePageName(s.number), "notice", problems);
+  MakeFeed(t, s, problems);
+}
+
+// What the index links: the files a conference with news has.
+void MakeIndex(const WebTarget& t, std::vector<std::string>& problems) {
+  std::vector<IndexEntry> entries;
+  std::string bbsName = Trimmed(records::ReadBoardRecord(t.board).bbsName);
+  for (int n = 0; n < records::kConferenceCount; ++n) {
+    Source s;
+    std::vector<std::string> ignored;  // each conference's own refresh reports them
+    if (!Load(t, n, s, ignored)) continue;
+    IndexEntry e;
+    e.name = s.name;
+    const bool bulletin =
+        !common::IsBlank(s.record.ansiBulletinFile) &&
+        t.board.Exists(records::ConferenceFilePath(s.record, s.record.ansiBulletinFile));
+    if (bulletin) {
+      e.bulletinHref = BulletinPageName(n);
+      if (t.pictures != nullptr) e.pictureHref = PictureName(n);
+    }
+    if (s.record.noticeWidth != 0 && !common::IsBlank(s.record.ansiNoticeFile) &&
+        t.board.Exists(records::ConferenceFilePath(s.record, s.record.ansiNoticeFile)))
+      e.noticeHref = NoticePageName(n);
+    e.feedHref = FeedName(n);
+    entries.push_back(std::move(e));
+  }
+  Put(t, kIndexName, IndexPageHtml(bbsName.empty() ? "Inkpost" : bbsName, entries), problems);
+}
+
+}  // namespace
+
+std::string BulletinPageName(int conference) { return Prefix(conference) + ".html"; }
+std::string NoticePageName(int conference) { return Prefix(conference) + "-notice.html"; }
+std::string PictureName(int conference) { return Prefix(conference) + ".png"; }
+std::string FeedName(int conference) { return Prefix(conference) + ".atom"; }
+
+std::vector<std::string> RefreshConference(const WebTarget& target, int conference) {
+  std::vector<std::string> problems;
+  Source s;
+  if (Load(target, conference, s, problems)) MakeConference(target, s, problems);
+  MakeIndex(target, problems);
+  return problems;
+}
+
+std::vector<std::string> RefreshAll(const WebTarget& target) {
+  std::vector<std::string> problems;
+  for (int n = 0; n < records::kConferenceCount; ++n) {
+    Source s;
+    if (Load(target, n, s, problems)) MakeConference(target, s, problems);
+  }
+  MakeIndex(target, problems);
+  return problems;
+}
+
+}  // namespace inkpost::web

@@ -1,0 +1,46 @@
+// The board's web files, made from its board files into one web directory:
+// for each conference with news, a page of its ANSI bulletin and of its
+// ANSI notice file, a picture of the bulletin, a feed of its messages; and
+// an index page of every conference with news. Each file is replaced whole
+// and nothing else in the directory is touched. A conference without news
+// gets no files.
+//
+// Bounds: the feed holds the newest 100 messages, the picture the first 400
+// lines of the bulletin (a PC screen 16 pixels a line: 6,400 pixels high),
+// so a long bulletin cannot take the memory of a picture thousands of
+// screens high.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/devices.h"
+#include "platform/files.h"
+#include "platform/web_output.h"
+
+namespace inkpost::web {
+
+inline constexpr std::size_t kFeedEntries = 100;
+inline constexpr int kPictureLines = 400;
+
+struct WebTarget {
+  platform::Files& board;  // QUARV.CNF and the conferences, as the door reads them
+  platform::Clock& clock;  // the board's time zone
+  platform::HostDirectory& site;
+  platform::TextPictures* pictures;  // null: no pictures
+};
+
+// The names of a conference's files in the web directory.
+std::string BulletinPageName(int conference);
+std::string NoticePageName(int conference);
+std::string PictureName(int conference);
+std::string FeedName(int conference);
+inline constexpr const char* kIndexName = "index.html";
+
+// Makes the conference's files, then the index page. Returns what could not
+// be made, one line each; a file that fails does not stop the others.
+std::vector<std::string> RefreshConference(const WebTarget& target, int conference);
+// Every conference set up, then the index page.
+std::vector<std::string> RefreshAll(const WebTarget& target);
+
+}  // namespace inkpost::web

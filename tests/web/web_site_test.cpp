@@ -1,0 +1,127 @@
+#include "web/web_site.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+
+#include "records/conference_record.h"
+#include "support/builder_fixture.h"
+
+namespace inkpost::web {
+namespace {
+
+using testing::Rep;
+
+class MemoryDirectory : public platform::HostDirectory {
+ public:
+  bool Put(std::string_view name, std::string_view bytes, std::string& problem) override {
+    if (refused.count(std::string(name))) {
+      problem = "cannot write " + std::string(name) + ": Read-only file system";
+      return false;
+    }
+    files[std::string(name)] = std::string(bytes);
+    return true;
+  }
+  std::set<std::string> names() const {
+    std::set<std::string> n;
+    for (const auto& [name, bytes] : files) n.insert(name);
+    return n;
+  }
+  std::map<std::string, std::string> files;
+  std::set<std::string> refused;
+};
+
+class RecordingPictures : public platform::TextPictures {
+ public:
+  bool Render(std::string_view ansi, std::string& png, std::string& problem) override {
+    given = ansi;
+    if (fails)
+      problem = "libansilove.so.1: cannot open shared object file";
+    else
+      png = "PNG of the bulletin";
+    return !fails;
+  }
+  std::string given;
+  bool fails = false;
+};
+
+class WebSiteTest : public testing::BuilderTest {
+ protected:
+  void SetUpConference() { ASSERT_EQ(records::StoreConference(machine.files(), 0, conference), 0); }
+  std::vector<std::string> Refresh() {
+    return RefreshConference({machine.files(), machine.clock(), site, &pictures}, 0);
+  }
+
+  MemoryDirectory site;
+  RecordingPictures pictures;
+};
+
+TEST_F(WebSiteTest, AConferenceWithNewsGetsItsPagesPictureAndFeed) {
+  SetUpConference();
+  WriteMessages(testing::ThreeMessages());
+  Rebuild();
+  machine.clock_.SetUtcOffset(-5 * 3600);
+  EXPECT_EQ(Refresh(), std::vector<std::string>{});
+  EXPECT_EQ(site.names(),
+            (std::set<std::string>{"conference-0.html", "conference-0-notice.html",
+                                   "conference-0.png", "conference-0.atom", "index.html"}));
+  EXPECT_EQ(pictures.given, Output("NEWS.ANS"));
+  EXPECT_EQ(site.files["conference-0.png"], "PNG of the bulletin");
+
+  const std::string& feed = site.files["conference-0.atom"];
+  // The messages in the file's order, newest first, at the local times of
+  // their headers with the zone's offset.
+  const std::size_t first = feed.find("<title>Board moves</title>");
+  const std::size_t second = feed.find("<title>Two lines and a gap</title>");
+  const std::size_t third = feed.find("<title>Thirty characters of headline</title>");
+  ASSERT_NE(third, std::string::npos) << feed;
+  EXPECT_LT(first, second);
+  EXPECT_LT(second, third);
+  EXPECT_NE(feed.find("<updated>1991-03-05T13:05:22-05:00</updated>"), std::string::npos);
+  EXPECT_NE(feed.find("<updated>1994-11-30T09:41:58-05:00</updated>"), std::string::npos);
+  // The feed's own time is its newest message's.
+  EXPECT_EQ(feed.find("<updated>2001-01-05T00:30:10-05:00</updated>"), feed.find("<updated>"))
+      << feed;
+  EXPECT_NE(feed.find("<content type=\"text\">First line of text.\n\nThird line, after the "
+                      "gap.</content>"),
+            std::string::npos);
+  EXPECT_NE(feed.find("<title>Harbour Lights BBS: Harbour News</title>"), std::string::npos);
+  EXPECT_NE(feed.find("<name>Ada Marsh</name>"), std::string::npos);
+}
+
+TEST_F(WebSiteTest, AConferenceWithoutNewsGetsNoFiles) {
+  SetUpConference();
+  WriteMessageFile("");
+  EXPECT_EQ(Refresh(), std::vector<std::string>{});
+  EXPECT_EQ(site.names(), std::set<std::string>{"index.html"});
+  EXPECT_EQ(site.files["index.html"].find("conference-0"), std::string::npos);
+}
+
+TEST_F(WebSiteTest, WhatFailsIsToldAndTheRestIsMade) {
+  SetUpConference();
+  WriteMessages(testing::ThreeMessages());
+  Rebuild();
+  site.refused = {"conference-0.html"};
+  pictures.fails = true;
+  EXPECT_EQ(Refresh(), (std::vector<std::string>{
+                           "cannot write conference-0.html: Read-only file system",
+                           "conference 0: no picture: libansilove.so.1: cannot open shared "
+                           "object file"}));
+  EXPECT_EQ(site.names(),
+            (std::set<std::string>{"conference-0-notice.html", "conference-0.atom", "index.html"}));
+}
+
+TEST_F(WebSiteTest, ThePictureShowsTheFirstLinesOfALongBulletin) {
+  SetUpConference();
+  WriteMessages(testing::ThreeMessages());
+  const std::string line = "\x1b[1;33m" + Rep(70, '#') + "\r\n";
+  std::string bulletin;
+  for (int i = 0; i < kPictureLines + 5; ++i) bulletin += line;
+  dir.Write("NEWS/NEWS.ANS", bulletin);
+  EXPECT_EQ(Refresh(), std::vector<std::string>{});
+  EXPECT_EQ(pictures.given, bulletin.substr(0, line.size() * kPictureLines));
+}
+
+}  // namespace
+}  // namespace inkpost::web
