@@ -86,6 +86,7 @@ std::string OneLine(std::string_view message) {
 [[noreturn]] void StartupFailed(Session& s, std::string_view message, std::string_view detail) {
   NoteEnding(s, OneLine(message) + (detail.empty() ? "" : ": ") + std::string(detail));
   terminal::LocalWrite(s, message);
+  TellCallerCannotStart(s);
   EndProgram(s, exit_status::kStartupFailed);
 }
 
@@ -118,6 +119,11 @@ void LogCallStart(Session& s) {
                          : "COM" + std::to_string(d.comPort) + ": at " + std::to_string(d.portBaud);
   LogEvent(s, "call start: " + d.fullName + ", " + std::to_string(d.timeLimit) + " minutes left, " +
                   line + ", from " + HostBaseName(s, d.dropFileName));
+  const platform::LineEndpoint* endpoint =
+      d.localMode ? nullptr : s.machine.line(s.serial.portIndex);
+  if (endpoint && !endpoint->TerminalFinding().empty()) {
+    LogEvent(s, "caller's terminal: " + std::string(endpoint->TerminalFinding()));
+  }
 }
 
 struct DropFile {
@@ -297,6 +303,7 @@ void ReadDoorConfig(Session& s, std::string_view name) {
                       " cannot be opened (the door starts in the directory of DOOR.CNF, or "
                       "--board names it; with --drop-dir it may be left out)");
     terminal::LocalWrite(s, "\r\n\r\nCould Not Read " + fileName);
+    TellCallerCannotStart(s);
     WaitSeconds(s, kConfigMissingPauseSeconds);
     EndProgram(s, exit_status::kStartupFailed);
   }
