@@ -5,7 +5,7 @@
 #                          the package test need (the default)
 set -euo pipefail
 door=(cmake g++ make pkg-config gzip libtermkey-dev libcli11-dev libansilove-dev)
-test=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev python3 python3-pyte
+test=(libgtest-dev libgmock-dev libbenchmark-dev clang clang-format libclang-rt-14-dev python3 python3-pyte
       tmux socat faketime man-db groff-base dpkg-dev inetutils-telnet chromium
       fonts-dejavu-core python3-pil)
 case "${1:-test}" in

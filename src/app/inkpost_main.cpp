@@ -11,8 +11,8 @@
 #include "door/command_line.h"
 #include "door/door_exit.h"
 #include "door/session.h"
+#include "door/timekeeping.h"
 #include "platform/linux/linux_machine.h"
-#include "terminal/work_files.h"
 
 namespace {
 
@@ -101,10 +101,11 @@ int main(int argc, char** argv) {
   session.sysopOption = options.sysop;
   session.bbsNameOption = options.bbsName;
   session.editLevel = options.editLevel;
-  // A signal ends the door at a wait for input: its working files go as at every ending.
-  machine.SetSignalEndAction([&session] {
-    terminal::DeleteWorkFiles(session);
-    door::LogEvent(session, "call end: ended by a signal, status 0");
+  // A signal ends the door at a wait for input, the way every ending goes.
+  machine.SetSignalEndAction([&session](platform::LinuxMachine::SignalEnding ending) {
+    door::EndOnSignal(session, ending == platform::LinuxMachine::SignalEnding::kCallerHungUp
+                                   ? door::SignalCause::kCallerHungUp
+                                   : door::SignalCause::kOther);
   });
   core::Program program(session);
   try {

@@ -1,8 +1,3 @@
-// builder/: the bulletin builder. It walks the message file and writes the
-// four bulletin layouts and the notice files. Uses records/ for the board's
-// files, terminal/ and door/ for the progress the caller sees, common/ and
-// platform/; never news/ or core/.
-//
 // ANSI colour sequences of the bulletins, from PC text attributes.
 #pragma once
 

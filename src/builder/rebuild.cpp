@@ -18,6 +18,7 @@
 #include "terminal/colours.h"
 #include "terminal/input.h"
 #include "terminal/output.h"
+#include "terminal/work_files.h"
 
 namespace inkpost::builder {
 
@@ -92,6 +93,9 @@ std::vector<std::string> FilesKept(const door::Session& s, const records::Confer
 std::string UnusableName(door::Session& s, const records::ConferenceRecord& c) {
   const bool layout = LayoutFor(c.outputStyle) != nullptr;
   const std::vector<std::string> kept = FilesKept(s, c);
+  // The door's own working files and locks lie in its current directory.
+  const std::string dir = common::TrimTrailingBlanks(c.conferenceDir);
+  const bool inDoorDirectory = !dir.empty() && s.machine.files().SameFile(dir, ".");
   for (const NameField& f : kNameFields) {
     const std::string& name = c.*f.member;
     const bool blank = common::IsBlank(name);
@@ -104,6 +108,8 @@ std::string UnusableName(door::Session& s, const records::ConferenceRecord& c) {
     for (const std::string& file : kept) {
       if (s.machine.files().SameFile(path, file)) return quoted + " is a file the door reads";
     }
+    if (inDoorDirectory && terminal::IsWorkFileName(common::TrimTrailingBlanks(name)))
+      return quoted + " is a file the door writes";
   }
   return {};
 }

@@ -1,7 +1,3 @@
-// common/: what every layer shares: file operations, whole reads, decimal
-// text, number reading, fixed fields, little-endian integers. Uses only the
-// interfaces of platform/.
-//
 // Little-endian 16-bit fields of the file formats.
 #pragma once
 

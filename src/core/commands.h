@@ -1,7 +1,3 @@
-// core/: the door's own program: start-up, the main menu and its commands,
-// the colour editor. The top layer: it may use every layer below it
-// (news/, builder/, records/, door/ and terminal/, common/, platform/).
-//
 // The main menu's commands, dispatched by key code from one table.
 #pragma once
 

@@ -1,8 +1,3 @@
-// door/: the call: drop files, keys and the sysop's keys, time and exits,
-// the serial driver, page, chat and shell, the status rows, the call log.
-// One layer with terminal/ (the two call each other); uses common/ and
-// platform/, and knows nothing of conferences or messages.
-//
 // The call log: one line per event of a call, for the sysop who was not
 // watching. A line reads
 //   2026-12-23 21:04:05 node 1 call start: Ada Caller, 256 minutes left, COM1: at 57600

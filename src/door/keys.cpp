@@ -121,7 +121,7 @@ int NextCallerByte(Session& s) {
     if (slice == kSequenceSlices) return -1;
     s.machine.Idle(kSequenceSliceMs);
   }
-  return s.serial.receiveBuffer[s.serial.tail];
+  return SerialPeekByte(s);
 }
 
 // The rest of a sequence whose ESC was taken: key::kNone, or the ESC alone.
@@ -191,8 +191,8 @@ int ReadLocalKey(Session& s) {
 int PeekKey(Session& s) {
   const std::uint16_t word = KeyWaiting(s);
   if (word != 0) return word & kCharacterMask;
-  if (SerialRxEmpty(s) == 0) return s.serial.receiveBuffer[s.serial.tail];
-  return key::kNone;
+  const int byte = SerialPeekByte(s);
+  return byte >= 0 ? byte : key::kNone;
 }
 
 }  // namespace inkpost::door

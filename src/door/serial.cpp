@@ -249,4 +249,9 @@ int SerialReadByte(Session& s) {
   return byte;
 }
 
+int SerialPeekByte(Session& s) {
+  const SerialState& st = s.serial;
+  return st.head == st.tail ? -1 : st.receiveBuffer[st.tail];
+}
+
 }  // namespace inkpost::door

@@ -18,6 +18,8 @@ void SerialSend(Session& s, std::string_view text);
 void SerialSendByte(Session& s, int value);
 int SerialRxEmpty(Session& s);
 int SerialReadByte(Session& s);
+// The next received byte, left in the ring; -1 when none is there.
+int SerialPeekByte(Session& s);
 void CarrierCheck(Session& s);
 // The carrier is there, or the call is local; never ends the program.
 bool CarrierPresent(Session& s);

@@ -18,8 +18,8 @@ struct SerialState {
   platform::InterruptHandler savedVector;
   bool open = false;
   std::array<std::uint8_t, kBufferSize> receiveBuffer{};
-  volatile std::uint16_t head = 0;
-  volatile std::uint16_t tail = 0;
+  std::uint16_t head = 0;
+  std::uint16_t tail = 0;
 };
 
 }  // namespace inkpost::door

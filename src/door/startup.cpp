@@ -86,6 +86,7 @@ std::string OneLine(std::string_view message) {
 [[noreturn]] void StartupFailed(Session& s, std::string_view message, std::string_view detail) {
   NoteEnding(s, OneLine(message) + (detail.empty() ? "" : ": ") + std::string(detail));
   terminal::LocalWrite(s, message);
+  TellCallerCannotStart(s);
   EndProgram(s, exit_status::kStartupFailed);
 }
 
@@ -297,6 +298,7 @@ void ReadDoorConfig(Session& s, std::string_view name) {
                       " cannot be opened (the door starts in the directory of DOOR.CNF, or "
                       "--board names it; with --drop-dir it may be left out)");
     terminal::LocalWrite(s, "\r\n\r\nCould Not Read " + fileName);
+    TellCallerCannotStart(s);
     WaitSeconds(s, kConfigMissingPauseSeconds);
     EndProgram(s, exit_status::kStartupFailed);
   }

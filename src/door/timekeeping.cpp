@@ -230,6 +230,14 @@ void NoteEnding(Session& s, std::string_view why) {
   if (s.ending.empty()) s.ending = why;
 }
 
+void TellCallerCannotStart(Session& s) {
+  // Before the drop file is read every BBS of today has the caller on COM1;
+  // after it, the file's port, and nobody on a local call.
+  const int portIndex = s.door.dropFileName.empty() ? 0 : s.door.comPort - 1;
+  if (portIndex < 0 || s.serial.open) return;
+  s.machine.TellCaller(portIndex, "\r\nInkpost cannot start now. The sysop has been told.\r\n");
+}
+
 void ReturnToBBS(Session& s) {
   terminal::AnsiPrint(s, kYellow);
   const std::string text = "\r\n\r\nReturning to " + s.door.doorBbsName + ".\r\n";
@@ -247,6 +255,12 @@ void LostCarrier(Session& s) {
   ReturnToBBS(s);
 }
 
+void EndOnSignal(Session& s, SignalCause cause) {
+  if (cause == SignalCause::kCallerHungUp) LostCarrier(s);
+  NoteEnding(s, "ended by a signal (SIGTERM, or a hang-up of the sysop's terminal)");
+  EndProgram(s, exit_status::kReturnedToBbs);
+}
+
 void DoorErrorHandler(Session& s, int errorNumber) {
   platform::Video& video = s.machine.video();
   video.ScrollUp(0, 0, kWindowLastRow, platform::Video::kColumns - 1, 0, kClearAttribute);
@@ -255,6 +269,8 @@ void DoorErrorHandler(Session& s, int errorNumber) {
       "Error in Module KOVDOOR. Error # = " + common::DecimalText(errorNumber);
   NoteEnding(s, message + " (" + std::string(ErrorMeaning(errorNumber)) + ")");
   terminal::LocalWrite(s, "\r\n\r\n" + message + "\r\n\r\n");
+  // A damaged drop file ends the door before its port is open.
+  if (!s.serial.open) TellCallerCannotStart(s);
   WaitSeconds(s, kErrorPauseSeconds);
   EndProgram(s, exit_status::kDoorError);
 }

@@ -31,6 +31,11 @@ constexpr int kStatusClockRefreshSeconds = 60;
 [[noreturn]] void ReturnToBBS(Session& s);
 [[noreturn]] void LostCarrier(Session& s);
 [[noreturn]] void DoorErrorHandler(Session& s, int errorNumber);
+// The BBS ends the door with a signal: a hang-up of the caller's line is a
+// lost carrier; SIGTERM, or a hang-up of the sysop's terminal, ends the
+// call there with status 0 too.
+enum class SignalCause { kCallerHungUp, kOther };
+[[noreturn]] void EndOnSignal(Session& s, SignalCause cause);
 
 // later - earlier for two NowSeconds or two MonotonicSeconds values,
 // correct across the 32-bit wrap.
@@ -41,6 +46,9 @@ std::int32_t SecondsBetween(std::int32_t later, std::int32_t earlier);
 [[noreturn]] void EndProgram(Session& s, int status);
 // Records why the door is about to end, unless an earlier cause is recorded.
 void NoteEnding(Session& s, std::string_view why);
+// A door that cannot start has no port open: a caller on a line the
+// settings name (not a modem's) is told so in one plain line, no detail.
+void TellCallerCannotStart(Session& s);
 
 // Error numbers shown by DoorErrorHandler.
 namespace door_error {

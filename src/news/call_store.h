@@ -1,7 +1,3 @@
-// news/: the caller's screens over the messages: the new-message entry, the
-// list, the line editor. Uses records/ for the files and the store, door/
-// and terminal/ for the call, common/ and platform/; never builder/ or core/.
-//
 // The message store as a call reaches it: the session's machine and node.
 #pragma once
 

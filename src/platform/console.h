@@ -1,8 +1,3 @@
-// platform/: the PC the door expects, as interfaces (video cells, console,
-// keyboard, DOS files, clock, speaker, ports, the caller's line) and the
-// emulated 8250 UART and 8259. Uses nothing else of the door and makes no
-// system call: platform/linux/ realises it on Linux, platform/fake/ for tests.
-//
 // DOS console character output with ANSI.SYS interpretation, writing into the
 // Video cell buffer inside its text window: CR, LF, BS, BEL, TAB, SGR colours,
 // ESC[2J, ESC[K, cursor moves and ESC[s / ESC[u.

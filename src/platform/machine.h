@@ -67,6 +67,10 @@ class Machine {
   virtual void OfferLine(int /*portIndex*/, const std::string& /*setting*/) {}
   // Whether the sysop's settings name what stands behind the port.
   virtual bool LineGiven(int /*portIndex*/) { return true; }
+  // Sends text straight to the line behind a port, outside the UART, when
+  // the settings name one that needs no modem (standard I/O, a descriptor,
+  // a socket): for a door that cannot start and has no port open.
+  virtual void TellCaller(int /*portIndex*/, std::string_view /*text*/) {}
 };
 
 }  // namespace inkpost::platform

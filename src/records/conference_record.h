@@ -1,8 +1,3 @@
-// records/: the board's files. QUARV.CNF, QUARV.WP, the walk over its
-// messages and the message store that rewrites it. Uses common/ and the
-// platform's files and clock only, never a call: news/, builder/, core/ and
-// setup/ all read and write the board through it.
-//
 // QUARV.CNF: 161-byte records; conference n is record n + 1, record 101 is
 // the board record.
 #pragma once

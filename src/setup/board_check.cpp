@@ -1,7 +1,5 @@
 #include "setup/board_check.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <bitset>
 #include <cctype>
@@ -64,15 +62,10 @@ class Checker {
     return 0;
   }
 
-  bool Writable(const std::string& dosName) {
-    const std::string host = files_->HostPath(dosName);
-    return !host.empty() && ::access(host.c_str(), W_OK) == 0;
-  }
-
   void CheckBoardDirectory() {
     if (!DirectoryExists(*files_, "."))
       Find(board_, "the board directory does not exist");
-    else if (!Writable("."))
+    else if (!files_->Writable("."))
       Find(board_, "not writable: the door writes its display and list files there");
   }
 
@@ -142,7 +135,7 @@ class Checker {
     } else if (size > kConfigSize) {
       Find("QUARV.CNF", std::to_string(size) + " bytes, more than 101 records of 161");
     }
-    if (!Writable(records::kConfigWriteName))
+    if (!files_->Writable(records::kConfigWriteName))
       Find("QUARV.CNF",
            "not writable: the door stores a conference's record on S, U and "
            "every added or deleted message");
@@ -175,7 +168,7 @@ class Checker {
     }
     if (const std::string why = NameOfFileTheDoorReads(r, board_); !why.empty())
       Find(where, why + ": a rebuild is refused");
-    if (!Writable(dir))
+    if (!files_->Writable(dir))
       Find(where, "directory " + ToUtf8(dir) + " is not writable: no message can be stored");
     CheckMessages(where, r);
   }
@@ -232,7 +225,7 @@ class Checker {
              "message-count is " + std::to_string(r.messageCount) + " but there is no QUARV.WP");
       return;
     }
-    if (!Writable(path)) Find(where, "QUARV.WP is not writable");
+    if (!files_->Writable(path)) Find(where, "QUARV.WP is not writable");
     // Walked step by step with a bit per number, so a file of any size is
     // judged in bounded memory.
     std::unique_ptr<platform::File> file;

@@ -1,8 +1,3 @@
-// setup/: the work of the set-up tool inkpost-setup, a host program beside
-// the door: QUARV.CNF, the demo board, the board check, the news commands.
-// Uses records/ and builder/ (through a session of the door's own for the
-// news commands), door/, common/ and platform/ with its Linux files.
-//
 // The whole board as the door will see it: DOOR.CNF, the drop-file directory
 // and the BBS files it names, QUARV.CNF, and every conference that is set up
 // (its directory, file names, settings, QUARV.WP read to its end, the

@@ -1,6 +1,7 @@
 #include "setup/config_editor.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <filesystem>
 #include <fstream>
@@ -9,8 +10,10 @@
 #include "common/text.h"
 #include "records/rewrite_work.h"
 #include "setup/board_files.h"
+#include "setup/headless_machine.h"
 #include "setup/readable_colours.h"
 #include "setup/user_text.h"
+#include "terminal/work_files.h"
 
 namespace inkpost::setup {
 
@@ -180,6 +183,43 @@ std::string NameOfFileTheDoorReads(const ConferenceRecord& record,
   return {};
 }
 
+namespace {
+
+bool SameHostFile(const std::string& a, const std::string& b) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (fs::equivalent(a, b, ec)) return true;
+  // Not there yet: the same directory and the same name in any letter case,
+  // as the door matches names.
+  const fs::path one = fs::weakly_canonical(a, ec), other = fs::weakly_canonical(b, ec);
+  return one.parent_path() == other.parent_path() &&
+         std::ranges::equal(
+             one.filename().string(), other.filename().string(),
+             [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
+}
+
+}  // namespace
+
+std::string NameOfFileTheDoorWrites(const ConferenceRecord& record,
+                                    const std::string& boardDirectory) {
+  auto files = BoardFiles(boardDirectory);
+  const std::string dir = common::TrimTrailingBlanks(record.conferenceDir);
+  const bool inDoorDirectory = !dir.empty() && files->SameFile(dir, ".");
+  const std::string log = CallLogPath(boardDirectory);
+  for (const FieldSpec& f : ConferenceFields()) {
+    if (f.rule != TextRule::kBulletinName && f.rule != TextRule::kNoticeName) continue;
+    if (common::IsBlank(record.*f.text)) continue;
+    const std::string name = common::TrimTrailingBlanks(record.*f.text);
+    const std::string quoted = OptionName(f) + ": \"" + ToUtf8(name) + "\" is ";
+    if (inDoorDirectory && terminal::IsWorkFileName(name))
+      return quoted + "a working file the door makes in its directory";
+    const std::string host = files->HostNameOf(records::ConferenceFilePath(record, name));
+    if (!log.empty() && log != platform::LogFile::kNone && SameHostFile(host, log))
+      return quoted + "the call log, " + log;
+  }
+  return {};
+}
+
 Outcome CreateConfigFile(const std::string& path, bool overwrite) {
   if (!overwrite && std::filesystem::exists(path))
     return Refused(path + " exists already (use --force to make it anew)");
@@ -259,6 +299,8 @@ Outcome SetConference(const std::string& path, int conference,
   Outcome applied = ApplyChanges(record, changes, BoardDirectoryOf(path));
   if (!applied.ok()) return applied;
   if (const std::string why = NameOfFileTheDoorReads(record, BoardDirectoryOf(path)); !why.empty())
+    return Refused(why);
+  if (const std::string why = NameOfFileTheDoorWrites(record, BoardDirectoryOf(path)); !why.empty())
     return Refused(why);
   records::EncodeConferenceRecord(record, reinterpret_cast<std::uint8_t*>(bytes.data()));
   if (beforeWrite) beforeWrite();

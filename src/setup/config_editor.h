@@ -53,6 +53,13 @@ Outcome ApplyChanges(records::ConferenceRecord& record, const std::vector<FieldC
 std::string NameOfFileTheDoorReads(const records::ConferenceRecord& record,
                                    const std::string& boardDirectory);
 
+// Why one of the record's four file names is one the door itself writes or
+// locks: a working file of its directory (WORK.LCK, headline.txt, the
+// display copies, under any node's name) when the conference is kept there,
+// or the call log; empty when none is.
+std::string NameOfFileTheDoorWrites(const records::ConferenceRecord& record,
+                                    const std::string& boardDirectory);
+
 Outcome CreateConfigFile(const std::string& path, bool overwrite);
 Outcome ReadRecord(const std::string& path, int recordNumber, std::string& bytes);
 Outcome WriteRecord(const std::string& path, int recordNumber, const std::string& bytes);

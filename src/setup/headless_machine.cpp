@@ -9,20 +9,16 @@
 
 namespace inkpost::setup {
 
-namespace {
-
 // The door opens its log relative to the directory it starts in: the board.
-std::string LogPath(const std::string& boardDirectory) {
+std::string CallLogPath(const std::string& boardDirectory) {
   const std::string path =
       platform::ReadPlatformSettings([](const char* name) { return std::getenv(name); }).log;
   if (path.empty() || path == platform::LogFile::kNone || path.front() == '/') return path;
   return boardDirectory + "/" + path;
 }
 
-}  // namespace
-
 HeadlessMachine::HeadlessMachine(const std::string& boardDirectory)
-    : files_(BoardFiles(boardDirectory)), log_(LogPath(boardDirectory)) {}
+    : files_(BoardFiles(boardDirectory)), log_(CallLogPath(boardDirectory)) {}
 
 void HeadlessMachine::Sleep(int milliseconds) {
   std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));

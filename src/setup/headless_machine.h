@@ -18,6 +18,10 @@
 
 namespace inkpost::setup {
 
+// The host path of the board's call log as INKPOST_LOG gives it (relative
+// names from the board directory); "none" or empty: no log.
+std::string CallLogPath(const std::string& boardDirectory);
+
 class HeadlessMachine : public platform::Machine {
  public:
   explicit HeadlessMachine(const std::string& boardDirectory);
@@ -42,6 +46,8 @@ class HeadlessMachine : public platform::Machine {
   }
   void Flush() override {}
   void DisableBreak() override {}
+  // Empty, or the call log and why a line could not be written to it.
+  const std::string& logProblem() const { return log_.problem(); }
 
  private:
   class EnterKeyboard : public platform::Keyboard {

@@ -178,12 +178,27 @@ std::string RewriteFailure(const Conference& c, records::RewriteStatus status) {
 constexpr const char* kAddEvent = "add by inkpost-setup";
 constexpr const char* kDeleteEvent = "delete by inkpost-setup";
 
-void Log(const NewsTarget& target, const char* what, const records::ConferenceRecord& record,
-         std::optional<std::int16_t> number, std::string_view headline,
-         records::RewriteStatus status) {
+// The outcome with a warning when the call log did not take its line, as
+// the door says when it ends.
+Outcome Logged(Outcome outcome, const HeadlessMachine& machine) {
+  if (!machine.logProblem().empty())
+    outcome.warnings.push_back(machine.logProblem() + " (the line was not logged)");
+  return outcome;
+}
+
+// Empty, or why the line could not be logged.
+std::string Log(const NewsTarget& target, const char* what, const records::ConferenceRecord& record,
+                std::optional<std::int16_t> number, std::string_view headline,
+                records::RewriteStatus status) {
   HeadlessMachine machine(target.boardDirectory);
   door::Session s(machine);
   news::LogRewrite(s, what, record, number, headline, status);
+  return machine.logProblem();
+}
+
+Outcome Logged(Outcome outcome, const std::string& logProblem) {
+  if (!logProblem.empty()) outcome.warnings.push_back(logProblem + " (the line was not logged)");
+  return outcome;
 }
 
 // What the door's local screen shows last: the builder's own line when it stopped.
@@ -300,12 +315,14 @@ Outcome AddNews(const NewsTarget& target, const std::string& headline, std::istr
   const records::RewriteStatus status =
       records::PrependMessage(board.store(), static_cast<std::int16_t>(c.number), c.record,
                               common::TrimTrailingBlanks(stored), lines, number);
-  Log(target, kAddEvent, c.record,
+  const std::string logProblem = Log(
+      target, kAddEvent, c.record,
       status == records::RewriteStatus::kDone ? std::optional<std::int16_t>(number) : std::nullopt,
       stored, status);
-  if (status != records::RewriteStatus::kDone) return Failed(RewriteFailure(c, status));
+  if (status != records::RewriteStatus::kDone)
+    return Logged(Failed(RewriteFailure(c, status)), logProblem);
   out << number << "\n";
-  return Done();
+  return Logged(Done(), logProblem);
 }
 
 Outcome DeleteNews(const NewsTarget& target, int number, std::ostream& out) {
@@ -318,12 +335,14 @@ Outcome DeleteNews(const NewsTarget& target, int number, std::ostream& out) {
   const records::RewriteStatus status =
       records::RemoveMessage(board.store(), static_cast<std::int16_t>(c.number), c.record,
                              m->offset, static_cast<std::int16_t>(number));
-  Log(target, kDeleteEvent, c.record, static_cast<std::int16_t>(number), headline, status);
+  const std::string logProblem =
+      Log(target, kDeleteEvent, c.record, static_cast<std::int16_t>(number), headline, status);
   if (status == records::RewriteStatus::kMessageGone)
-    return Refused(c.where + " has no message " + std::to_string(number));
-  if (status != records::RewriteStatus::kDone) return Failed(RewriteFailure(c, status));
+    return Logged(Refused(c.where + " has no message " + std::to_string(number)), logProblem);
+  if (status != records::RewriteStatus::kDone)
+    return Logged(Failed(RewriteFailure(c, status)), logProblem);
   out << "deleted message " << number << " of " << c.where << "\n";
-  return Done();
+  return Logged(Done(), logProblem);
 }
 
 Outcome RebuildNews(const NewsTarget& target, std::ostream& out) {
@@ -344,10 +363,10 @@ Outcome RebuildNews(const NewsTarget& target, std::ostream& out) {
     try {
       builder::RebuildBulletins(s, c.record);
     } catch (const door::DoorExit&) {
-      return Failed(c.where + ": the rebuild failed");
+      return Logged(Failed(c.where + ": the rebuild failed"), machine);
     }
     if (const std::string stopped = LastScreenLine(machine.video()); !stopped.empty())
-      return Failed(c.where + ": " + stopped);
+      return Logged(Failed(c.where + ": " + stopped), machine);
     out << c.where << ": " << index.messages.size()
         << (index.messages.size() == 1 ? " message" : " messages") << " built\n";
     // The web files follow the bulletins; what fails there is said and logged, and the
@@ -359,6 +378,8 @@ Outcome RebuildNews(const NewsTarget& target, std::ostream& out) {
         warnings.push_back(c.where + ": web files: " + problem);
       }
     }
+    if (!machine.logProblem().empty())
+      warnings.push_back(machine.logProblem() + " (the line was not logged)");
   }
   Outcome done = Done();
   done.warnings = std::move(warnings);

@@ -1,7 +1,3 @@
-// terminal/: what the caller and the sysop see: output operations, line
-// input and prompts, text file display, the screen's rows and colours. One
-// layer with door/ (the two call each other); uses common/ and platform/.
-//
 // The colours of the door's own texts, as the SGR strings it sends for them:
 // a bright colour on black after a reset, the plain grey, and blinking white.
 // Texts that carry their colours inside them keep them there.

@@ -14,7 +14,48 @@ constexpr std::size_t kBaseNameWidth = 8;
 // comes before the letter, so no such name is the cut base of another.
 constexpr std::string_view kDoorLetters = "bcdefghijklmnopqrstuvwxyz";
 
+// Every file a door makes in its directory, under its single-node name.
+constexpr std::string_view kWorkFileNames[] = {"headline.txt", "Msg.Txt", "show.ans", "show.asc",
+                                               kWorkFilesLockName};
+
+std::string Upper(std::string_view text) {
+  std::string upper(text);
+  for (char& c : upper)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return upper;
+}
+
+// Whether stem is base's stem with a node's tag in the end of its eight
+// characters: digits, then perhaps a second door's letter.
+bool IsTaggedStem(const std::string& stem, const std::string& base) {
+  std::size_t end = stem.size();
+  if (end > 0 &&
+      kDoorLetters.find(static_cast<char>(stem[end - 1] - 'A' + 'a')) != std::string_view::npos)
+    --end;
+  std::size_t digits = end;
+  while (digits > 0 && stem[digits - 1] >= '0' && stem[digits - 1] <= '9') --digits;
+  if (digits == end) return false;
+  const std::size_t tag = stem.size() - digits;
+  const std::size_t keep = tag < kBaseNameWidth ? kBaseNameWidth - tag : 0;
+  return stem.substr(0, digits) == base.substr(0, keep);
+}
+
 }  // namespace
+
+bool IsWorkFileName(std::string_view name) {
+  const std::string upper = Upper(name);
+  const std::size_t dot = upper.rfind('.');
+  const std::string stem = upper.substr(0, dot);
+  const std::string extension = dot == std::string::npos ? "" : upper.substr(dot);
+  for (const std::string_view file : kWorkFileNames) {
+    const std::string base = Upper(file);
+    const std::size_t baseDot = base.rfind('.');
+    if (upper == base) return true;
+    if (base.substr(baseDot) == extension && IsTaggedStem(stem, base.substr(0, baseDot)))
+      return true;
+  }
+  return false;
+}
 
 std::string NodeWorkFile(const door::Session& s, std::string_view name) {
   const int node = s.door.nodeNumber;

@@ -43,4 +43,10 @@ WorkFilesClaim ClaimWorkFiles(door::Session& s, std::string& problem);
 // The lock file that guards a set of working-file names.
 inline constexpr const char* kWorkFilesLockName = "WORK.LCK";
 
+// Whether a file name (no directory, any letter case) is one of the files a
+// door makes in its directory, under any node's or any second door's name:
+// headline.txt, Msg.Txt, show.ans, show.asc and WORK.LCK (headli12.txt,
+// show0b.ans, WORK3.LCK). Nothing else may be given such a name there.
+bool IsWorkFileName(std::string_view name);
+
 }  // namespace inkpost::terminal

@@ -1,9 +1,3 @@
-// web/: the board's news on its web site: the ANSI bulletins and notice files
-// as HTML pages and PNG pictures, an Atom feed of each conference's
-// messages, and an index page. Uses builder/ and records/ for the board's
-// files, common/ and platform/ (the code page's glyphs, the directory the
-// pages go to, the renderer of pictures); never news/, core/ or setup/.
-//
 // An ANSI file as the text of an HTML page: what a PC text screen shows of
 // it, as text a browser, a search engine and a screen reader can read.
 //

@@ -218,5 +218,26 @@ TEST_F(RebuildReplaceTest, ARebuildLockThatCannotBeTakenStopsTheRebuild) {
   ExpectNoWorkingFiles();
 }
 
+// With the conference kept in the door's directory, the door's own files
+// there are never outputs, under any node's name.
+TEST_F(RebuildReplaceTest, TheDoorsOwnFilesAreNeverOutputs) {
+  conference.conferenceDir = Pad(".", 44);
+  dir.Write("QUARV.WP", ThreeMessages()[1].bytes);
+  for (const char* name : {"WORK.LCK", "headli3b.txt", "SHOW.ANS"}) {
+    SCOPED_TRACE(name);
+    dir.Write(name, "the door's own");
+    records::ConferenceRecord own = conference;
+    own.asciiNoticeFile = Pad(name, 12);
+    machine.line_.sent.clear();
+    ConnectCaller();
+    machine.PressKeys("x");
+    builder::RebuildBulletins(s, own);
+    EXPECT_TRUE(sent().starts_with("\r\n     Nothing rebuilt: \"" + std::string(name) +
+                                   "\" is a file the door writes\r\n"))
+        << sent();
+    EXPECT_EQ(dir.Read(name), "the door's own");
+  }
+}
+
 }  // namespace
 }  // namespace inkpost::testing

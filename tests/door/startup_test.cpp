@@ -528,3 +528,33 @@ TEST(TodaysDropFileTest, AHandedOverSocketIsTheLine) {
 
 }  // namespace
 }  // namespace inkpost::door
+
+namespace inkpost::door {
+namespace {
+
+TEST(StartupCallerLineTest, ACallerOnAKnownLineHearsOnceThatTheDoorCannotStart) {
+  constexpr char kCannotStart[] = "\r\nInkpost cannot start now. The sysop has been told.\r\n";
+  // Before the drop file: COM1, where every BBS of today puts its caller.
+  TodaysBoard noFile;
+  EXPECT_EQ(noFile.Start(), exit_status::kStartupFailed);
+  EXPECT_EQ(noFile.machine.toldCaller, std::string("COM1 ") + kCannotStart);
+  EXPECT_EQ(noFile.machine.line_.sent, "");
+  // After it, the port it names; a damaged file ends through the error handler.
+  TodaysBoard port3;
+  port3.Write("DOOR.SYS", Join(DoorSysLines("COM3:", "1")));
+  EXPECT_EQ(port3.Start(), exit_status::kStartupFailed);
+  EXPECT_EQ(port3.machine.toldCaller, std::string("COM3 ") + kCannotStart);
+  TodaysBoard damaged;
+  damaged.Write("DOOR32.SYS", "2\n11\n");
+  EXPECT_EQ(damaged.Start(), exit_status::kDoorError);
+  EXPECT_EQ(damaged.machine.toldCaller, std::string("COM1 ") + kCannotStart);
+  // A local call has no caller to tell.
+  TodaysBoard local;
+  local.Write("DOOR.SYS", Join(DoorSysLines("COM0:", "1")));
+  local.machine.hasConsole = false;
+  EXPECT_EQ(local.Start(), exit_status::kStartupFailed);
+  EXPECT_EQ(local.machine.toldCaller, "");
+}
+
+}  // namespace
+}  // namespace inkpost::door

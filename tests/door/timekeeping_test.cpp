@@ -224,6 +224,37 @@ TEST_F(TimeTest, CarrierLostWhileSayingGoodbyeEndsLikeALostCarrier) {
   EXPECT_NE(Screen().find("Lost Carrier!"), std::string::npos);
 }
 
+TEST_F(TimeTest, ASignalEndsTheCallAsItsCauseSays) {
+  const struct {
+    SignalCause cause;
+    std::string ending;
+    bool lostCarrierShown;
+  } kCases[] = {
+      {SignalCause::kCallerHungUp, "Lost Carrier!", true},
+      {SignalCause::kOther, "ended by a signal (SIGTERM, or a hang-up of the sysop's terminal)",
+       false},
+  };
+  for (const auto& c : kCases) {
+    testing::TempDir dir;
+    platform::FakeMachine m(dir.path());
+    Session session(m);
+    session.door.doorBbsName = "Test BBS";
+    int status = -1;
+    try {
+      EndOnSignal(session, c.cause);
+    } catch (const DoorExit& e) {
+      status = e.status;
+    }
+    EXPECT_EQ(status, exit_status::kReturnedToBbs) << c.ending;
+    ASSERT_FALSE(m.journal_.lines.empty());
+    EXPECT_NE(m.journal_.lines.back().find("call end: " + c.ending + ", status 0"),
+              std::string::npos)
+        << m.journal_.lines.back();
+    EXPECT_EQ(m.endings, std::vector<std::string>{c.ending});
+    EXPECT_EQ(m.video().RowText(2).find("Lost Carrier!") != std::string::npos, c.lostCarrierShown);
+  }
+}
+
 TEST_F(TimeTest, ErrorHandlerShowsTheNumberLocallyWaitsAndEnds) {
   ConnectCaller();
   machine.console().Write("old text");

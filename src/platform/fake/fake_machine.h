@@ -1,6 +1,3 @@
-// platform/fake/: the machine of the tests. Uses platform/, and
-// platform/linux/'s DosFiles for files on a scratch directory.
-//
 // A machine for tests: the real cell buffer, console and DOS files (on a
 // directory the test gives), a fake clock that idle waits and sleeps advance
 // at once, a scripted keyboard and a caller line that records what is sent.
@@ -143,6 +140,9 @@ class FakeMachine : public Machine {
     offeredLines.push_back("COM" + std::to_string(portIndex + 1) + " " + setting);
   }
   bool LineGiven(int) override { return lineGiven; }
+  void TellCaller(int portIndex, std::string_view text) override {
+    toldCaller += "COM" + std::to_string(portIndex + 1) + " " + std::string(text);
+  }
 
   // Script: an event runs when the fake clock reaches its time (elapsed
   // seconds after the moment it was added, whatever the local clock does);
@@ -167,6 +167,7 @@ class FakeMachine : public Machine {
   // What OfferLine was told ("COM1 fd:11"); whether the sysop named the lines.
   std::vector<std::string> offeredLines;
   bool lineGiven = true;
+  std::string toldCaller;  // what TellCaller sent, each after "COMn "
   bool hasConsole = true;
   bool breakDisabled = false;
   // Idle calls that found nothing scheduled; past the limit ScriptExhausted is thrown.

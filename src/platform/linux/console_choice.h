@@ -1,6 +1,3 @@
-// platform/linux/: the PC on Linux, and the only code that makes system
-// calls. Uses platform/ and libtermkey.
-//
 // Which terminal is the sysop's screen and keyboard. It is never the
 // caller's line: when the chosen terminal is the same device as any
 // configured serial port, there is no console at all, so that no byte from

@@ -203,6 +203,11 @@ std::string DosFiles::HostPath(std::string_view dosName) {
   return host;
 }
 
+bool DosFiles::Writable(std::string_view dosName) {
+  const std::string host = HostPath(dosName);
+  return !host.empty() && ::access(host.c_str(), W_OK) == 0;
+}
+
 int DosFiles::Open(std::string_view name, Access access, Share share, std::unique_ptr<File>& out) {
   const std::string path = HostPath(name);
   if (path.empty()) return NoSuchName();

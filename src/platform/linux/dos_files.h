@@ -28,6 +28,9 @@ class DosFiles : public Files {
   // The host path a DOS name stands for (existing components matched);
   // empty for a name that holds a control byte: a NUL would cut it short.
   std::string HostPath(std::string_view dosName);
+  // Whether this user may write what a DOS name stands for (a file, or a
+  // directory's entries); false for a name with no host path.
+  bool Writable(std::string_view dosName);
 
   int Open(std::string_view name, Access access, Share share, std::unique_ptr<File>& out) override;
   int Create(std::string_view name, std::unique_ptr<File>& out) override;

@@ -19,18 +19,19 @@
 #include "platform/linux/console_choice.h"
 #include "platform/linux/device_probe.h"
 #include "platform/linux/line_factory.h"
+#include "platform/linux/tcp_connect.h"
 
 namespace inkpost::platform {
 namespace {
 
 constexpr char kBellText[] = "\a";
-constexpr int kExitOnSignal = 0;  // an orderly return to the BBS, as for a lost carrier
 constexpr short kGone = POLLHUP | POLLERR | POLLNVAL;
 constexpr int kLastScreenDrainMs = 500;
 // Work that never waits still shows its progress on both screens this often.
 constexpr long long kBusyFlushMs = 100;
 constexpr unsigned kLooksPerClockCheck = 16;
 constexpr long long kKeyReadGapMs = 2;
+constexpr int kTellCallerTries = 20, kTellCallerPauseMs = 10;
 
 const char* Environment(const char* name) { return std::getenv(name); }
 
@@ -76,6 +77,7 @@ LinuxMachine::LinuxMachine() : LinuxMachine(ReadPlatformSettings(Environment)) {
 LinuxMachine::LinuxMachine(const PlatformSettings& settings)
     : settings_(settings),
       inheritedDescriptors_(OpenDescriptors()),
+      controllingTerminal_(LinuxDeviceProbe().TerminalAt(kControllingTerminalPath)),
       terminal_(OpenConsole(settings_)),
       guard_(terminal_ ? TerminalGuard::Start(terminal_->fd(), terminal_->savedSettings(),
                                               RawTerminal::LeaveSequence())
@@ -190,6 +192,32 @@ void LinuxMachine::OfferLine(int portIndex, const std::string& setting) {
 bool LinuxMachine::LineGiven(int portIndex) {
   return portIndex >= 0 && portIndex < PlatformSettings::kSerialPorts &&
          settings_.linesGiven[portIndex];
+}
+
+void LinuxMachine::TellCaller(int portIndex, std::string_view text) {
+  if (portIndex < 0 || portIndex >= PlatformSettings::kSerialPorts) return;
+  if (!settings_.linesGiven[portIndex] && !lineOffered_[portIndex]) return;
+  const std::optional<LineSetting> parsed = ParseLineSetting(settings_.lines[portIndex]);
+  if (!parsed) return;
+  const std::string& endpoint = parsed->endpoint;
+  // A modem's device is never opened for this: it would raise DTR.
+  if (endpoint != PlatformSettings::kStdio && !EndpointDescriptor(endpoint) &&
+      !endpoint.starts_with(kTcpPrefix))
+    return;
+  LineEndpoint* endpointLine = line(portIndex);
+  if (endpointLine == nullptr) return;
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+  std::size_t sent = 0;
+  // A short wait for a line that takes the bytes slowly; a dead one is left.
+  for (int tries = 0; sent < text.size() && tries < kTellCallerTries; ++tries) {
+    sent += endpointLine->Transmit(bytes + sent, text.size() - sent);
+    if (!endpointLine->FlushTransmit()) return;
+    if (sent < text.size()) RealSleep(kTellCallerPauseMs);
+  }
+  for (int tries = 0; tries < kTellCallerTries && endpointLine->FlushTransmit() &&
+                      endpointLine->TransmitDescriptor() >= 0;
+       ++tries)
+    RealSleep(kTellCallerPauseMs);
 }
 
 void LinuxMachine::Flush() {
@@ -340,7 +368,10 @@ LinuxMachine::WaitResult LinuxMachine::Wait(int milliseconds, WaitFor what) {
 
 void LinuxMachine::HandleSignals() {
   const SignalWatch::Pending pending = signals_.Take();
-  if (pending.terminate) EndOnSignal();
+  if (pending.hangUp) {
+    EndOnSignal(HangUpIsTheCallers() ? SignalEnding::kCallerHungUp : SignalEnding::kTerminalHungUp);
+  }
+  if (pending.terminate) EndOnSignal(SignalEnding::kTerminated);
   if (pending.resized && terminal_) {
     renderer_.SetSize(terminal_->Size());
     Flush();
@@ -381,12 +412,24 @@ void LinuxMachine::RingBell() {
   if (terminal_ && !terminal_->Behind() && !terminal_->Write(kBellText)) DropTerminal();
 }
 
-void LinuxMachine::EndOnSignal() {
-  if (signalEndAction_) std::exchange(signalEndAction_, nullptr)();
-  DropTerminal();
-  ending_ = "ended by a signal (SIGTERM, or a hang-up of the sysop's terminal)";
-  TellStandardError();
-  std::exit(kExitOnSignal);
+void LinuxMachine::EndOnSignal(SignalEnding ending) {
+  // The ending runs once: a signal during its last pause changes nothing.
+  if (signalEndAction_) std::exchange(signalEndAction_, nullptr)(ending);
+}
+
+bool LinuxMachine::HangUpIsTheCallers() {
+  LinuxDeviceProbe probe;
+  for (int i = 0; i < PlatformSettings::kSerialPorts; ++i) {
+    if (!lines_[i]) continue;
+    const std::optional<LineSetting> parsed = ParseLineSetting(settings_.lines[i]);
+    if (!parsed) continue;
+    if (parsed->endpoint == PlatformSettings::kStdio) return true;
+    if (!controllingTerminal_) continue;
+    for (DeviceProbe::DeviceId device : DevicesOfLine(parsed->endpoint, probe)) {
+      if (device == *controllingTerminal_) return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace inkpost::platform

@@ -5,10 +5,11 @@
 // the screen is kept but shown nowhere and no key is ever pressed. TERM
 // names the type of the sysop's terminal, for reading its keys.
 //
-// On SIGTERM, or SIGHUP of the controlling terminal, the machine puts the
-// terminal back and ends the program with status 0 at its next idle point,
-// as for a lost carrier: the door is then waiting for input, not writing a
-// file. The program's own last step (SetSignalEndAction) runs first.
+// On SIGTERM or SIGHUP the machine hands the program its signal ending
+// (SetSignalEndAction) at its next idle point: the door is then waiting for
+// input, not writing a file. The action ends the program the way all its
+// endings go; it is told whether the hang-up is the caller's (the caller's
+// line is standard I/O, which the BBS hangs up, or the controlling terminal).
 //
 // The line that tells why the door ended goes to standard error when the
 // machine ends, after the sysop's terminal is put back; it is left out when
@@ -24,6 +25,7 @@
 
 #include "platform/console.h"
 #include "platform/linux/ansi_pictures.h"
+#include "platform/linux/console_choice.h"
 #include "platform/linux/dos_files.h"
 #include "platform/linux/key_buffer.h"
 #include "platform/linux/key_decoder.h"
@@ -68,8 +70,12 @@ class LinuxMachine : public Machine {
   // The sysop's terminal is in raw mode (no ISIG) and SIGINT is ignored:
   // Ctrl-C is the key 3 and nothing else.
   void DisableBreak() override {}
-  // What the program does before it ends on a signal, at an idle point.
-  void SetSignalEndAction(std::function<void()> action) { signalEndAction_ = std::move(action); }
+  enum class SignalEnding { kTerminated, kCallerHungUp, kTerminalHungUp };
+  // How the program ends on a signal, at an idle point; run once, and it
+  // does not return. Without one, the signals are not answered.
+  void SetSignalEndAction(std::function<void(SignalEnding)> action) {
+    signalEndAction_ = std::move(action);
+  }
   Journal& journal() override { return log_; }
   HostDirectory* webDirectory() override { return web_ ? &*web_ : nullptr; }
   TextPictures* textPictures() override { return &pictures_; }
@@ -78,6 +84,7 @@ class LinuxMachine : public Machine {
   std::string LineProblem(int portIndex) override;
   void OfferLine(int portIndex, const std::string& setting) override;
   bool LineGiven(int portIndex) override;
+  void TellCaller(int portIndex, std::string_view text) override;
 
  private:
   enum class WaitFor {
@@ -102,16 +109,19 @@ class LinuxMachine : public Machine {
   bool AddKeys();
   void DropTerminal();
   void RingBell();
-  [[noreturn]] void EndOnSignal();
+  void EndOnSignal(SignalEnding ending);
+  bool HangUpIsTheCallers();
   // Writes the ending and the call log's trouble, if any, to standard error.
   void TellStandardError();
   bool StandardErrorIsTheLine() const;
 
-  std::function<void()> signalEndAction_;
+  std::function<void(SignalEnding)> signalEndAction_;
   PlatformSettings settings_;
   // The descriptors open at the start, taken before the machine opens one of
   // its own, which could take the number of a descriptor the BBS did not pass.
   std::vector<int> inheritedDescriptors_;
+  // Taken at the start: after a hang-up /dev/tty may no longer open.
+  std::optional<DeviceProbe::DeviceId> controllingTerminal_;
   std::array<bool, PlatformSettings::kSerialPorts> lineOffered_{};
   SignalWatch signals_;
   std::unique_ptr<RawTerminal> terminal_;  // null: no sysop console

@@ -1,6 +1,8 @@
 #include "platform/linux/log_file.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -27,13 +29,38 @@ void LogFile::Append(std::string_view line) {
   if (fd_ < 0) return;
   std::string whole(line);
   whole += '\n';
+  const ssize_t written = AppendWhole(whole);
+  if (written < 0 && problem_.empty()) problem_ = "call log " + path_ + ": " + std::strerror(errno);
+}
+
+// Every writer of the log holds it while it writes its line, so the end
+// before the line is known: a line the disk took only part of is cut away
+// again and the next one starts on a line of its own. -1 with errno when
+// the line is not in the log.
+ssize_t LogFile::AppendWhole(const std::string& whole) {
+  int locked;
+  do {
+    locked = flock(fd_, LOCK_EX);
+  } while (locked != 0 && errno == EINTR);
+  struct stat before;
+  const bool sized = fstat(fd_, &before) == 0;
   ssize_t written;
   do {
     written = write(fd_, whole.data(), whole.size());
   } while (written < 0 && errno == EINTR);
-  // A short write would be completed by a second write that another node's
-  // line could precede; a line cut short beats a line spliced into another.
-  if (written < 0 && problem_.empty()) problem_ = "call log " + path_ + ": " + std::strerror(errno);
+  int error = errno;
+  if (written >= 0 && static_cast<std::size_t>(written) < whole.size()) {
+    // Cut back only what this write added: a copytruncate meanwhile is left alone.
+    struct stat after;
+    if (locked == 0 && sized && fstat(fd_, &after) == 0 &&
+        after.st_size == before.st_size + written)
+      ftruncate(fd_, before.st_size);
+    written = -1;
+    error = ENOSPC;
+  }
+  if (locked == 0) flock(fd_, LOCK_UN);
+  errno = error;
+  return written;
 }
 
 }  // namespace inkpost::platform

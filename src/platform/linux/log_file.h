@@ -2,7 +2,12 @@
 // per line. Every write goes to the current end of the file, so lines of
 // nodes never overwrite or split each other, and logrotate's copytruncate is
 // safe: after the cut the next line lands at the new end, with no hole.
+// A line is in the log whole or not at all: on a full disk the part of a
+// line that was taken is cut away again (under a lock every writer of the
+// log holds for its one write), so no line is glued to the next.
 #pragma once
+
+#include <sys/types.h>
 
 #include <string>
 #include <string_view>
@@ -28,6 +33,8 @@ class LogFile : public Journal {
   const std::string& problem() const { return problem_; }
 
  private:
+  ssize_t AppendWhole(const std::string& whole);
+
   std::string path_;
   int fd_ = -1;
   std::string problem_;

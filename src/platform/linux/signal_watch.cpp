@@ -40,8 +40,11 @@ SignalWatch::Pending SignalWatch::Take() {
   if (fd_ < 0) return pending;
   signalfd_siginfo info;
   while (read(fd_, &info, sizeof info) == static_cast<ssize_t>(sizeof info)) {
-    if (static_cast<int>(info.ssi_signo) == SIGWINCH) {
+    const int signal = static_cast<int>(info.ssi_signo);
+    if (signal == SIGWINCH) {
       pending.resized = true;
+    } else if (signal == SIGHUP) {
+      pending.hangUp = true;
     } else {
       pending.terminate = true;
     }

@@ -11,7 +11,8 @@ namespace inkpost::platform {
 class SignalWatch {
  public:
   struct Pending {
-    bool terminate = false;
+    bool terminate = false;  // SIGTERM
+    bool hangUp = false;     // SIGHUP
     bool resized = false;
   };
 

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 
+#include "support/file_size_limit.h"
 #include "support/temp_dir.h"
 
 namespace inkpost::platform {
@@ -36,6 +37,25 @@ TEST(LogFileTest, NoneAndAFileThatCannotBeMade) {
   LogFile broken(path);
   broken.Append("line");
   EXPECT_EQ(broken.problem(), "call log " + path + ": No such file or directory");
+}
+
+// A disk that fills up in the middle of a line: the part it took is cut
+// away, the line is missing whole, and a line that fits once space is
+// freed starts on a line of its own.
+TEST(LogFileTest, ALineIsWrittenWholeOrNotAtAll) {
+  testing::TempDir dir;
+  dir.Write("door.log", "2026-12-31 22:22:29 node 0 call start\n");  // 38 bytes
+  LogFile log(dir.File("door.log"));
+  {
+    testing::FileSizeLimit full(50);  // room for 12 bytes of the next line
+    log.Append("2026-12-31 22:22:30 node 0 add by inkpost-setup");
+    log.Append("2026-12-31 22:22:31 node 0 delete by inkpost-setup");
+  }
+  EXPECT_EQ(dir.Read("door.log"), "2026-12-31 22:22:29 node 0 call start\n");
+  EXPECT_EQ(log.problem(), "call log " + dir.File("door.log") + ": No space left on device");
+  log.Append("2026-12-31 22:22:32 node 0 call end");
+  EXPECT_EQ(dir.Read("door.log"),
+            "2026-12-31 22:22:29 node 0 call start\n2026-12-31 22:22:32 node 0 call end\n");
 }
 
 }  // namespace
