@@ -182,11 +182,11 @@ bool BuildAll(door::Session& s, BuildContext& context, RebuildState& state,
 
 }  // namespace
 
-void RebuildBulletins(door::Session& s, const records::ConferenceRecord& conference) {
+std::int32_t RebuildBulletins(door::Session& s, const records::ConferenceRecord& conference) {
   platform::Files& files = s.machine.files();
   if (const std::string why = UnusableName(s, conference); !why.empty()) {
     Report(s, "Nothing rebuilt: " + why);
-    return;
+    return 0;
   }
   std::unique_ptr<platform::File> lock;
   if (int rc = TakeRebuildLock(files, conference, lock)) {
@@ -199,7 +199,7 @@ void RebuildBulletins(door::Session& s, const records::ConferenceRecord& confere
                   rc);
       ReportFailure(s, "Nothing rebuilt: ", state.failure);
     }
-    return;
+    return 0;
   }
   DiscardOutputs(files, conference);  // what a rebuild cut short left
 
@@ -216,10 +216,18 @@ void RebuildBulletins(door::Session& s, const records::ConferenceRecord& confere
   }
   if (!built) {
     DiscardOutputs(files, conference, &state);
-    return;
+    return 0;
   }
-  if (PutOutputsInPlace(files, conference, state))
+  if (PutOutputsInPlace(files, conference, state)) {
     ReportFailure(s, "Rebuild stopped: ", state.failure);
+    return 0;
+  }
+  return state.messageCounter;
+}
+
+std::string RebuildLogText(const records::ConferenceRecord& conference) {
+  return "conference \"" + common::TrimTrailingBlanks(conference.conferenceName) + "\", style " +
+         std::to_string(conference.outputStyle);
 }
 
 }  // namespace inkpost::builder

@@ -23,12 +23,19 @@
 // - "quarv.cnf" without record 101 gives a blank BBS name.
 #pragma once
 
+#include <cstdint>
+#include <string>
+
 #include "door/session.h"
 #include "records/conference_record.h"
 
 namespace inkpost::builder {
 
-// The in-memory conference record is only read.
-void RebuildBulletins(door::Session& s, const records::ConferenceRecord& conference);
+// The in-memory conference record is only read. Returns how many messages
+// the bulletins now in place hold: 0 when the rebuild stopped.
+std::int32_t RebuildBulletins(door::Session& s, const records::ConferenceRecord& conference);
+
+// What the call log says of a rebuild: conference "Main Board", style 2
+std::string RebuildLogText(const records::ConferenceRecord& conference);
 
 }  // namespace inkpost::builder

@@ -153,9 +153,7 @@ void RebuildFiles(Program& p) {
   terminal::NewLines(s, 2);
   terminal::DoorPrint(s, "Rebuilding files. Please be patient...", terminal::Bell::kOff,
                       terminal::LineEnd::kOn);
-  door::LogEvent(s, "rebuild: conference \"" +
-                        common::TrimTrailingBlanks(p.conference.conferenceName) + "\", style " +
-                        std::to_string(p.conference.outputStyle));
+  door::LogEvent(s, "rebuild: " + builder::RebuildLogText(p.conference));
   builder::RebuildBulletins(s, p.conference);
   RefreshWebFiles(p);
 }

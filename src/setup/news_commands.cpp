@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "builder/rebuild.h"
+#include "builder/rebuild_state.h"
 #include "common/read_fully.h"
 #include "common/text.h"
 #include "door/call_log.h"
@@ -177,6 +178,27 @@ std::string RewriteFailure(const Conference& c, records::RewriteStatus status) {
 // The call log says where a change came from: not a caller on a node.
 constexpr const char* kAddEvent = "add by inkpost-setup";
 constexpr const char* kDeleteEvent = "delete by inkpost-setup";
+constexpr const char* kRebuildEvent = "rebuild by inkpost-setup";
+
+// The messages of the conference's file, counted without keeping them.
+Outcome CountMessages(Board& board, const Conference& c, std::size_t& count) {
+  records::MessageIndex index;
+  if (const int rc = records::WalkMessageFile(board.files(), c.messagePath, index, 0))
+    return Failed(c.where + ": cannot read " + ToUtf8(c.messagePath) + " (DOS error " +
+                  std::to_string(rc) + ")");
+  count = index.count;
+  return Done();
+}
+
+// "2000 of 2003 messages built (the newest 2000)": a rebuild builds no more
+// than its limit, and says so rather than claim the whole file.
+std::string RebuildCountText(std::int32_t built, std::size_t held) {
+  std::string text = std::to_string(built) + " of " + std::to_string(held) +
+                     (held == 1 ? " message" : " messages") + " built";
+  if (static_cast<std::size_t>(built) < held && built == builder::kMaxBuiltMessages)
+    text += " (the newest " + std::to_string(built) + ")";
+  return text;
+}
 
 // The outcome with a warning when the call log did not take its line, as
 // the door says when it ends.
@@ -351,24 +373,25 @@ Outcome RebuildNews(const NewsTarget& target, std::ostream& out) {
     HeadlessMachine machine(target.boardDirectory);
     Board board(target.boardDirectory);
     Conference c;
-    records::MessageIndex index;
     if (Outcome o = board.Load(n, c); !o.ok()) return o;
-    if (Outcome o = board.Walk(c, index); !o.ok()) return o;
     door::Session s(machine);
     // What the door would have read at start, so the builder keeps off it.
     s.door.filesRead = FilesTheDoorReads(board.files());
     s.door.localMode = true;
     s.door.timeLimit = kNoTimeLimit;
     s.door.clockNow = s.door.callStart = door::NowSeconds(s);
+    door::LogEvent(s, std::string(kRebuildEvent) + ": " + builder::RebuildLogText(c.record));
+    std::int32_t built = 0;
     try {
-      builder::RebuildBulletins(s, c.record);
+      built = builder::RebuildBulletins(s, c.record);
     } catch (const door::DoorExit&) {
       return Logged(Failed(c.where + ": the rebuild failed"), machine);
     }
     if (const std::string stopped = LastScreenLine(machine.video()); !stopped.empty())
       return Logged(Failed(c.where + ": " + stopped), machine);
-    out << c.where << ": " << index.messages.size()
-        << (index.messages.size() == 1 ? " message" : " messages") << " built\n";
+    std::size_t held = 0;
+    if (Outcome o = CountMessages(board, c, held); !o.ok()) return o;
+    out << c.where << ": " << RebuildCountText(built, held) << "\n";
     // The web files follow the bulletins; what fails there is said and logged, and the
     // rebuild stands.
     if (!target.webDirectory.empty()) {

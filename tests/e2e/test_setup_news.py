@@ -111,7 +111,7 @@ def rebuild_matches_r(inkpost, setup):
         quit_door(caller)
 
         out = setup_run(setup, copy, "news", "rebuild", faketime=FAKETIME)
-        assert out == b"conference 0 (Main Board): 2 messages built\n", out
+        assert out == b"conference 0 (Main Board): 2 of 2 messages built\n", out
         for name in ("NEWS.ANS", "NEWS.ASC", "NOTICE.ANS", "NOTICE.ASC"):
             with open(os.path.join(board, "MAIN", name), "rb") as f:
                 by_r = f.read()

@@ -3,7 +3,9 @@ draws every word visibly, check reports what breaks the door and only that,
 demo and news add refuse what would lose or fake news."""
 import os
 import re
+import resource
 import shutil
+import struct
 import subprocess
 import sys
 import tempfile
@@ -183,14 +185,70 @@ def empty_news(setup, root):
             assert len(after) > len(before), headline
 
 
+def message_file(count):
+    """count messages of two lines, newest first, numbered count down to 1."""
+    out = bytearray()
+    for i in range(count):
+        text = (b"News line %d" % i).ljust(60) + b"Second line".ljust(60)
+        out += struct.pack("<HHh", 64885, 19392, (count - i) % 32767) + \
+            (b"Head %d" % i).ljust(30) + struct.pack("<h", len(text)) + text
+    return bytes(out)
+
+
+def peak_kb(setup, board, *args):
+    """The peak resident size of one run, from a child of its own."""
+    code = ("import resource, subprocess, sys; subprocess.run(sys.argv[1:], cwd=%r, "
+            "stdout=subprocess.DEVNULL, check=True); "
+            "print(resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss)" % board)
+    return int(subprocess.run([sys.executable, "-c", code, setup, *args], check=True,
+                              capture_output=True, text=True).stdout)
+
+
+def rebuild_counts(setup, root):
+    board = os.path.join(root, "counts")
+    assert run(setup, root, "demo", board)[0] == DONE
+    messages = os.path.join(board, "MAIN", "QUARV.WP")
+    cases = [
+        (0, "0 of 0 messages built"),
+        (1, "1 of 1 message built"),
+        (2000, "2000 of 2000 messages built"),
+        (2003, "2000 of 2003 messages built (the newest 2000)"),
+    ]
+    for count, said in cases:
+        with open(messages, "wb") as f:
+            f.write(message_file(count))
+        status, out, err = run(setup, board, "news", "rebuild")
+        assert (status, out) == (DONE, "conference 0 (Main Board): %s\n" % said), (out, err)
+    with open(os.path.join(board, "MAIN", "NEWS.ASC"), "rb") as f:
+        bulletin = f.read()
+    # The newest first: the oldest three are the ones left out.
+    assert b"Head 1999 " in bulletin and b"Head 2000 " not in bulletin
+    with open(os.path.join(board, "inkpost.log"), "rb") as f:
+        log = f.read().decode().splitlines()
+    rebuilds = [x for x in log if "rebuild by inkpost-setup: " in x]
+    assert len(rebuilds) == len(cases), log
+    assert rebuilds[0].endswith('node 0 rebuild by inkpost-setup: conference "Main Board", '
+                                'style 2'), rebuilds[0]
+
+    # A file of many messages costs no more memory than one of a few.
+    with open(messages, "wb") as f:
+        f.write(message_file(10))
+    few = peak_kb(setup, board, "news", "rebuild")
+    with open(messages, "wb") as f:
+        f.write(message_file(30000))
+    many = peak_kb(setup, board, "news", "rebuild")
+    assert many - few < 1024, (few, many)
+
+
 def main(_inkpost, setup):
     root = tempfile.mkdtemp(prefix="inkpost-reports-")
     try:
-        for case in (readable_colours, style_zero, demo_over_a_board, empty_news):
+        for case in (readable_colours, style_zero, demo_over_a_board, empty_news,
+                     rebuild_counts):
             where = os.path.join(root, case.__name__)
             os.makedirs(where)
             case(setup, where)
-        print("4 passed, 0 failed")
+        print("5 passed, 0 failed")
     finally:
         shutil.rmtree(root, ignore_errors=True)
 
