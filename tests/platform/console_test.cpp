@@ -153,6 +153,8 @@ TEST_F(ConsoleTest, WholeTextsAndSingleBytesLeaveTheSameScreen) {
       "\x1b[0;1;31m" + std::string(85, '\xcd') + "\x1b[2J\x1b[5;70Habcdefghijklmnop\a",
       "one\ntwo\r\x1b[s\x1b[3Cthree\x1b[u\x1b[K" + std::string(300, '-'),
       "\x1b[24;1H" + std::string(170, 'e') + "\x1bxfree ESC",
+      "\x1b[?25l" + std::string(13, 'g') + "\x01" + std::string(20, 'h') +
+          "\x1b[1;32;40mvwx\x1b[0;3",
   };
   for (const std::string& text : texts) {
     Video whole, single;
