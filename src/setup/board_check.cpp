@@ -172,6 +172,8 @@ class Checker {
     }
     if (const std::string why = NameOfFileTheDoorReads(r, board_); !why.empty())
       Find(where, why + ": a rebuild is refused");
+    if (const std::string why = NameOfFileTheDoorWrites(r, board_); !why.empty())
+      Find(where, why + ": a rebuild is refused");
     if (!files_->Writable(dir))
       Find(where, "directory " + ToUtf8(dir) + " is not writable: no message can be stored");
     CheckMessages(where, r);
