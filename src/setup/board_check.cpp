@@ -23,8 +23,6 @@ namespace inkpost::setup {
 
 namespace {
 
-// More than any of the door's text files holds.
-constexpr std::size_t kMaxTextFile = 1 << 20;
 constexpr std::size_t kNumbers = 1 << 16;  // every 16-bit message number
 constexpr std::int64_t kConfigSize =
     static_cast<std::int64_t>(records::kBoardRecordNumber) * records::kRecordSize;
@@ -52,14 +50,7 @@ class Checker {
     if (const int rc =
             files_->Open(dosName, platform::Access::kRead, platform::Share::kDenyNone, file))
       return rc;
-    // Read by the file's size: a small file costs a small buffer.
-    const std::int64_t size = std::max<std::int64_t>(file->Size(), 0);
-    out.assign(std::min<std::size_t>(limit, static_cast<std::size_t>(size)), '\0');
-    limit = out.size();
-    std::size_t got = 0;
-    if (const int rc = common::ReadFully(*file, out.data(), limit, got)) return rc;
-    out.resize(got);
-    return 0;
+    return common::ReadRest(*file, limit, out);
   }
 
   void CheckBoardDirectory() {
@@ -71,7 +62,7 @@ class Checker {
 
   void CheckDoorConfig() {
     std::string bytes;
-    if (const int rc = Read("DOOR.CNF", kMaxTextFile, bytes)) {
+    if (const int rc = Read("DOOR.CNF", common::kMaxTextFile, bytes)) {
       Find("DOOR.CNF", "cannot be read (DOS error " + std::to_string(rc) +
                            "): without --drop-dir the door ends with \"Could Not Read "
                            "DOOR.CNF\"");
@@ -110,7 +101,7 @@ class Checker {
                     door::ParseResult (*parse)(std::string_view, door::DoorState&), bool required) {
     const std::string where = ToUtf8(dosName);
     std::string bytes;
-    const int rc = Read(dosName, kMaxTextFile, bytes);
+    const int rc = Read(dosName, common::kMaxTextFile, bytes);
     if (rc == platform::dos_error::kFileNotFound && !required) return false;
     if (rc != 0) {
       Find(where, "cannot be read (DOS error " + std::to_string(rc) + "): the door cannot start");
