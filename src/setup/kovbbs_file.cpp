@@ -1,5 +1,8 @@
 #include "setup/kovbbs_file.h"
 
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -46,10 +49,20 @@ Outcome WriteKovbbsFile(const std::string& path, const std::optional<std::string
     padded.resize(field.width, ' ');
     record.replace(field.offset, field.width, padded);
   }
+  // A BBS makes the node's drop directory when the node first takes a call:
+  // say which folder is missing rather than only that the file failed.
+  const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+  std::error_code ec;
+  if (!folder.empty() && !std::filesystem::is_directory(folder, ec))
+    return Failed(path + ": cannot be written: the folder " + folder.string() +
+                  " does not exist (make it with: mkdir -p " + folder.string() + ")");
+  errno = 0;
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(record.data(), static_cast<std::streamsize>(record.size()));
   out.close();
-  if (!out) return Failed(path + ": cannot be written");
+  if (!out)
+    return Failed(path + ": cannot be written" +
+                  (errno != 0 ? std::string(": ") + std::strerror(errno) : std::string()));
   return Done();
 }
 
