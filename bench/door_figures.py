@@ -128,7 +128,7 @@ class Door:
         self.process = subprocess.Popen([inkpost], cwd=board.path, env=env,
                                         stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                         stderr=subprocess.DEVNULL)
-        read_until(self.master, MENU_PROMPT)
+        read_until(self.master, MENU_PROMPT, seconds=60)
         self.menu_seconds = time.monotonic() - self.started
 
     def type(self, text):
@@ -406,7 +406,7 @@ def key_sender_cpu(program, path, size):
 
 
 def figure_display(args, workdir, console):
-    board, data, path = megabyte_board(args, workdir, "display")
+    board, data, path = megabyte_board(args, workdir, "console" if console else "display")
     sender = key_sender(workdir)
     door = Door(args.inkpost, board, console=console)
     times, cat_times, cpus, cat_cpus, sender_cpus = [], [], [], [], []

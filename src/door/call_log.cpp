@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "platform/cp437.h"
+
 namespace inkpost::door {
 
 namespace {
@@ -14,6 +16,19 @@ std::string TwoDigits(int value) {
          static_cast<char>('0' + value % 10);
 }
 
+// Names and headlines come from outside, in code page 437: the log is UTF-8
+// text for grep and a pager, and no byte of theirs may end the line.
+void AppendAsText(std::string& line, std::string_view event) {
+  for (char c : event) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < kFirstPrintable || byte == kDelete) {
+      line += '?';
+    } else {
+      platform::AppendUtf8(line, platform::Cp437ToUnicode(byte));
+    }
+  }
+}
+
 }  // namespace
 
 void LogEvent(Session& s, std::string_view event) {
@@ -21,11 +36,7 @@ void LogEvent(Session& s, std::string_view event) {
   std::string line = std::to_string(t.year) + '-' + TwoDigits(t.month) + '-' + TwoDigits(t.day) +
                      ' ' + TwoDigits(t.hour) + ':' + TwoDigits(t.minute) + ':' +
                      TwoDigits(t.second) + " node " + std::to_string(s.door.nodeNumber) + ' ';
-  // Names and headlines come from outside: no byte of theirs may end the line.
-  for (char c : event) {
-    const auto byte = static_cast<unsigned char>(c);
-    line += byte < kFirstPrintable || byte == kDelete ? '?' : c;
-  }
+  AppendAsText(line, event);
   s.machine.journal().Append(line);
 }
 

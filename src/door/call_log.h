@@ -3,8 +3,9 @@
 //   2026-12-23 21:04:05 node 1 call start: Ada Caller, 256 minutes left, COM1: at 57600
 // (the local date and time, the node, the event). Any layer logs through
 // LogEvent; what it passes must never hold the caller's password or the
-// text of a message (a headline is fine). Control bytes in it (from names
-// and headlines) are logged as '?', so no field can end its line or fake one.
+// text of a message (a headline is fine). The log is UTF-8: what is passed
+// is code page 437 and is logged as its characters, but control bytes (from
+// names and headlines) as '?', so no field can end its line or fake one.
 #pragma once
 
 #include <string_view>

@@ -119,6 +119,11 @@ void LogCallStart(Session& s) {
                          : "COM" + std::to_string(d.comPort) + ": at " + std::to_string(d.portBaud);
   LogEvent(s, "call start: " + d.fullName + ", " + std::to_string(d.timeLimit) + " minutes left, " +
                   line + ", from " + HostBaseName(s, d.dropFileName));
+  const platform::LineEndpoint* endpoint =
+      d.localMode ? nullptr : s.machine.line(s.serial.portIndex);
+  if (endpoint && !endpoint->TerminalFinding().empty()) {
+    LogEvent(s, "caller's terminal: " + std::string(endpoint->TerminalFinding()));
+  }
 }
 
 struct DropFile {

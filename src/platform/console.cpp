@@ -1,6 +1,7 @@
 #include "platform/console.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/pc_colours.h"
 
@@ -16,9 +17,28 @@ constexpr bool Acted(std::uint8_t b) {
   return b < 32 && (b == kEsc || b == kCr || b == kLf || b == kBs || b == kBel || b == kTab);
 }
 
+// Where the glyphs from `from` on end, at `limit` at most. Eight bytes at a
+// time are passed over while none of them is below 32, which only a control
+// byte can be.
+std::size_t GlyphsEnd(const std::uint8_t* bytes, std::size_t from, std::size_t limit) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+  constexpr std::uint64_t kFirstGlyph = 32;
+  std::size_t end = from;
+  while (end + sizeof(std::uint64_t) <= limit) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes + end, sizeof word);
+    if (((word - kOnes * kFirstGlyph) & ~word & kHighBits) != 0) break;
+    end += sizeof word;
+  }
+  while (end < limit && !Acted(bytes[end])) ++end;
+  return end;
+}
+
 }  // namespace
 
 std::size_t Console::WriteWithinRow(std::string_view text) {
+  if (!kept_) return text.size();
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
   const int row = video_.cursorRow();
   std::size_t done = 0;
@@ -26,10 +46,11 @@ std::size_t Console::WriteWithinRow(std::string_view text) {
     if (state_ == State::kText && !Acted(bytes[done])) {
       const std::size_t room = static_cast<std::size_t>(Video::kColumns - video_.cursorCol());
       const std::size_t limit = std::min(text.size(), done + room);
-      std::size_t end = done + 1;
-      while (end < limit && !Acted(bytes[end])) ++end;
+      const std::size_t end = GlyphsEnd(bytes, done + 1, limit);
       PutRun(bytes + done, end - done);
       done = end;
+    } else if (state_ == State::kText && bytes[done] == kEsc) {
+      done += WriteSequence(bytes + done, text.size() - done);
     } else {
       Write(bytes[done++]);
     }
@@ -39,6 +60,7 @@ std::size_t Console::WriteWithinRow(std::string_view text) {
 }
 
 void Console::Write(std::uint8_t byte) {
+  if (!kept_) return;
   switch (state_) {
     case State::kText:
       if (byte == kEsc) {
@@ -49,10 +71,7 @@ void Console::Write(std::uint8_t byte) {
       return;
     case State::kEscape:
       if (byte == '[') {
-        state_ = State::kCsi;
-        paramCount_ = 0;
-        paramStarted_ = false;
-        for (int& p : params_) p = 0;
+        StartSequence();
       } else {
         state_ = State::kText;
         PutChar(kEsc);
@@ -60,24 +79,56 @@ void Console::Write(std::uint8_t byte) {
       }
       return;
     case State::kCsi:
-      if (byte >= '0' && byte <= '9') {
-        if (!paramStarted_) {
-          paramStarted_ = true;
-          if (paramCount_ < kMaxParameters) ++paramCount_;
-        }
-        int& p = params_[paramCount_ - 1];
-        if (p < 10000) p = p * 10 + (byte - '0');
-      } else if (byte == ';') {
-        if (!paramStarted_ && paramCount_ < kMaxParameters) ++paramCount_;
-        paramStarted_ = false;
-      } else if (byte == '?' || byte == '=') {
-        // private markers carry nothing ANSI.SYS acts on
-      } else {
+      if (!ParameterByte(byte)) {
         state_ = State::kText;
         Execute(byte);
       }
       return;
   }
+}
+
+void Console::StartSequence() {
+  state_ = State::kCsi;
+  paramCount_ = 0;
+  paramStarted_ = false;
+  for (int& p : params_) p = 0;
+}
+
+bool Console::ParameterByte(std::uint8_t byte) {
+  if (byte >= '0' && byte <= '9') {
+    if (!paramStarted_) {
+      paramStarted_ = true;
+      if (paramCount_ < kMaxParameters) ++paramCount_;
+    }
+    int& p = params_[paramCount_ - 1];
+    if (p < 10000) p = p * 10 + (byte - '0');
+  } else if (byte == ';') {
+    if (!paramStarted_ && paramCount_ < kMaxParameters) ++paramCount_;
+    paramStarted_ = false;
+  } else if (byte == '?' || byte == '=') {
+    // private markers carry nothing ANSI.SYS acts on
+  } else {
+    return false;
+  }
+  return true;
+}
+
+std::size_t Console::WriteSequence(const std::uint8_t* bytes, std::size_t size) {
+  // A whole ESC [ ... sequence is taken in one go; one that the text cuts
+  // short is left where the byte-wise states would leave it.
+  if (size < 2 || bytes[1] != '[') {
+    Write(bytes[0]);
+    return 1;
+  }
+  StartSequence();
+  for (std::size_t at = 2; at < size; ++at) {
+    if (!ParameterByte(bytes[at])) {
+      state_ = State::kText;
+      Execute(bytes[at]);
+      return at + 1;
+    }
+  }
+  return size;
 }
 
 int Console::Param(int index, int fallback) const {

@@ -25,6 +25,10 @@ class Console {
   void Write(std::string_view text) {
     while (!text.empty()) text.remove_prefix(WriteWithinRow(text));
   }
+  // A screen that nobody can see and nothing reads back is not kept: text
+  // written to it then goes nowhere, uninterpreted, as if to a row of its own.
+  void SetKept(bool kept) { kept_ = kept; }
+  bool kept() const { return kept_; }
   // Takes bytes up to and including the first that moves the cursor to
   // another row, and returns how many (at least one of a text that is not
   // empty): the caller can act between rows, as between single bytes.
@@ -38,6 +42,11 @@ class Console {
   // A run of bytes that are shown as they are, no wider than the row's rest.
   void PutRun(const std::uint8_t* chars, std::size_t count);
   void LineFeed();
+  void StartSequence();
+  // Takes a byte of a sequence's parameters; false for its final byte.
+  bool ParameterByte(std::uint8_t byte);
+  // An escape sequence at the start of bytes; returns the bytes it took.
+  std::size_t WriteSequence(const std::uint8_t* bytes, std::size_t size);
   void Execute(std::uint8_t final);
   void SelectGraphicRendition();
   int Param(int index, int fallback) const;
@@ -49,6 +58,7 @@ class Console {
   int params_[kMaxParameters] = {};
   int paramCount_ = 0;
   bool paramStarted_ = false;
+  bool kept_ = true;
   int savedRow_ = 0;
   int savedCol_ = 0;
 };

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 namespace inkpost::platform {
 
@@ -37,6 +38,9 @@ class LineEndpoint {
   // A moment (on the monotonic clock, in milliseconds) at which the endpoint
   // has something to report though no descriptor stirs; -1 for none.
   virtual long long WakeAt() const { return -1; }
+  // What asking the caller's terminal found about its character set, for
+  // the call log; empty when it was not asked.
+  virtual std::string_view TerminalFinding() const { return {}; }
 };
 
 }  // namespace inkpost::platform

@@ -1,16 +1,29 @@
 #include "platform/video.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace inkpost::platform {
 
 void Video::PutRun(int row, int col, const std::uint8_t* chars, std::size_t count,
                    std::uint8_t attr) {
   if (row < 0 || row >= kRows || col < 0 || col >= kColumns) return;
-  const std::size_t room = static_cast<std::size_t>(kColumns - col);
-  Cell* cell = Row(row) + col;
-  for (std::size_t i = 0; i < std::min(count, room); ++i) cell[i] = Cell{chars[i], attr};
+  const std::size_t n = std::min(count, static_cast<std::size_t>(kColumns - col));
+  std::memcpy(Chars(row) + col, chars, n);
+  std::memset(Attrs(row) + col, attr, n);
   ++version_;
+}
+
+void Video::Fill(int row, int col, int count, std::uint8_t attr) {
+  if (col == 0 && count == kColumns) {
+    // The whole row, as every scroll of the text window clears: a size the
+    // compiler knows, so no call.
+    std::memset(Chars(row), ' ', kColumns);
+    std::memset(Attrs(row), attr, kColumns);
+    return;
+  }
+  std::memset(Chars(row) + col, ' ', static_cast<std::size_t>(count));
+  std::memset(Attrs(row) + col, attr, static_cast<std::size_t>(count));
 }
 
 void Video::SetCursorShape(int startLine, int endLine) {
@@ -36,28 +49,30 @@ void Video::ScrollUp(int top, int left, int bottom, int right, int lines, std::u
   const int width = right - left + 1;
   if (width == kColumns) {
     // Whole rows: the rows that scroll off come back at the bottom, cleared.
-    std::rotate(rowPlace_.begin() + top, rowPlace_.begin() + top + lines,
-                rowPlace_.begin() + bottom + 1);
+    std::array<std::uint8_t, kRows> off;
+    std::copy_n(rowPlace_.begin() + top, lines, off.begin());
+    std::copy(rowPlace_.begin() + top + lines, rowPlace_.begin() + bottom + 1,
+              rowPlace_.begin() + top);
+    std::copy_n(off.begin(), lines, rowPlace_.begin() + bottom + 1 - lines);
   } else {
     for (int row = top; row + lines <= bottom; ++row) {
-      std::copy_n(Row(row + lines) + left, width, Row(row) + left);
+      std::memmove(Chars(row) + left, Chars(row + lines) + left, static_cast<std::size_t>(width));
+      std::memmove(Attrs(row) + left, Attrs(row + lines) + left, static_cast<std::size_t>(width));
     }
   }
   for (int row = std::max(top, bottom - lines + 1); row <= bottom; ++row) {
-    std::fill_n(Row(row) + left, width, Cell{' ', fillAttr});
+    Fill(row, left, width, fillAttr);
   }
   ++version_;
 }
 
 void Video::WriteCharKeepAttribute(std::uint8_t ch) {
-  Row(cursorRow_)[cursorCol_].ch = ch;
+  Chars(cursorRow_)[cursorCol_] = ch;
   ++version_;
 }
 
 std::string Video::RowText(int row) const {
-  std::string text;
-  for (int col = 0; col < kColumns; ++col) text += static_cast<char>(At(row, col).ch);
-  return text;
+  return std::string(reinterpret_cast<const char*>(Chars(row)), kColumns);
 }
 
 }  // namespace inkpost::platform

@@ -24,10 +24,11 @@ class Video {
   static constexpr std::uint8_t kDefaultAttribute = 0x07;
 
   // Rows and columns are 0-based here, as the BIOS counts them.
-  const Cell& At(int row, int col) const { return Row(row)[col]; }
+  Cell At(int row, int col) const { return {Chars(row)[col], Attrs(row)[col]}; }
   void Put(int row, int col, Cell cell) {
     if (row < 0 || row >= kRows || col < 0 || col >= kColumns) return;
-    Row(row)[col] = cell;
+    Chars(row)[col] = cell.ch;
+    Attrs(row)[col] = cell.attr;
     ++version_;
   }
   // Characters from (row, col) onwards in one attribute, cut at the row's end.
@@ -67,16 +68,28 @@ class Video {
 
  private:
   // Rows are kept in any order behind a table, so that scrolling whole rows
-  // moves entries of the table, not the cells.
-  Cell* Row(int row) { return &cells_[rowPlace_[row] * kColumns]; }
-  const Cell* Row(int row) const { return &cells_[rowPlace_[row] * kColumns]; }
+  // moves entries of the table, not the cells. Characters and attributes lie
+  // apart: a run of text is one copy and one fill.
+  std::uint8_t* Chars(int row) { return &chars_[rowPlace_[row] * kColumns]; }
+  const std::uint8_t* Chars(int row) const { return &chars_[rowPlace_[row] * kColumns]; }
+  std::uint8_t* Attrs(int row) { return &attrs_[rowPlace_[row] * kColumns]; }
+  const std::uint8_t* Attrs(int row) const { return &attrs_[rowPlace_[row] * kColumns]; }
+  // count cells of a row from col on: blanks in attr.
+  void Fill(int row, int col, int count, std::uint8_t attr);
   static constexpr std::array<std::uint8_t, kRows> InOrder() {
     std::array<std::uint8_t, kRows> places{};
     for (int row = 0; row < kRows; ++row) places[row] = static_cast<std::uint8_t>(row);
     return places;
   }
 
-  std::array<Cell, kColumns * kRows> cells_{};
+  static constexpr std::size_t kCells = kColumns * kRows;
+  static constexpr std::array<std::uint8_t, kCells> Filled(std::uint8_t value) {
+    std::array<std::uint8_t, kCells> plane{};
+    plane.fill(value);
+    return plane;
+  }
+  std::array<std::uint8_t, kCells> chars_ = Filled(' ');
+  std::array<std::uint8_t, kCells> attrs_ = Filled(kDefaultAttribute);
   std::array<std::uint8_t, kRows> rowPlace_ = InOrder();
   int cursorRow_ = 0;
   int cursorCol_ = 0;

@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/linux/cp437.h"
+#include "platform/cp437.h"
 
 namespace inkpost::setup {
 

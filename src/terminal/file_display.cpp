@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -109,8 +110,9 @@ Next ShowPiece(door::Session& s, char* piece, std::size_t size, bool& firstPiece
 Next ShowBlock(door::Session& s, char* block, std::size_t size, bool& firstPieceSeen) {
   std::size_t pos = 0;
   while (pos < size && !s.page.stopRequested) {
-    const char* lineFeed = std::find(block + pos, block + size, kLineFeed);
-    const std::size_t end = lineFeed == block + size ? size : (lineFeed - block) + 1;
+    const void* lineFeed = std::memchr(block + pos, kLineFeed, size - pos);
+    const std::size_t end =
+        lineFeed ? static_cast<std::size_t>(static_cast<const char*>(lineFeed) - block) + 1 : size;
     const Next next = ShowPiece(s, block + pos, end - pos, firstPieceSeen);
     if (next != Next::kPiece) return next;
     pos = end;

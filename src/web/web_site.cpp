@@ -5,7 +5,7 @@
 
 #include "common/read_fully.h"
 #include "common/text.h"
-#include "platform/linux/cp437.h"
+#include "platform/cp437.h"
 #include "records/conference_record.h"
 #include "records/message_file.h"
 #include "records/message_reader.h"

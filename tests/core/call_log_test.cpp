@@ -44,6 +44,17 @@ TEST_F(CallLogTest, AScriptedCallLogsEachEventOnceInOrder) {
   EXPECT_TRUE(machine.endings.empty());  // a quit is no news for the sysop
 }
 
+TEST_F(CallLogTest, HeadlinesInCodePage437AreLoggedAsUtf8Text) {
+  WriteBoard({});
+  std::filesystem::create_directory(dir.File("MAIN"));
+  Script({"a", "Ferry\r", "\r", "s", "Caf\x82 \xab \xb3 \xe1\r", "q"});
+  ASSERT_EQ(Run(), 0);
+  ASSERT_EQ(log().size(), 3u);
+  EXPECT_EQ(log()[1],
+            "2026-12-23 21:04:10 node 0 add: conference \"Main Board\", message 0, "
+            "\"Caf\xc3\xa9 \xc2\xbd \xe2\x94\x82 \xc3\x9f\"");  // é ½ │ ß
+}
+
 TEST_F(CallLogTest, EndingsOtherThanAQuitAreLoggedAndReported) {
   WriteBoard({});
   machine.At(1, [this] { machine.line_.carrier = false; });

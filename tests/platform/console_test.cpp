@@ -73,6 +73,37 @@ TEST_F(ConsoleTest, CursorMovesSaveRestoreAndErase) {
   EXPECT_EQ(video.cursorCol(), 9);
 }
 
+TEST_F(ConsoleTest, CursorMovesStopAtTheWindowsEdges) {
+  video.SetWindow(2, 22);  // the door's window: rows 24 and 25 are the status rows
+  struct Case {
+    int row, col;
+    const char* sequence;
+    int toRow, toCol;
+  } cases[] = {
+      {20, 5, "\x1b[5B", 22, 5},     // CUD: cursor down, no further than the window's last row
+      {22, 5, "\x1b[B", 22, 5},      // CUD at the last row
+      {4, 5, "\x1b[30A", 2, 5},      // CUU: cursor up, no further than the window's first row
+      {4, 5, "\x1b[2A", 2, 5},       // CUU exactly to the first row
+      {10, 5, "\x1b[9D", 10, 0},     // CUB: cursor back, no further than the first column
+      {10, 5, "\x1b[40;3H", 22, 2},  // CUP: a row below the window is its last row
+      {10, 5, "\x1b[1;1H", 2, 0},    // CUP counts rows from the window's top
+  };
+  for (const auto& c : cases) {
+    video.SetCursor(c.row, c.col);
+    console.Write(c.sequence);
+    EXPECT_EQ(video.cursorRow(), c.toRow) << c.sequence + 1;
+    EXPECT_EQ(video.cursorCol(), c.toCol) << c.sequence + 1;
+  }
+}
+
+TEST_F(ConsoleTest, RestoreReturnsToTheSavedRowAndColumn) {
+  video.SetCursor(5, 7);
+  console.Write("\x1b[s\x1b[12;40Hmoved\x1b[u*");
+  EXPECT_EQ(video.At(5, 7).ch, '*');
+  EXPECT_EQ(video.cursorRow(), 5);
+  EXPECT_EQ(video.cursorCol(), 8);
+}
+
 TEST_F(ConsoleTest, ClearScreenClearsOnlyTheWindow) {
   video.SetWindow(0, 22);
   video.Put(23, 0, Cell{'S', 0x70});
@@ -122,6 +153,8 @@ TEST_F(ConsoleTest, WholeTextsAndSingleBytesLeaveTheSameScreen) {
       "\x1b[0;1;31m" + std::string(85, '\xcd') + "\x1b[2J\x1b[5;70Habcdefghijklmnop\a",
       "one\ntwo\r\x1b[s\x1b[3Cthree\x1b[u\x1b[K" + std::string(300, '-'),
       "\x1b[24;1H" + std::string(170, 'e') + "\x1bxfree ESC",
+      "\x1b[?25l" + std::string(13, 'g') + "\x01" + std::string(20, 'h') +
+          "\x1b[1;32;40mvwx\x1b[0;3",
   };
   for (const std::string& text : texts) {
     Video whole, single;

@@ -98,11 +98,11 @@ TEST(NewsCommandsTest, AddShowDeleteThroughTheStore) {
   // The board's call log, in the board directory, says what the script did.
   const std::string log = board.Read("inkpost.log");
   EXPECT_NE(log.find(" node 0 add by inkpost-setup: conference \"Programming\", message 1, "
-                     "\"Caf\x82\"\n"),
+                     "\"Caf\xc3\xa9\"\n"),
             std::string::npos)
       << log;
   EXPECT_NE(log.find(" node 0 delete by inkpost-setup: conference \"Programming\", message 1, "
-                     "\"Caf\x82\"\n"),
+                     "\"Caf\xc3\xa9\"\n"),
             std::string::npos)
       << log;
 }

@@ -244,6 +244,47 @@ TEST_F(FileDisplayTest, ByteAfterALineFeedAtTheBlockEndStartsTheNextLocalLine) {
   EXPECT_EQ(Row(14), "b");
 }
 
+// Three screens of coloured lines, one too long for its row and a colour cut
+// by the end of the first block: the sysop's window ends as a terminal shows
+// the file's last lines, each in its colour, and the cursor below them.
+TEST_F(FileDisplayTest, LongColouredDisplayLeavesTheLastLinesOnTheSysopsScreen) {
+  s.door.graphicsMode = true;
+  std::string file = "{" + std::string(25, 'x') + "\r\n";
+  for (int n = 10; n <= 69; ++n) {
+    const std::string colour = "\x1b[0;1;3" + std::to_string(1 + n % 7) + "m";
+    if (n == 65) {
+      ASSERT_EQ(file.size(), 1018u);  // its colour ends in the second block
+    }
+    file += colour + (n == 68 ? std::string(85, 'w') : "line " + std::to_string(n)) + "\r\n";
+  }
+  Show(file + "tail");
+  const struct {
+    int row;
+    std::string text;
+    std::uint8_t attr;  // of the text; the rest of the row is blank in 07
+  } kRows[] = {
+      {14, "line 64", 0x0A},
+      {15, "line 65", 0x0E},
+      {16, "line 66", 0x09},
+      {17, "line 67", 0x0D},
+      {18, std::string(80, 'w'), 0x0B},
+      {19, std::string(5, 'w'), 0x0B},
+      {20, "line 69", 0x0F},
+      {21, "tail", 0x0F},
+      {22, "", 0x07},
+  };
+  for (const auto& r : kRows) {
+    EXPECT_EQ(Row(r.row), r.text) << "row " << r.row;
+    for (int col = 0; col < platform::Video::kColumns; ++col) {
+      const bool text = col < static_cast<int>(r.text.size());
+      ASSERT_EQ(machine.video().At(r.row, col).attr, text ? r.attr : 0x07)
+          << "row " << r.row << " col " << col;
+    }
+  }
+  EXPECT_EQ(machine.video().cursorRow(), 22);
+  EXPECT_EQ(machine.video().cursorCol(), 0);
+}
+
 TEST_F(FileDisplayTest, RedisplayShowsTheFileAgainFromItsFirstByte) {
   // Thirty lines of 100 bytes: the prompt after line 25 comes in the last block.
   std::string file;

@@ -1,50 +1,145 @@
 #include "platform/linux/filtered_line.h"
 
+#include <poll.h>
+
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstring>
 
+#include "platform/linux/cursor_probe.h"
 #include "platform/linux/linux_clock.h"
 #include "platform/linux/stream_line.h"
 
 namespace inkpost::platform {
 
+namespace {
+
+constexpr std::string_view kFoundUtf8 = "UTF-8 (it answered the cursor probe)";
+constexpr std::string_view kFoundCp437 = "code page 437 (it answered the cursor probe)";
+constexpr std::string_view kFoundNothing = "code page 437 (no answer to the cursor probe)";
+
+}  // namespace
+
 FilteredLine::FilteredLine(std::unique_ptr<LineEndpoint> line, LineOptions options,
                            std::function<long long()> clock)
-    : line_(std::move(line)), clock_(clock ? std::move(clock) : MonotonicMilliseconds) {
+    : line_(std::move(line)),
+      cp437_(options.cp437),
+      clock_(clock ? std::move(clock) : MonotonicMilliseconds) {
   if (options.telnet) {
     telnet_.emplace();
     pending_ = TelnetFilter::Opening();
   }
-  if (options.utf8) utf8_.emplace();
+  if (options.utf8) {
+    utf8_.emplace();
+  } else if (!options.cp437) {
+    typed_.emplace();
+  }
 }
 
-// Neither filter makes more bytes than it is given, so reading at most size
-// bytes from the line never leaves decoded bytes behind.
+// The UART is never handed more than it asks for: the line is read for the
+// room less what a sequence begun may give back, and the rest of what one
+// read decodes to waits in ready_.
 std::size_t FilteredLine::Receive(std::uint8_t* buffer, std::size_t size) {
   if (HeldBack()) return TakeNoCarrier(buffer, size);
+  std::size_t given = GiveReady(buffer, size);
+  if (given > 0 || size == 0) return given;
   std::array<std::uint8_t, kPendingLimit> raw;
-  const std::size_t n = line_->Receive(raw.data(), std::min(size, raw.size()));
-  if (n == 0) return 0;
-  decoded_.clear();
-  if (telnet_) {
-    replies_.clear();
-    telnet_->Receive(raw.data(), n, decoded_, replies_);
-    if (!replies_.empty()) {
-      pending_ += replies_;
-      PushPending();
-    }
-  } else {
-    decoded_.assign(reinterpret_cast<const char*>(raw.data()), n);
+  std::size_t n = 0;
+  // A read that only began a character reads on for the rest of it (a few
+  // bytes), but no further: the line's end, found by a read, must not
+  // overtake the caller's last keys, and a flood must not keep the door here.
+  do {
+    const std::size_t held = Held();
+    n = line_->Receive(raw.data(), std::min(size > held ? size - held : 1, raw.size()));
+    if (n == 0) break;
+    decoded_.clear();
+    Untelnet(raw.data(), n, decoded_);
+    Decode(decoded_);
+    given = GiveReady(buffer, size);
+  } while (given == 0 && Begun() && !HoldsInputBack());
+  if (Held() == 0) {
+    heldSinceMs_ = -1;
+  } else if (n > 0 || heldSinceMs_ < 0) {
+    heldSinceMs_ = clock_();
+  } else if (given == 0 && clock_() - heldSinceMs_ >= kTypedHoldMs) {
+    // Nothing followed: a CP437 caller's box or Greek character, not UTF-8.
+    typed_->Release(ready_);
+    heldSinceMs_ = -1;
+    given = GiveReady(buffer, size);
   }
-  std::string* result = &decoded_;
+  return given;
+}
+
+std::size_t FilteredLine::GiveReady(std::uint8_t* buffer, std::size_t size) {
+  const std::size_t n = std::min(size, ready_.size());
+  std::memcpy(buffer, ready_.data(), n);
+  ready_.erase(0, n);
+  return n;
+}
+
+void FilteredLine::Untelnet(const std::uint8_t* raw, std::size_t n, std::string& data) {
+  if (!telnet_) {
+    data.append(reinterpret_cast<const char*>(raw), n);
+    return;
+  }
+  replies_.clear();
+  telnet_->Receive(raw, n, data, replies_);
+  if (!replies_.empty()) {
+    pending_ += replies_;
+    PushPending();
+  }
+}
+
+void FilteredLine::Decode(const std::string& data) {
   if (utf8_) {
-    shown_.clear();
-    for (char c : decoded_) utf8_->Receive(static_cast<std::uint8_t>(c), shown_);
-    result = &shown_;
+    for (char c : data) utf8_->Receive(static_cast<std::uint8_t>(c), ready_);
+  } else if (typed_) {
+    for (char c : data) typed_->Receive(static_cast<std::uint8_t>(c), ready_);
+  } else {
+    ready_ += data;
   }
-  std::memcpy(buffer, result->data(), result->size());
-  return result->size();
+}
+
+void FilteredLine::AskTerminal(int waitMs) {
+  CursorProbe probe;
+  pending_ += CursorProbe::kQuestions;
+  bool alive = FlushTransmit();
+  const int fd = line_->PollDescriptor();
+  const long long deadline = clock_() + waitMs;
+  std::string typed;
+  std::array<std::uint8_t, kPendingLimit> raw;
+  while (alive && fd >= 0 && !probe.Answered()) {
+    const long long left = deadline - clock_();
+    if (left <= 0) break;
+    pollfd watched{fd, POLLIN, 0};
+    const int ready = poll(&watched, 1, static_cast<int>(left));
+    if (ready < 0 && errno != EINTR) break;
+    if (ready <= 0) continue;
+    const std::size_t n = line_->Receive(raw.data(), raw.size());
+    if (n == 0) {
+      // A hang-up: the call ends through the UART as ever.
+      if (watched.revents & (POLLHUP | POLLERR | POLLNVAL)) break;
+      continue;
+    }
+    decoded_.clear();
+    Untelnet(raw.data(), n, decoded_);
+    probe.Take(decoded_, typed);
+  }
+  probe.End(typed);
+  if (probe.finding() == CursorProbe::Finding::kUtf8) {
+    finding_ = kFoundUtf8;
+    utf8_.emplace();
+    typed_.reset();
+  } else {
+    finding_ = probe.finding() == CursorProbe::Finding::kCp437 ? kFoundCp437 : kFoundNothing;
+    // The answer decides, also over the utf8 option.
+    utf8_.reset();
+    if (!cp437_) typed_.emplace();
+  }
+  pending_ += probe.Removal();
+  PushPending();
+  Decode(typed);
 }
 
 std::size_t FilteredLine::Transmit(const std::uint8_t* data, std::size_t size) {
@@ -101,7 +196,13 @@ bool FilteredLine::HeldBack() {
 }
 
 long long FilteredLine::WakeAt() const {
-  return !gone_ && stalledSinceMs_ >= 0 ? stalledSinceMs_ + kStalledReaderMs : -1;
+  if (gone_) return -1;
+  long long at = stalledSinceMs_ >= 0 ? stalledSinceMs_ + kStalledReaderMs : -1;
+  if (heldSinceMs_ >= 0) {
+    const long long release = heldSinceMs_ + kTypedHoldMs;
+    at = at < 0 ? release : std::min(at, release);
+  }
+  return at;
 }
 
 // The caller is told as a modem tells a lost connection, so that a door

@@ -1,7 +1,13 @@
 // A caller's line with the options of its setting between the endpoint and
-// the UART: telnet and UTF-8. Bytes to the caller pass UTF-8 first, then
-// telnet; bytes from the caller the other way round, so the UART sees a
-// clean 8-bit code page 437 line. Telnet's own answers go straight out.
+// the UART: telnet, UTF-8 and asking the terminal. Bytes to the caller pass
+// UTF-8 first, then telnet; bytes from the caller the other way round, so
+// the UART sees a clean 8-bit code page 437 line. Telnet's own answers go
+// straight out.
+//
+// Without utf8, what the caller types is still read as UTF-8 where it is
+// (TypedUtf8), unless the cp437 option says the line carries CP437 only; a
+// byte that began a sequence and is followed by nothing for kTypedHoldMs is
+// taken as CP437.
 //
 // A telnet caller who reads nothing can still send requests that want
 // answers: once the bytes waiting for the caller reach kPendingLimit, the
@@ -18,6 +24,7 @@
 
 #include "platform/line.h"
 #include "platform/linux/telnet_filter.h"
+#include "platform/linux/typed_utf8.h"
 #include "platform/linux/utf8_filter.h"
 
 namespace inkpost::platform {
@@ -25,7 +32,9 @@ namespace inkpost::platform {
 struct LineOptions {
   bool telnet = false;
   bool utf8 = false;
-  bool any() const { return telnet || utf8; }
+  bool cp437 = false;        // typed bytes are CP437 as they stand
+  bool askTerminal = false;  // "auto": the terminal's answer decides utf8
+  bool Plain() const { return cp437 && !telnet && !utf8 && !askTerminal; }
 };
 
 class FilteredLine : public LineEndpoint {
@@ -51,10 +60,20 @@ class FilteredLine : public LineEndpoint {
   // Bytes held here wait only while the line's own queue is full.
   int TransmitDescriptor() const override { return gone_ ? -1 : line_->TransmitDescriptor(); }
   long long WakeAt() const override;
+  std::string_view TerminalFinding() const override { return finding_; }
+
+  // Asks the caller's terminal, waiting at most waitMs for its answers, and
+  // takes UTF-8 both ways when it shows a two-byte character in one column.
+  // What the caller typed meanwhile is kept for the UART.
+  void AskTerminal(int waitMs);
 
   // Bytes for the caller that the line has not taken yet, at most.
   static constexpr std::size_t kPendingLimit = 4096;
   static constexpr long long kStalledReaderMs = 15000;
+  // How long asking the terminal waits for its answers.
+  static constexpr int kAskWaitMs = 1000;
+  // The bytes of one typed character come together, even at 300 bit/s.
+  static constexpr long long kTypedHoldMs = 250;
 
  private:
   void PushPending();
@@ -63,16 +82,30 @@ class FilteredLine : public LineEndpoint {
   // took nothing for too long.
   bool HeldBack();
   std::size_t TakeNoCarrier(std::uint8_t* buffer, std::size_t size);
+  // Raw bytes from the caller through telnet (its replies go out).
+  void Untelnet(const std::uint8_t* raw, std::size_t n, std::string& data);
+  // Caller bytes, telnet already taken out, into code page 437 at the end of ready_.
+  void Decode(const std::string& data);
+  std::size_t GiveReady(std::uint8_t* buffer, std::size_t size);
+  std::size_t Held() const { return typed_ ? typed_->held() : 0; }
+  bool Begun() const { return Held() > 0 || (utf8_ && utf8_->Begun()); }
 
   std::unique_ptr<LineEndpoint> line_;
+  bool cp437_;
   std::optional<TelnetFilter> telnet_;
   std::optional<Utf8Filter> utf8_;
+  std::optional<TypedUtf8> typed_;
   std::string pending_;  // filtered bytes for the caller, in order
   std::string replies_;
   std::string decoded_;
-  std::string shown_;
+  // Caller bytes decoded but not yet taken by the UART: the few that a
+  // sequence found not to be UTF-8 gives back beyond the room asked for,
+  // and what was typed while the terminal was asked.
+  std::string ready_;
+  std::string finding_;
   std::function<long long()> clock_;
   long long stalledSinceMs_ = -1;  // since when nothing left while input is held back
+  long long heldSinceMs_ = -1;     // since when TypedUtf8 holds the start of a sequence
   bool gone_ = false;
   std::string_view noCarrier_;
 };

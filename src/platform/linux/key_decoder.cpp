@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "platform/cp437.h"
 #include "platform/keyboard.h"
-#include "platform/linux/cp437.h"
 #include "platform/linux/termkey_library.h"
 
 namespace inkpost::platform {

@@ -23,9 +23,11 @@ struct LineOption {
   std::string_view name;
   bool LineOptions::*flag;
 };
-constexpr std::array<LineOption, 2> kLineOptions = {{
+constexpr std::array<LineOption, 4> kLineOptions = {{
     {"telnet", &LineOptions::telnet},
     {"utf8", &LineOptions::utf8},
+    {"cp437", &LineOptions::cp437},
+    {"auto", &LineOptions::askTerminal},
 }};
 
 // A line on terminal descriptors gets the terminal's raw mode; any other
@@ -80,8 +82,10 @@ std::unique_ptr<LineEndpoint> OpenLineEndpoint(const std::string& setting) {
   const std::optional<LineSetting> parsed = ParseLineSetting(setting);
   if (!parsed) return nullptr;
   std::unique_ptr<LineEndpoint> line = OpenEndpoint(parsed->endpoint);
-  if (!line || !parsed->options.any()) return line;
-  return std::make_unique<FilteredLine>(std::move(line), parsed->options);
+  if (!line || parsed->options.Plain()) return line;
+  auto filtered = std::make_unique<FilteredLine>(std::move(line), parsed->options);
+  if (parsed->options.askTerminal) filtered->AskTerminal(FilteredLine::kAskWaitMs);
+  return filtered;
 }
 
 }  // namespace inkpost::platform

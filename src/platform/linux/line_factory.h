@@ -1,5 +1,7 @@
 // Opens what INKPOST_COMn names: an endpoint (a tty device path, "stdio",
 // "fd:N" or "tcp:HOST:PORT"), then options after commas ("fd:3,telnet,utf8").
+// An "auto" line asks the caller's terminal as it opens, before the door
+// sends anything.
 #pragma once
 
 #include <memory>

@@ -110,6 +110,9 @@ LinuxMachine::LinuxMachine(const PlatformSettings& settings)
   char cwd[PATH_MAX];
   if (getcwd(cwd, sizeof cwd) != nullptr) files_.SetHostCurrentDirectory(cwd);
   if (terminal_) renderer_.SetSize(terminal_->Size());
+  // Nothing of the door reads its own screen back: without a terminal to
+  // show it on, it is not worked out at all.
+  console_.SetKept(terminal_ != nullptr);
   if (!settings_.webDir.empty()) web_.emplace(settings_.webDir);
 }
 
@@ -402,6 +405,7 @@ bool LinuxMachine::AddKeys() {
 }
 
 void LinuxMachine::DropTerminal() {
+  console_.SetKept(false);
   terminal_.reset();
   guard_.reset();
   shell_.SetTerminal(nullptr);

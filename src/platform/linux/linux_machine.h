@@ -2,7 +2,8 @@
 // INKPOST_CONSOLE, INKPOST_DRIVE_A..Z, INKPOST_SHELL, INKPOST_LOG and the
 // options that stand for them). The sysop's terminal,
 // when there is one, shows the screen and gives the keyboard; without it
-// the screen is kept but shown nowhere and no key is ever pressed. TERM
+// (or once it is gone) the console's text is not worked out, since nobody
+// would see it, and no key is ever pressed. TERM
 // names the type of the sysop's terminal, for reading its keys.
 //
 // On SIGTERM or SIGHUP the machine hands the program its signal ending

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/linux/cp437.h"
+#include "platform/cp437.h"
 #include "platform/pc_colours.h"
 
 namespace inkpost::platform {

@@ -3,7 +3,7 @@
 #include <array>
 #include <optional>
 
-#include "platform/linux/cp437.h"
+#include "platform/cp437.h"
 
 namespace inkpost::platform {
 

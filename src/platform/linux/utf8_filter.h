@@ -19,6 +19,8 @@ class Utf8Filter {
   static std::string_view Encoded(std::uint8_t byte);
   // One byte from the caller; a whole character appends its CP437 byte to out.
   void Receive(std::uint8_t byte, std::string& out);
+  // Whether a character has begun and waits for the rest.
+  bool Begun() const { return missing_ > 0; }
 
  private:
   char32_t codePoint_ = 0;

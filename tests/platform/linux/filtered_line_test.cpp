@@ -63,11 +63,10 @@ TEST_F(FilteredLineTest, TelnetAloneKeepsTheBytesAndDoublesByte255) {
 
 TEST_F(FilteredLineTest, NeverHandsTheUartMoreThanItAsksFor) {
   FilteredLine line = Make({.utf8 = true});
-  EXPECT_EQ(Receive(line, "é│ab", 1), "");  // the start of a character is not a byte
-  EXPECT_EQ(Receive(line, "", 1), "\x82");
-  EXPECT_EQ(Receive(line, "", 4),
-            "\xb3"
-            "a");
+  // A read that only begins a character reads on for the rest of it.
+  EXPECT_EQ(Receive(line, "é│ab", 1), "\x82");
+  EXPECT_EQ(Receive(line, "", 1), "\xb3");
+  EXPECT_EQ(Receive(line, "", 4), "ab");
 }
 
 TEST(FilteredLineStallTest, ACallerWhoSendsRequestsButReadsNothingIsHeldBackThenGone) {
@@ -119,12 +118,16 @@ TEST(LineSettingTest, OptionsFollowTheEndpointAfterCommas) {
     std::string endpoint;
     bool telnet;
     bool utf8;
+    bool cp437 = false;
+    bool ask = false;
   } kCases[] = {
       {"fd:3", true, "fd:3", false, false},
       {"fd:3,telnet,utf8", true, "fd:3", true, true},
       {"stdio,utf8", true, "stdio", false, true},
       {"/dev/ttyUSB0,telnet", true, "/dev/ttyUSB0", true, false},
       {"fd:3,utf8,utf8", true, "fd:3", false, true},
+      {"/dev/ttyS0,cp437", true, "/dev/ttyS0", false, false, true},
+      {"fd:3,telnet,auto", true, "fd:3", true, false, false, true},
       {"fd:3,binary", false, "", false, false},
       {"fd:3,", false, "", false, false},
       {"fd:3,Telnet", false, "", false, false},
@@ -136,6 +139,8 @@ TEST(LineSettingTest, OptionsFollowTheEndpointAfterCommas) {
     EXPECT_EQ(parsed->endpoint, c.endpoint) << c.setting;
     EXPECT_EQ(parsed->options.telnet, c.telnet) << c.setting;
     EXPECT_EQ(parsed->options.utf8, c.utf8) << c.setting;
+    EXPECT_EQ(parsed->options.cp437, c.cp437) << c.setting;
+    EXPECT_EQ(parsed->options.askTerminal, c.ask) << c.setting;
   }
   EXPECT_EQ(OpenLineEndpoint("stdio,bogus"), nullptr);  // an unknown option: no line
 }

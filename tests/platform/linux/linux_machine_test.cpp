@@ -139,13 +139,14 @@ TEST_F(LinuxMachineTest, ShellRunsOnTheTerminalInTheDirectoryAndTheScreenComesBa
   EXPECT_TRUE(pty_.WaitFor("\x1b[0m\x1b[2J"));
 }
 
-TEST(LinuxMachineWithoutConsoleTest, ScreenIsKeptButShownNowhere) {
+TEST(LinuxMachineWithoutConsoleTest, TextForAScreenNobodySeesIsNotWorkedOut) {
   Environment env(std::map<std::string, std::string>{{"INKPOST_CONSOLE", "none"}});
   inkpost::testing::TempDir dir;
   LinuxMachine machine;
-  machine.console().Write("kept");
+  machine.console().Write("\x1b[5;5Hdropped\r\n");
   machine.Flush();
-  EXPECT_EQ(machine.video().RowText(0).substr(0, 4), "kept");
+  EXPECT_EQ(machine.video().RowText(4), std::string(80, ' '));
+  EXPECT_EQ(machine.video().cursorRow(), 0);
   machine.Idle(0);
   EXPECT_EQ(machine.keyboard().Peek(), 0);
   EXPECT_EQ(machine.shell().RunInteractive(dir.path()), -1);

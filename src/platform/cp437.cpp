@@ -1,4 +1,4 @@
-#include "platform/linux/cp437.h"
+#include "platform/cp437.h"
 
 #include <string_view>
 
