@@ -385,7 +385,6 @@ int ReadDropFile(Session& s) {
     if (!file) return 1;
     d.dropFileName = file->name;
     Check(s, ParseDropFile(file->kind, ReadOrFail(s, file->name, kMaxTextFile), d));
-    if (file->kind == DropFileKind::kDoor32Sys) TakeHandedLine(s);
     // A BBS of today keeps no node lock files: the node it names on the
     // command line decides, else the drop file's when KOVBBS.CNF, which
     // tells where the lock files are, is not there.
@@ -394,6 +393,7 @@ int ReadDropFile(Session& s) {
     } else if (s.bbsConfigRead) {
       NodeLockTest(s);
     }
+    if (file->kind == DropFileKind::kDoor32Sys) TakeHandedLine(s);
   }
   d.localMode = d.comPort == 0;
   return 0;

@@ -69,6 +69,13 @@ class Files {
   virtual ~Files() = default;
   virtual int Open(std::string_view name, Access access, Share share,
                    std::unique_ptr<File>& out) = 0;
+  // Opens a working file of the program's own, never through a link: a
+  // symbolic link, a file of several names or a FIFO at the name is removed
+  // unread and the name reads as not found.
+  virtual int OpenWorkFile(std::string_view name, Access access, Share share,
+                           std::unique_ptr<File>& out) {
+    return Open(name, access, share, out);
+  }
   // Creates the file, or empties an existing one, opened for reading and writing.
   virtual int Create(std::string_view name, std::unique_ptr<File>& out) = 0;
   // DOS create-new: creates the file only when it does not exist

@@ -58,10 +58,16 @@ struct Contents {
   std::string tail;  // what follows the last whole message when it is damaged
 };
 
-int Load(Files& files, const std::string& name, Contents& c) {
+enum class Kind { kMessageFile, kWorkFile };
+
+int Load(Files& files, const std::string& name, Kind kind, Contents& c) {
   c = {};
   std::unique_ptr<platform::File> file;
-  const int rc = files.Open(name, platform::Access::kRead, platform::Share::kDenyNone, file);
+  constexpr auto kRead = platform::Access::kRead;
+  constexpr auto kShared = platform::Share::kDenyNone;
+  // A link at a working file's name would bring another file's bytes into QUARV.WP.
+  const int rc = kind == Kind::kWorkFile ? files.OpenWorkFile(name, kRead, kShared, file)
+                                         : files.Open(name, kRead, kShared, file);
   if (rc == platform::dos_error::kFileNotFound) return 0;
   if (rc) return rc;
   c.present = true;
@@ -135,9 +141,9 @@ int FinishInterruptedRewrite(Files& files, const MessagePaths& paths) {
   Contents q;
   Contents t;
   Contents t1;
-  if (int rc = Load(files, paths.messageFile, q)) return rc;
-  if (int rc = Load(files, paths.oldCopy, t)) return rc;
-  if (int rc = Load(files, paths.newContent, t1)) return rc;
+  if (int rc = Load(files, paths.messageFile, Kind::kMessageFile, q)) return rc;
+  if (int rc = Load(files, paths.oldCopy, Kind::kWorkFile, t)) return rc;
+  if (int rc = Load(files, paths.newContent, Kind::kWorkFile, t1)) return rc;
 
   if (t.tooLarge || t1.tooLarge || (q.tooLarge && (t.present || t1.present))) {
     for (const std::string* name : {&paths.newContent, &paths.oldCopy})

@@ -4,10 +4,10 @@
 #include <cctype>
 #include <charconv>
 #include <filesystem>
-#include <fstream>
 
 #include "builder/file_names.h"
 #include "common/text.h"
+#include "platform/linux/regular_file.h"
 #include "records/rewrite_work.h"
 #include "setup/board_files.h"
 #include "setup/headless_machine.h"
@@ -234,30 +234,34 @@ Outcome CreateConfigFile(const std::string& path, bool overwrite) {
   std::string file;
   for (int i = 0; i < records::kConferenceCount; ++i) file += bytes;
   file += std::string(kBbsNameWidth, ' ') + std::string(records::kRecordSize - kBbsNameWidth, '\0');
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << file;
-  out.close();
-  return out ? Done() : Failed("cannot write " + path);
+  std::string problem;
+  if (!platform::WriteRegularFile(path, platform::WriteMode::kCreate, 0, file, problem))
+    return Failed("cannot write " + path + " (" + problem + ")");
+  return Done();
 }
 
+namespace {
+long long RecordOffset(int recordNumber) {
+  return static_cast<long long>(recordNumber - 1) * records::kRecordSize;
+}
+}  // namespace
+
 Outcome ReadRecord(const std::string& path, int recordNumber, std::string& bytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return Failed("cannot open " + path + " (make it with: inkpost-setup create)");
-  bytes.assign(records::kRecordSize, ' ');
-  in.seekg(static_cast<std::streamoff>(recordNumber - 1) * records::kRecordSize);
-  in.read(bytes.data(), records::kRecordSize);
-  if (in.gcount() != records::kRecordSize)
+  std::string problem;
+  if (!platform::ReadRegularFile(path, RecordOffset(recordNumber), records::kRecordSize, bytes,
+                                 problem))
+    return Failed("cannot open " + path + " (" + problem + "; make it with: inkpost-setup create)");
+  if (bytes.size() != records::kRecordSize)
     return Failed(path + " has no record " + std::to_string(recordNumber));
   return Done();
 }
 
 Outcome WriteRecord(const std::string& path, int recordNumber, const std::string& bytes) {
-  std::fstream io(path, std::ios::binary | std::ios::in | std::ios::out);
-  if (!io) return Failed("cannot open " + path + " for writing");
-  io.seekp(static_cast<std::streamoff>(recordNumber - 1) * records::kRecordSize);
-  io.write(bytes.data(), records::kRecordSize);
-  io.close();
-  return io ? Done() : Failed("cannot write " + path);
+  std::string problem;
+  if (!platform::WriteRegularFile(path, platform::WriteMode::kInPlace, RecordOffset(recordNumber),
+                                  std::string_view(bytes).substr(0, records::kRecordSize), problem))
+    return Failed("cannot write " + path + " (" + problem + ")");
+  return Done();
 }
 
 namespace {

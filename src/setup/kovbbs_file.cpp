@@ -1,10 +1,8 @@
 #include "setup/kovbbs_file.h"
 
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+
+#include "platform/linux/regular_file.h"
 
 namespace inkpost::setup {
 
@@ -19,11 +17,20 @@ struct Field {
 constexpr Field kSysop{"sysop", 0, 16};
 constexpr Field kLockDir{"lock directory", 232, 26};
 
-std::string Read(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  bytes.resize(kRecordSize, '\0');
-  return bytes;
+// Far more than any BBS writes; what lies past the record is kept.
+constexpr std::size_t kLargestFile = 64 * 1024;
+
+// A missing file reads as an empty record; one that cannot be read is refused.
+Outcome Read(const std::string& path, std::string& bytes) {
+  std::string problem;
+  bytes.clear();
+  if (!platform::ReadRegularFile(path, 0, kLargestFile + 1, bytes, problem) &&
+      std::filesystem::exists(std::filesystem::symlink_status(path)))
+    return Failed(path + ": cannot be read (" + problem + ")");
+  if (bytes.size() > kLargestFile)
+    return Refused(path + " is larger than " + std::to_string(kLargestFile) + " bytes");
+  if (bytes.size() < kRecordSize) bytes.resize(kRecordSize, '\0');
+  return Done();
 }
 
 std::string Text(const std::string& record, const Field& f) {
@@ -36,7 +43,8 @@ std::string Text(const std::string& record, const Field& f) {
 
 Outcome WriteKovbbsFile(const std::string& path, const std::optional<std::string>& sysop,
                         const std::optional<std::string>& lockDir) {
-  std::string record = Read(path);
+  std::string record;
+  if (Outcome o = Read(path, record); !o.ok()) return o;
   for (const auto& [field, value] : {std::pair{kSysop, sysop}, std::pair{kLockDir, lockDir}}) {
     if (!value) continue;
     if (value->size() > field.width) {
@@ -56,21 +64,17 @@ Outcome WriteKovbbsFile(const std::string& path, const std::optional<std::string
   if (!folder.empty() && !std::filesystem::is_directory(folder, ec))
     return Failed(path + ": cannot be written: the folder " + folder.string() +
                   " does not exist (make it with: mkdir -p " + folder.string() + ")");
-  errno = 0;
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(record.data(), static_cast<std::streamsize>(record.size()));
-  out.close();
-  if (!out)
-    return Failed(path + ": cannot be written" +
-                  (errno != 0 ? std::string(": ") + std::strerror(errno) : std::string()));
+  std::string problem;
+  if (!platform::WriteRegularFile(path, platform::WriteMode::kCreate, 0, record, problem))
+    return Failed(path + ": cannot be written (" + problem + ")");
   return Done();
 }
 
 Outcome ShowKovbbsFile(const std::string& path, std::ostream& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return Failed(path + ": cannot be read");
-  in.close();
-  const std::string record = Read(path);
+  if (!std::filesystem::exists(std::filesystem::symlink_status(path)))
+    return Failed(path + ": cannot be read");
+  std::string record;
+  if (Outcome o = Read(path, record); !o.ok()) return o;
   out << "sysop: " << Text(record, kSysop) << "\n"
       << "lock directory: " << Text(record, kLockDir) << "\n";
   return Done();

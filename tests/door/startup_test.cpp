@@ -524,6 +524,14 @@ TEST(TodaysDropFileTest, AHandedOverSocketIsTheLine) {
                                      "is -1 (no handle): --line names the caller's line (stdio, "
                                      "or tcp:HOST:PORT)"});
   EXPECT_EQ(missing.machine.line_.sent, "");
+  EXPECT_NE(missing.machine.journal_.lines.back().find(" node 1 call end: "), std::string::npos);
+  TodaysBoard node4;
+  node4.s.nodeOption = 4;
+  node4.Write("DOOR32.SYS", noHandle);
+  node4.machine.lineGiven = false;
+  EXPECT_EQ(node4.Start(), exit_status::kStartupFailed);
+  EXPECT_NE(node4.machine.journal_.lines.back().find(" node 4 call end: "), std::string::npos)
+      << node4.machine.journal_.lines.back();
 }
 
 }  // namespace

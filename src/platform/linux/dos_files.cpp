@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/linux/host_file.h"
+#include "platform/linux/regular_file.h"
 
 namespace inkpost::platform {
 
@@ -62,6 +63,12 @@ int TakeModeOf(const std::string& from, const struct stat& old) {
   if ((old.st_mode & kWriteBits) == 0)
     return DosFailure(dos_error::kAccessDenied, "the file is read-only");
   return ::chmod(from.c_str(), old.st_mode & 07777) == 0 ? 0 : DosError(errno);
+}
+
+// A FIFO or a device at a file's name is refused, never waited on.
+int OpenError(int error) {
+  if (error == kNotRegularFile) return DosFailure(dos_error::kAccessDenied, "not a regular file");
+  return DosError(error);
 }
 
 // A file cannot be made where its directory is missing: DOS says path not found.
@@ -240,14 +247,12 @@ std::string WhyHostNotWritable(const std::string& host) {
 int DosFiles::Open(std::string_view name, Access access, Share share, std::unique_ptr<File>& out) {
   const std::string path = HostPath(name);
   if (path.empty()) return NoSuchName();
-  int flags = O_CLOEXEC;
-  flags |= access == Access::kRead ? O_RDONLY : access == Access::kWrite ? O_WRONLY : O_RDWR;
-  const int fd = ::open(path.c_str(), flags);
-  if (fd < 0) return DosError(errno);
-  if (IsDirectory(path)) {
-    ::close(fd);
-    return DosError(EISDIR);
-  }
+  const int flags = access == Access::kRead    ? O_RDONLY
+                    : access == Access::kWrite ? O_WRONLY
+                                               : O_RDWR;
+  const OpenedFile opened = OpenRegularFile(path, flags);
+  if (opened.fd < 0) return OpenError(opened.error);
+  const int fd = opened.fd;
   const bool exclusive =
       share == Share::kDenyAll || share == Share::kDenyWrite || share == Share::kDenyRead;
   if (::flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
@@ -265,14 +270,14 @@ int DosFiles::Create(std::string_view name, std::unique_ptr<File>& out) {
   // A link in the name's place is taken away, never written through: what
   // the door creates is its own file, whatever was put there before.
   struct stat st;
-  if (::lstat(path.c_str(), &st) == 0 && (S_ISLNK(st.st_mode) || IsLinkedFile(st)) &&
-      ::unlink(path.c_str()) != 0)
+  if (::lstat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode) &&
+      (!S_ISREG(st.st_mode) || IsLinkedFile(st)) && ::unlink(path.c_str()) != 0)
     return DosError(errno);
-  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
-  if (fd < 0) return CreateError(errno);
+  const OpenedFile opened = OpenRegularFile(path, O_RDWR | O_CREAT | O_NOFOLLOW, 0666);
+  if (opened.fd < 0) return opened.error == ENOENT ? CreateError(ENOENT) : OpenError(opened.error);
+  const int fd = opened.fd;
   // A link made since is refused before anything is emptied.
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || IsLinkedFile(st) ||
-      ::ftruncate(fd, 0) != 0) {
+  if (::fstat(fd, &st) != 0 || IsLinkedFile(st) || ::ftruncate(fd, 0) != 0) {
     ::close(fd);
     return DosFailure(dos_error::kAccessDenied, "another name leads to the file");
   }
@@ -286,6 +291,38 @@ int DosFiles::CreateNew(std::string_view name, std::unique_ptr<File>& out) {
   const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (fd < 0) return CreateError(errno);
   out = MakeHostFile(fd);
+  return 0;
+}
+
+int DosFiles::OpenWorkFile(std::string_view name, Access access, Share share,
+                           std::unique_ptr<File>& out) {
+  const std::string path = HostPath(name);
+  if (path.empty()) return NoSuchName();
+  // The name is the door's own: whatever else stands there is not its file,
+  // and is taken away unread, as Create takes it away unwritten.
+  struct stat st;
+  if (::lstat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode) &&
+      (!S_ISREG(st.st_mode) || IsLinkedFile(st))) {
+    if (::unlink(path.c_str()) != 0) return DosError(errno);
+    return dos_error::kFileNotFound;
+  }
+  const int flags = access == Access::kRead    ? O_RDONLY
+                    : access == Access::kWrite ? O_WRONLY
+                                               : O_RDWR;
+  const OpenedFile opened = OpenRegularFile(path, flags | O_NOFOLLOW);
+  if (opened.fd < 0) return OpenError(opened.error);
+  if (::fstat(opened.fd, &st) != 0 || IsLinkedFile(st)) {
+    ::close(opened.fd);
+    return DosFailure(dos_error::kAccessDenied, "another name leads to the file");
+  }
+  const bool exclusive =
+      share == Share::kDenyAll || share == Share::kDenyWrite || share == Share::kDenyRead;
+  if (::flock(opened.fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
+    const int err = errno;
+    ::close(opened.fd);
+    return DosError(err);
+  }
+  out = MakeHostFile(opened.fd);
   return 0;
 }
 
@@ -408,8 +445,10 @@ int DosFiles::TakeLock(std::string_view name, LockWait wait, std::unique_ptr<Loc
   const int operation = wait == LockWait::kWait ? LOCK_EX : LOCK_EX | LOCK_NB;
   for (;;) {
     // A lock that is a symbolic link would create or lock a file elsewhere.
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0) return CreateError(errno);
+    const OpenedFile opened = OpenRegularFile(path, O_RDWR | O_CREAT | O_NOFOLLOW, 0666);
+    if (opened.fd < 0)
+      return opened.error == ENOENT ? CreateError(ENOENT) : OpenError(opened.error);
+    const int fd = opened.fd;
     while (::flock(fd, operation) != 0) {
       if (errno != EINTR) {
         const int err = errno;

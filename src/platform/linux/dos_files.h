@@ -4,9 +4,10 @@
 // case-insensitively against what exists; a new file keeps the case given.
 // Sharing modes become advisory locks (flock): deny-write and deny-all take
 // an exclusive lock, the others a shared one, both without waiting.
-// Creating never writes through a link: a symbolic link or a file of several
-// names in the way is replaced by a fresh file, and a lock file that is a
-// symbolic link is refused.
+// Creating never writes through a link: a symbolic link, a file of several
+// names or a FIFO in the way is replaced by a fresh file, and a lock file
+// that is a symbolic link is refused. Opening never waits: a FIFO or a
+// device at the name is refused as not a regular file.
 #pragma once
 
 #include <array>
@@ -38,6 +39,8 @@ class DosFiles : public Files {
   int Open(std::string_view name, Access access, Share share, std::unique_ptr<File>& out) override;
   int Create(std::string_view name, std::unique_ptr<File>& out) override;
   int CreateNew(std::string_view name, std::unique_ptr<File>& out) override;
+  int OpenWorkFile(std::string_view name, Access access, Share share,
+                   std::unique_ptr<File>& out) override;
   int Delete(std::string_view name) override;
   int Rename(std::string_view oldName, std::string_view newName) override;
   int Replace(std::string_view oldName, std::string_view newName) override;

@@ -209,6 +209,7 @@ long long FilteredLine::WakeAt() const {
 // waiting for a key finds the carrier gone.
 std::size_t FilteredLine::TakeNoCarrier(std::uint8_t* buffer, std::size_t size) {
   const std::size_t n = std::min(size, noCarrier_.size());
+  if (n == 0) return 0;  // an empty view may have no data to copy from
   std::memcpy(buffer, noCarrier_.data(), n);
   noCarrier_.remove_prefix(n);
   return n;

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/linux/regular_file.h"
+
 namespace inkpost::platform {
 
 namespace {
@@ -23,8 +25,9 @@ LogFile::~LogFile() {
 void LogFile::Append(std::string_view line) {
   // Opened at the first line, so that a run that logs nothing leaves no file.
   if (fd_ < 0 && problem_.empty() && !path_.empty() && path_ != kNone) {
-    fd_ = open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, kLogMode);
-    if (fd_ < 0) problem_ = "call log " + path_ + ": " + std::strerror(errno);
+    const OpenedFile opened = OpenRegularFile(path_, O_WRONLY | O_APPEND | O_CREAT, kLogMode);
+    fd_ = opened.fd;
+    if (fd_ < 0) problem_ = "call log " + path_ + ": " + OpenErrorText(opened.error);
   }
   if (fd_ < 0) return;
   std::string whole(line);

@@ -1,6 +1,7 @@
 #include "platform/linux/dos_files.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstring>
 #include <filesystem>
@@ -165,6 +166,47 @@ TEST_F(DosFilesTest, CreatingNeverWritesThroughALink) {
   std::unique_ptr<File> f;
   EXPECT_NE(files.CreateNew("QUARV.LCK", f), 0);
   EXPECT_FALSE(std::filesystem::exists(dir.File("outside/made")));
+}
+
+// Each of these would wait for ever in open() if it were tried as a file.
+TEST_F(DosFilesTest, AFifoOrDeviceAtANameIsRefusedNeverWaitedOn) {
+  std::filesystem::remove(dir.File("News/Conf1/Quarv.WP"));
+  ASSERT_EQ(::mkfifo(dir.File("News/Conf1/QUARV.WP").c_str(), 0600), 0);
+  ASSERT_EQ(::mkfifo(dir.File("News/QUARV.LCK").c_str(), 0600), 0);
+  std::filesystem::create_symlink("/dev/zero", dir.File("News/zero"));
+  for (const char* name : {"CONF1\\QUARV.WP", "ZERO"}) {
+    for (Access access : {Access::kRead, Access::kWrite, Access::kReadWrite}) {
+      std::unique_ptr<File> f;
+      EXPECT_EQ(files.Open(name, access, Share::kDenyNone, f), dos_error::kAccessDenied) << name;
+      EXPECT_EQ(files.LastFailure(), "not a regular file");
+    }
+  }
+  std::unique_ptr<Lock> lock;
+  EXPECT_NE(files.LockExclusive("QUARV.LCK", lock), 0);
+  // A file the door makes replaces the FIFO.
+  std::unique_ptr<File> f;
+  ASSERT_EQ(files.Create("CONF1\\QUARV.WP", f), 0);
+  f.reset();
+  EXPECT_TRUE(std::filesystem::is_regular_file(dir.File("News/Conf1/QUARV.WP")));
+}
+
+TEST_F(DosFilesTest, AWorkingFileIsNeverReadThroughALink) {
+  dir.Write("outside/victim", "foreign");
+  dir.Write("News/TEST1.WP", "own");
+  std::filesystem::create_symlink(dir.File("outside/victim"), dir.File("News/TEST.WP"));
+  std::filesystem::create_hard_link(dir.File("outside/victim"), dir.File("News/TEST2.WP"));
+  ::mkfifo(dir.File("News/TEST3.WP").c_str(), 0600);
+  for (const char* name : {"TEST.WP", "TEST2.WP", "TEST3.WP"}) {
+    std::unique_ptr<File> f;
+    EXPECT_EQ(files.OpenWorkFile(name, Access::kRead, Share::kDenyNone, f),
+              dos_error::kFileNotFound)
+        << name;
+    EXPECT_FALSE(files.Exists(name)) << name;
+  }
+  EXPECT_EQ(dir.Read("outside/victim"), "foreign");
+  std::unique_ptr<File> f;
+  ASSERT_EQ(files.OpenWorkFile("TEST1.WP", Access::kRead, Share::kDenyNone, f), 0);
+  EXPECT_EQ(f->Size(), 3);
 }
 
 // Kept bytes reach the disk in the order written, before any other call on
