@@ -111,7 +111,8 @@ class Checker {
       // With --drop-dir the door needs no DOOR.CNF at all.
       if (!options_.dropDir || rc != platform::dos_error::kFileNotFound) {
         Find("DOOR.CNF", "cannot be read (DOS error " + std::to_string(rc) +
-                             "): the door ends with \"Could Not Read DOOR.CNF\"");
+                             "): without --drop-dir the door ends with \"Could Not Read "
+                             "DOOR.CNF\"");
         return;
       }
     } else if (door::ParseDoorConfig(bytes, d) != door::kParsed) {
@@ -139,9 +140,11 @@ class Checker {
                  " (line 29) does not exist: the door reads no caller's record");
       CheckBbsFile(inDropDir("PCBOARD.SYS"), d, door::ParsePcboardSys, false);
     } else {
-      // A BBS of today writes no KOVBBS.CNF: the door goes on without it.
+      // Today's BBSes write no KOVBBS.CNF; the door does without it.
       CheckBbsFile(inDropDir("KOVBBS.CNF"), d, door::ParseKovbbsCnf, false);
       CheckBbsFile(inDropDir("DOOR.SYS"), d, door::ParseDoorSys, false);
+      CheckBbsFile(inDropDir("DOOR32.SYS"), d, door::ParseDoor32Sys, false);
+      CheckBbsFile(inDropDir("DORINFO1.DEF"), d, door::ParseDorInfo, false);
     }
   }
 

@@ -62,8 +62,7 @@ TEST(BoardCheckTest, TheDemoBoardHasNoFinding) {
   // Between calls the BBS's drop file may be gone; messages that agree with
   // their record are no finding either.
   fs::remove(board.File("DOOR.SYS"));
-  // A BBS of today writes no KOVBBS.CNF.
-  fs::remove(board.File("KOVBBS.CNF"));
+  fs::remove(board.File("KOVBBS.CNF"));  // a BBS of today writes none
   OneMessage(board, 7);
   EXPECT_EQ(CheckBoard(board.path()), std::vector<std::string>{});
   PcboardBoard(board, "PCBoard 14.5", "USERS");
@@ -98,6 +97,8 @@ TEST(BoardCheckTest, EachFaultIsOneLineNamingItsPlace) {
        "QUARV.CNF: not writable (read-only, mode 0400)"},
       {"a short DOOR.SYS", [](const TempDir& b) { b.Write("DOOR.SYS", "COM0:\r\n2400\r\n"); },
        ".\\DOOR.SYS: damaged"},
+      {"a short DOOR32.SYS", [](const TempDir& b) { b.Write("DOOR32.SYS", "2\n-1\n"); },
+       ".\\DOOR32.SYS: damaged"},
       {"PCBoard family without PCBOARD.DAT",
        [](const TempDir& b) { b.Write("DOOR.CNF", ".\r\nBBS\r\n1\r\n"); },
        ".\\PCBOARD.DAT: cannot be read"},
@@ -199,7 +200,7 @@ TEST(BoardCheckTest, TheDropDirectoryOfTheDoorsCommandLine) {
         board.File("drop/node2") + ") does not exist"}},
       {nullptr,
        std::nullopt,
-       {"DOOR.CNF: cannot be read (DOS error 2): the door ends with "
+       {"DOOR.CNF: cannot be read (DOS error 2): without --drop-dir the door ends with "
         "\"Could Not Read DOOR.CNF\""}},
   };
   for (const auto& c : kCases) {

@@ -88,6 +88,8 @@ LinuxMachine::LinuxMachine(const PlatformSettings& settings)
         // still brought up to date every so often. A display looks twice a
         // line, so only every few looks ask the clock, and the terminal is
         // read at most every few milliseconds; a wait reads the keys itself.
+        // Keys already decoded wait for room, not for the terminal.
+        if (!decoded_.empty()) AddKeys();
         if (keyboardLooks_++ % kLooksPerClockCheck != 0) return;
         const long long now = MonotonicMilliseconds();
         if (now - lastFlushMs_ >= kBusyFlushMs) Flush();
@@ -265,6 +267,8 @@ LinuxMachine::WaitResult LinuxMachine::Wait(int milliseconds, WaitFor what) {
   constexpr int kNotALine = -1;
   constexpr int kMaxSlots = 2 + 2 * PlatformSettings::kSerialPorts;
   const bool input = what == WaitFor::kInput;
+  // Keys that found the buffer full are input as much as keys still to be typed.
+  if (input && AddKeys()) return {};
   const long long start = MonotonicMilliseconds();
   long long deadline = start + std::max(milliseconds, 0);
   WaitResult result;

@@ -118,6 +118,29 @@ TEST_F(LinuxMachineTest, TextPastedFasterThanTheDoorReadsIsKeptWhole) {
   EXPECT_EQ(got, pasted);
 }
 
+// More keys in one write than the buffer holds: each key that finds the
+// buffer empty is there at once, with no further key pressed.
+TEST_F(LinuxMachineTest, KeysBeyondTheBufferMoveInAsItEmpties) {
+  LinuxMachine machine;
+  std::string typed;
+  for (int i = 0; i < 60; ++i) typed += static_cast<char>('A' + i % 26);
+  pty_.Type(typed);
+  for (int i = 0; i < 5; ++i) machine.Idle(kIdleSliceMs);
+  std::string got;
+  while (got.size() < typed.size()) {
+    if (machine.keyboard().Peek() == 0) {
+      const auto before = std::chrono::steady_clock::now();
+      machine.Idle(PtyPair::kPatienceMs);
+      const auto waited = std::chrono::steady_clock::now() - before;
+      ASSERT_LT(waited, std::chrono::milliseconds(PtyPair::kPatienceMs / 2))
+          << "waited for another key after " << got.size();
+      continue;
+    }
+    got += static_cast<char>(machine.keyboard().Read() & 0xFF);
+  }
+  EXPECT_EQ(got, typed);
+}
+
 TEST_F(LinuxMachineTest, ShellRunsOnTheTerminalInTheDirectoryAndTheScreenComesBack) {
   inkpost::testing::TempDir dir;
   LinuxMachine machine;
