@@ -236,6 +236,8 @@ class Checker {
     }
     if (const std::string why = NameOfFileTheDoorReads(r, board_); !why.empty())
       Find(where, why + ": a rebuild is refused");
+    if (const std::string why = NameOfFileTheDoorWrites(r, board_); !why.empty())
+      Find(where, why + ": a rebuild is refused");
     if (const std::string why = NotWritable(dir); !why.empty())
       Find(where,
            "directory " + ToUtf8(dir) + " is not writable" + why + ": no message can be stored");
