@@ -32,6 +32,9 @@ class DosFiles : public Files {
   // Whether this user may write what a DOS name stands for (a file, or a
   // directory's entries); false for a name with no host path.
   bool Writable(std::string_view dosName);
+  // Why not, in a few words ("read-only, mode 0444", "on a read-only file
+  // system", "immutable ..."); empty when it is writable.
+  std::string WhyNotWritable(std::string_view dosName);
 
   int Open(std::string_view name, Access access, Share share, std::unique_ptr<File>& out) override;
   int Create(std::string_view name, std::unique_ptr<File>& out) override;
@@ -48,6 +51,7 @@ class DosFiles : public Files {
   bool Exists(std::string_view name) override;
   int LockExclusive(std::string_view name, std::unique_ptr<Lock>& out) override;
   bool SameFile(std::string_view a, std::string_view b) override;
+  bool IsHostFile(std::string_view name, const std::string& hostFile) override;
   int TryLockExclusive(std::string_view name, std::unique_ptr<Lock>& out) override;
   int CurrentDrive() override { return currentDrive_; }
   int SelectDrive(int drive) override;
@@ -66,5 +70,8 @@ class DosFiles : public Files {
   std::array<std::string, kDrives> currentDirs_;  // DOS form, no leading backslash
   int currentDrive_ = 2;
 };
+
+// The same for a host path (the call log's).
+std::string WhyHostNotWritable(const std::string& hostPath);
 
 }  // namespace inkpost::platform
