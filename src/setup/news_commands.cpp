@@ -65,9 +65,9 @@ class Board {
   }
 
   Outcome Walk(const Conference& c, records::MessageIndex& index) {
-    if (const int rc = records::WalkMessageFile(*files_, c.messagePath, index))
+    if (const records::WalkResult rc = records::WalkMessageFile(*files_, c.messagePath, index))
       return Failed(c.where + ": cannot read " + ToUtf8(c.messagePath) + " (DOS error " +
-                    std::to_string(rc) + ")");
+                    std::to_string(rc.dosError) + ")");
     return Done();
   }
 
@@ -184,9 +184,10 @@ constexpr const char* kRebuildEvent = "rebuild by inkpost-setup";
 // The messages of the conference's file, counted without keeping them.
 Outcome CountMessages(Board& board, const Conference& c, std::size_t& count) {
   records::MessageIndex index;
-  if (const int rc = records::WalkMessageFile(board.files(), c.messagePath, index, 0))
+  if (const records::WalkResult rc =
+          records::WalkMessageFile(board.files(), c.messagePath, index, 0))
     return Failed(c.where + ": cannot read " + ToUtf8(c.messagePath) + " (DOS error " +
-                  std::to_string(rc) + ")");
+                  std::to_string(rc.dosError) + ")");
   count = index.count;
   return Done();
 }
