@@ -110,6 +110,9 @@ int main(int argc, char** argv) {
       "add", "add a message in front of all others; its text from standard input");
   conferenceOption(newsAdd);
   newsAdd->add_option("--headline", headline, "the headline, at most 25 characters")->required();
+  bool strictText = false;
+  newsAdd->add_flag("--strict", strictText,
+                    "refuse a character that code page 437 lacks, rather than store ?");
   auto* newsDelete = news->add_subcommand("delete", "delete one message");
   conferenceOption(newsDelete);
   numberArgument(newsDelete);
@@ -166,7 +169,11 @@ int main(int argc, char** argv) {
     if (allConferences) target.conferences = setup::ConferencesSetUp(target.boardDirectory);
     if (*newsList) return Report(setup::ListNews(target, std::cout));
     if (*newsShow) return Report(setup::ShowNews(target, messageNumber, std::cout));
-    if (*newsAdd) return Report(setup::AddNews(target, headline, std::cin, std::cout));
+    if (*newsAdd) {
+      return Report(
+          setup::AddNews(target, headline, std::cin, std::cout,
+                         strictText ? setup::Unmapped::kRefused : setup::Unmapped::kReplaced));
+    }
     if (*newsDelete) return Report(setup::DeleteNews(target, messageNumber, std::cout));
     if (*newsRebuild) return Report(setup::RebuildNews(target, std::cout));
     if (*newsExport) return Report(setup::ExportNews(target, std::cout));

@@ -73,7 +73,8 @@ class Checker {
     std::string bytes;
     if (const int rc = Read("DOOR.CNF", kMaxTextFile, bytes)) {
       Find("DOOR.CNF", "cannot be read (DOS error " + std::to_string(rc) +
-                           "): the door ends with \"Could Not Read DOOR.CNF\"");
+                           "): without --drop-dir the door ends with \"Could Not Read "
+                           "DOOR.CNF\"");
       return;
     }
     door::DoorState d;
@@ -95,8 +96,11 @@ class Checker {
                  " (line 29) does not exist: the door reads no caller's record");
       CheckBbsFile(inDropDir("PCBOARD.SYS"), d, door::ParsePcboardSys, false);
     } else {
-      CheckBbsFile(inDropDir("KOVBBS.CNF"), d, door::ParseKovbbsCnf, true);
+      // Today's BBSes write no KOVBBS.CNF; the door does without it.
+      CheckBbsFile(inDropDir("KOVBBS.CNF"), d, door::ParseKovbbsCnf, false);
       CheckBbsFile(inDropDir("DOOR.SYS"), d, door::ParseDoorSys, false);
+      CheckBbsFile(inDropDir("DOOR32.SYS"), d, door::ParseDoor32Sys, false);
+      CheckBbsFile(inDropDir("DORINFO1.DEF"), d, door::ParseDorInfo, false);
     }
   }
 
@@ -167,6 +171,8 @@ class Checker {
       return;
     }
     if (const std::string why = NameOfFileTheDoorReads(r, board_); !why.empty())
+      Find(where, why + ": a rebuild is refused");
+    if (const std::string why = NameOfFileTheDoorWrites(r, board_); !why.empty())
       Find(where, why + ": a rebuild is refused");
     if (!files_->Writable(dir))
       Find(where, "directory " + ToUtf8(dir) + " is not writable: no message can be stored");

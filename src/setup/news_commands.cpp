@@ -23,6 +23,7 @@
 #include "records/message_store.h"
 #include "setup/board_files.h"
 #include "setup/headless_machine.h"
+#include "setup/news_text.h"
 #include "setup/user_text.h"
 #include "setup/web_command.h"
 
@@ -279,12 +280,29 @@ std::string LastScreenLine(const platform::Video& video) {
   return {};
 }
 
+// Characters that code page 437 lacks: refused, or each one a warning and
+// the outcome kReplaced.
+Outcome Unmatched(const std::string& where, const std::vector<UnmappedCharacter>& found,
+                  Unmapped unmapped) {
+  Outcome outcome = Done();
+  for (const UnmappedCharacter& u : found) {
+    const std::string what = where + "line " + std::to_string(u.line) + ", column " +
+                             std::to_string(u.column) + ": " + CodePointName(u.codePoint) +
+                             " has no code page 437 form";
+    if (unmapped == Unmapped::kRefused) return Refused(what + " (nothing added)");
+    outcome.warnings.push_back(what + "; stored as ?");
+    outcome.status = Status::kReplaced;
+  }
+  return outcome;
+}
+
 }  // namespace
 
-Outcome MessageLines(std::string_view typed, std::vector<std::string>& lines) {
-  std::string error;
-  const std::string cp437 = ToCp437(typed, error);
-  if (!error.empty()) return Refused("the text " + error);
+Outcome MessageLines(std::string_view typed, std::vector<std::string>& lines, Unmapped unmapped) {
+  std::vector<UnmappedCharacter> found;
+  const std::string cp437 = NewsTextToCp437(typed, found);
+  Outcome done = Unmatched("the text, ", found, unmapped);
+  if (done.status == Status::kRefused) return done;
   std::vector<std::string> raw;
   std::istringstream in(cp437);
   for (std::string line; std::getline(in, line);) {
@@ -305,7 +323,7 @@ Outcome MessageLines(std::string_view typed, std::vector<std::string>& lines) {
   if (static_cast<int>(lines.size()) > records::kMaxLines)
     return Refused("the text makes " + std::to_string(lines.size()) + " lines; a message holds " +
                    std::to_string(records::kMaxLines));
-  return Done();
+  return done;
 }
 
 std::vector<int> ConferencesSetUp(const std::string& boardDirectory) {
@@ -360,11 +378,11 @@ Outcome RefuseEmptyMessage(const std::string& headline, const std::vector<std::s
 }  // namespace
 
 Outcome AddNews(const NewsTarget& target, const std::string& headline, std::istream& text,
-                std::ostream& out) {
-  std::string stored;
-  std::string error;
-  stored = ToCp437(headline, error);
-  if (!error.empty()) return Refused("--headline: \"" + headline + "\" " + error);
+                std::ostream& out, Unmapped unmapped) {
+  std::vector<UnmappedCharacter> found;
+  const std::string stored = NewsTextToCp437(headline, found);
+  Outcome converted = Unmatched("--headline, ", found, unmapped);
+  if (converted.status == Status::kRefused) return converted;
   if (HasControlByte(stored))
     return Refused("--headline: \"" + headline + "\" holds a control character");
   if (static_cast<int>(stored.size()) > kHeadlineTyped)
@@ -372,7 +390,11 @@ Outcome AddNews(const NewsTarget& target, const std::string& headline, std::istr
   std::vector<std::string> lines;
   std::string typed;
   if (Outcome o = ReadTyped(text, typed); !o.ok()) return o;
-  if (Outcome o = MessageLines(typed, lines); !o.ok()) return o;
+  Outcome textConverted = MessageLines(typed, lines, unmapped);
+  if (textConverted.status != Status::kDone && textConverted.status != Status::kReplaced)
+    return textConverted;
+  for (std::string& w : textConverted.warnings) converted.warnings.push_back(std::move(w));
+  if (textConverted.status == Status::kReplaced) converted.status = Status::kReplaced;
   if (Outcome o = RefuseEmptyMessage(stored, lines); !o.ok()) return o;
 
   Board board(target.boardDirectory);
@@ -389,7 +411,7 @@ Outcome AddNews(const NewsTarget& target, const std::string& headline, std::istr
   if (status != records::RewriteStatus::kDone)
     return Logged(Failed(RewriteFailure(c, status)), logProblem);
   out << number << "\n";
-  return Logged(Done(), logProblem);
+  return Logged(converted, logProblem);
 }
 
 Outcome DeleteNews(const NewsTarget& target, int number, std::ostream& out) {

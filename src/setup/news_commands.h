@@ -25,14 +25,20 @@ struct NewsTarget {
   std::string webDirectory{};
 };
 
+// What becomes of a character that code page 437 lacks, after the
+// typographic forms have become plain ones: '?', with a warning naming its
+// line and column and the outcome kReplaced, or the whole message refused.
+enum class Unmapped { kReplaced, kRefused };
+
 // The lines of a message from typed text, or a refusal (too many lines, a
-// control character, a character without a CP437 form).
-Outcome MessageLines(std::string_view typed, std::vector<std::string>& lines);
+// control character, a character without a CP437 form when so asked).
+Outcome MessageLines(std::string_view typed, std::vector<std::string>& lines,
+                     Unmapped unmapped = Unmapped::kReplaced);
 
 Outcome ListNews(const NewsTarget& target, std::ostream& out);
 Outcome ShowNews(const NewsTarget& target, int number, std::ostream& out);
 Outcome AddNews(const NewsTarget& target, const std::string& headline, std::istream& text,
-                std::ostream& out);
+                std::ostream& out, Unmapped unmapped = Unmapped::kReplaced);
 Outcome DeleteNews(const NewsTarget& target, int number, std::ostream& out);
 Outcome RebuildNews(const NewsTarget& target, std::ostream& out);
 // A JSON array: one object per message of every conference of the target.

@@ -12,6 +12,7 @@ enum class Status {
   kFailed = 1,    // a file could not be read or written
   kRefused = 2,   // the command line or a value was refused; nothing was written
   kFindings = 3,  // check: the board has something the door cannot use
+  kReplaced = 4,  // news add: done, with characters that code page 437 lacks stored as '?'
 };
 
 struct Outcome {

@@ -15,7 +15,8 @@ constexpr unsigned char kFirstPrintable = 32;
 constexpr unsigned char kDelete = 127;
 constexpr unsigned char kFirstNonAscii = 0x80;
 
-// The code points of valid UTF-8 (no overlong forms, no surrogates), or nothing.
+}  // namespace
+
 std::optional<std::vector<char32_t>> DecodeUtf8(std::string_view text) {
   std::vector<char32_t> out;
   for (std::size_t i = 0; i < text.size();) {
@@ -46,8 +47,6 @@ std::optional<std::vector<char32_t>> DecodeUtf8(std::string_view text) {
   }
   return out;
 }
-
-}  // namespace
 
 std::string ToCp437(std::string_view typed, std::string& error) {
   error.clear();

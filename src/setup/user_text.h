@@ -2,10 +2,15 @@
 // UTF-8 (today's terminals) or already code page 437; the files hold CP437.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace inkpost::setup {
+
+// The code points of valid UTF-8 (no overlong forms, no surrogates), or nothing.
+std::optional<std::vector<char32_t>> DecodeUtf8(std::string_view text);
 
 // The CP437 bytes of typed text. Valid UTF-8 is translated; anything else is
 // taken as CP437 as it stands. Empty error when it could be translated, else

@@ -170,11 +170,39 @@ def add_races_the_door(inkpost, setup):
         shutil.rmtree(board, ignore_errors=True)
 
 
+def word_processor_text(setup):
+    """An em dash, curly quotes and an ellipsis become plain; a snowman is
+    stored as ? with a warning and status 4, or refused with --strict."""
+    board = make_board(setup)
+    try:
+        text = "Meet \u201chere\u201d\u2026\nsnow \u2603\n".encode("utf-8")
+        headline = "Owls \u2014 late"
+        r = subprocess.run([setup, "news", "add", "--headline", headline], cwd=board, input=text,
+                           capture_output=True, timeout=60)
+        assert r.returncode == 4, (r.returncode, r.stderr)
+        assert r.stderr == (b"inkpost-setup: warning: the text, line 2, column 6: U+2603 has no "
+                            b"code page 437 form; stored as ?\n"), r.stderr
+        number = r.stdout.decode().strip()
+        shown = setup_run(setup, board, "news", "show", number).decode("utf-8")
+        assert shown.splitlines()[0].endswith("  Owls - late"), shown
+        assert shown.splitlines()[1:] == ['Meet "here"...', "snow ?"], shown
+
+        r = subprocess.run([setup, "news", "add", "--strict", "--headline", headline], cwd=board,
+                           input=text, capture_output=True, timeout=60)
+        assert r.returncode == 2, (r.returncode, r.stderr)
+        assert b"line 2, column 6: U+2603" in r.stderr, r.stderr
+        listed = setup_run(setup, board, "news", "list").decode("utf-8").splitlines()
+        assert len(listed) == 1, listed
+    finally:
+        shutil.rmtree(board, ignore_errors=True)
+
+
 def main(inkpost, setup):
     export_matches_the_door(inkpost, setup)
     rebuild_matches_r(inkpost, setup)
     add_races_the_door(inkpost, setup)
-    print("3 passed, 0 failed")
+    word_processor_text(setup)
+    print("4 passed, 0 failed")
 
 
 if __name__ == "__main__":

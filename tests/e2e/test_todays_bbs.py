@@ -116,14 +116,17 @@ def handed_socket(inkpost, setup):
 
 
 def stdio_door_sys(inkpost, setup):
-    """Standard I/O with the BBS's DOOR.SYS of lone line feeds."""
-    call = Call(setup)
-    try:
-        call.put("synchronet/DOOR.SYS")
-        on_stdio(inkpost, call)
-        expect_log(call, "Ada Caller, 238 minutes left, COM1: at 38400, from DOOR.SYS")
-    finally:
-        call.remove()
+    """Standard I/O with each BBS's 52-line DOOR.SYS: lone line feeds, CR LF."""
+    for fixture, start in (
+            ("synchronet/DOOR.SYS", "Ada Caller, 238 minutes left, COM1: at 38400, from DOOR.SYS"),
+            ("enigma/DOOR.SYS", "Ada Caller, 256 minutes left, COM1: at 57600, from DOOR.SYS")):
+        call = Call(setup)
+        try:
+            call.put(fixture)
+            on_stdio(inkpost, call)
+            expect_log(call, start)
+        finally:
+            call.remove()
 
 
 def no_handle_tcp(inkpost, setup):

@@ -168,6 +168,23 @@ def r_refreshes_the_web_files(inkpost, setup):
         caller.send("q")
         caller.wait_for("Returning to Inkpost Demo BBS.")
         assert caller.finish() == 0
+
+        # The setting from the environment, a directory that cannot be made (its
+        # parent is a file, which stops root too): R builds, the call goes on, the log says why.
+        blocked = os.path.join(board, "MAIN", "NEWS.ASC", "www")
+        caller = Caller(inkpost, board, env={"INKPOST_WEB_DIR": blocked})
+        caller.wait_for("Enter your selection =>")
+        start = len(caller.raw)
+        caller.type("r")
+        caller.wait_for_bytes(b"     # 1 Building..", start)
+        caller.wait_for_bytes(b" Enter your selection => ", start)
+        caller.send("q")
+        caller.wait_for("Returning to Inkpost Demo BBS.")
+        assert caller.finish() == 0
+        with open(os.path.join(board, "inkpost.log")) as f:
+            log = f.read()
+        assert "web files: cannot make the directory " + blocked + ": Not a directory" in log, log
+        assert os.path.getsize(os.path.join(board, "MAIN", "NEWS.ANS")) > 0
     finally:
         shutil.rmtree(board, ignore_errors=True)
         shutil.rmtree(os.path.dirname(out), ignore_errors=True)

@@ -60,6 +60,7 @@ TEST(BoardCheckTest, TheDemoBoardHasNoFinding) {
   // Between calls the BBS's drop file may be gone; messages that agree with
   // their record are no finding either.
   fs::remove(board.File("DOOR.SYS"));
+  fs::remove(board.File("KOVBBS.CNF"));  // a BBS of today writes none
   OneMessage(board, 7);
   EXPECT_EQ(CheckBoard(board.path()), std::vector<std::string>{});
   PcboardBoard(board, "PCBoard 14.5", "USERS");
@@ -80,10 +81,10 @@ TEST(BoardCheckTest, EachFaultIsOneLineNamingItsPlace) {
       {"no drop-file directory",
        [](const TempDir& b) { b.Write("DOOR.CNF", "DROP\r\nBBS\r\n0\r\n"); },
        "DOOR.CNF: the drop-file directory DROP does not exist"},
-      {"no KOVBBS.CNF", [](const TempDir& b) { fs::remove(b.File("KOVBBS.CNF")); },
-       ".\\KOVBBS.CNF: cannot be read"},
       {"a short DOOR.SYS", [](const TempDir& b) { b.Write("DOOR.SYS", "COM0:\r\n2400\r\n"); },
        ".\\DOOR.SYS: damaged"},
+      {"a short DOOR32.SYS", [](const TempDir& b) { b.Write("DOOR32.SYS", "2\n-1\n"); },
+       ".\\DOOR32.SYS: damaged"},
       {"PCBoard family without PCBOARD.DAT",
        [](const TempDir& b) { b.Write("DOOR.CNF", ".\r\nBBS\r\n1\r\n"); },
        ".\\PCBOARD.DAT: cannot be read"},

@@ -5,6 +5,9 @@
 
 #include <string>
 
+#include "common/text.h"
+#include "records/conference_record.h"
+#include "setup/board_check.h"
 #include "setup/config_editor.h"
 #include "setup/demo_board.h"
 #include "support/temp_dir.h"
@@ -60,6 +63,27 @@ TEST(ConfigDoorFilesTest, TheDoorsOwnFilesAreRefusedInItsDirectory) {
   ::unsetenv("INKPOST_LOG");
   EXPECT_EQ(o.status, Status::kRefused);
   EXPECT_NE(o.message.find("the call log"), std::string::npos) << o.message;
+}
+
+// A record another program wrote with such a name: check says so.
+TEST(ConfigDoorFilesTest, CheckFindsADoorsOwnFileAsAnOutput) {
+  testing::TempDir board;
+  ASSERT_TRUE(MakeDemoBoard(board.path(), {}).ok());
+  const std::string cnf = board.File("QUARV.CNF");
+  std::string bytes;
+  ASSERT_TRUE(ReadRecord(cnf, 1, bytes).ok());
+  records::ConferenceRecord r =
+      records::DecodeConferenceRecord(reinterpret_cast<const std::uint8_t*>(bytes.data()));
+  r.conferenceDir = common::FixedField(".", 44);
+  r.asciiNoticeFile = common::FixedField("WORK.LCK", 12);
+  records::EncodeConferenceRecord(r, reinterpret_cast<std::uint8_t*>(bytes.data()));
+  ASSERT_TRUE(WriteRecord(cnf, 1, bytes).ok());
+  bool found = false;
+  for (const std::string& finding : CheckBoard(board.path()))
+    found = found || finding.find(
+                         "\"WORK.LCK\" is a working file the door makes in its "
+                         "directory: a rebuild is refused") != std::string::npos;
+  EXPECT_TRUE(found);
 }
 
 }  // namespace

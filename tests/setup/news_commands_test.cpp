@@ -60,7 +60,33 @@ TEST(NewsCommandsTest, TextTheMessageCannotHoldIsRefused) {
   EXPECT_EQ(MessageLines(hundredAndOne, lines).status, Status::kRefused);
   EXPECT_EQ(MessageLines(hundred.substr(5) + std::string(70, 'w'), lines).status, Status::kRefused);
   EXPECT_EQ(MessageLines("bell\x07\n", lines).status, Status::kRefused);
-  EXPECT_EQ(MessageLines("snow \xe2\x98\x83\n", lines).status, Status::kRefused);
+  EXPECT_EQ(MessageLines("snow \xe2\x98\x83\n", lines, Unmapped::kRefused).status,
+            Status::kRefused);
+}
+
+TEST(NewsCommandsTest, WordProcessorFormsBecomePlainAndTheRestQuestionMarks) {
+  std::vector<std::string> lines;
+  // Curly quotes, an em dash, an apostrophe, the ellipsis, a narrow no-break space.
+  const Outcome plain = MessageLines(
+      "\xe2\x80\x9cOwls\xe2\x80\x9d \xe2\x80\x94 it\xe2\x80\x99s late\xe2\x80\xa6\n"
+      "10\xe2\x80\xafkm \xe2\x80\x93 \xe2\x80\x98ok\xe2\x80\x99\n",
+      lines);
+  EXPECT_EQ(plain.status, Status::kDone);
+  EXPECT_TRUE(plain.warnings.empty());
+  EXPECT_EQ(lines, (std::vector<std::string>{"\"Owls\" - it's late...", "10 km - 'ok'"}));
+
+  const std::string typed = "one\nsnow \xe2\x98\x83 and \xf0\x9f\x98\x80\n";
+  const Outcome replaced = MessageLines(typed, lines);
+  EXPECT_EQ(replaced.status, Status::kReplaced);
+  EXPECT_EQ(lines, (std::vector<std::string>{"one", "snow ? and ?"}));
+  EXPECT_EQ(replaced.warnings,
+            (std::vector<std::string>{
+                "the text, line 2, column 6: U+2603 has no code page 437 form; stored as ?",
+                "the text, line 2, column 12: U+1F600 has no code page 437 form; stored as ?"}));
+  const Outcome refused = MessageLines(typed, lines, Unmapped::kRefused);
+  EXPECT_EQ(refused.status, Status::kRefused);
+  EXPECT_EQ(refused.message,
+            "the text, line 2, column 6: U+2603 has no code page 437 form (nothing added)");
 }
 
 TEST(NewsCommandsTest, AddShowDeleteThroughTheStore) {

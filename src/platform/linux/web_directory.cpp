@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string>
 
 namespace inkpost::platform {
 
@@ -29,7 +30,10 @@ bool WriteAll(int fd, std::string_view bytes) {
 
 bool WebDirectory::Put(std::string_view name, std::string_view bytes, std::string& problem) {
   const std::string target = path_ + "/" + std::string(name);
-  const std::string working = path_ + "/." + std::string(name) + ".new";
+  // Each process its own working name: nodes refreshing at once never write
+  // into one file, and the last rename wins whole.
+  const std::string working =
+      path_ + "/." + std::string(name) + "." + std::to_string(getpid()) + ".new";
   auto failed = [&](const std::string& what, int error) {
     problem = "cannot " + what + ": " + std::strerror(error);
     unlink(working.c_str());
@@ -37,7 +41,7 @@ bool WebDirectory::Put(std::string_view name, std::string_view bytes, std::strin
   };
   if (mkdir(path_.c_str(), kDirectoryMode) != 0 && errno != EEXIST)
     return failed("make the directory " + path_, errno);
-  // A working file left by a crash is only ever our own.
+  // A working file of this name was left by a process of the same number that died.
   unlink(working.c_str());
   const int fd =
       open(working.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kFileMode);

@@ -1,5 +1,5 @@
 // The board's web directory on the host. A file is written as a hidden
-// working file beside its place (".NAME.new", never through a link),
+// working file beside its place (".NAME.PID.new", never through a link),
 // committed and renamed over NAME; nothing else in the directory is
 // touched. A missing directory is made (its parent must exist).
 #pragma once

@@ -1,0 +1,69 @@
+#include "setup/news_text.h"
+
+#include <cstdio>
+#include <optional>
+
+#include "platform/cp437.h"
+#include "setup/user_text.h"
+
+namespace inkpost::setup {
+
+namespace {
+
+constexpr char32_t kLineFeed = U'\n';
+constexpr char kUnmapped = '?';
+
+struct PlainForm {
+  char32_t codePoint;
+  std::string_view plain;
+};
+// Looked up before the code page: its byte 255 is a no-break space, but
+// stored text keeps that byte for a blank line.
+constexpr PlainForm kPlainForms[] = {
+    {U'\u2018', "'"}, {U'\u2019', "'"},  {U'\u201A', "'"},   {U'\u201B', "'"},  {U'\u2039', "<"},
+    {U'\u203A', ">"}, {U'\u201C', "\""}, {U'\u201D', "\""},  {U'\u201E', "\""}, {U'\u201F', "\""},
+    {U'\u2010', "-"}, {U'\u2011', "-"},  {U'\u2012', "-"},   {U'\u2013', "-"},  {U'\u2014', "-"},
+    {U'\u2015', "-"}, {U'\u2212', "-"},  {U'\u2026', "..."}, {U'\u00A0', " "},  {U'\u2007', " "},
+    {U'\u202F', " "},
+};
+
+std::optional<std::string_view> PlainFormOf(char32_t codePoint) {
+  for (const PlainForm& form : kPlainForms) {
+    if (form.codePoint == codePoint) return form.plain;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::string NewsTextToCp437(std::string_view typed, std::vector<UnmappedCharacter>& unmapped) {
+  unmapped.clear();
+  const std::optional<std::vector<char32_t>> codePoints = DecodeUtf8(typed);
+  if (!codePoints) return std::string(typed);
+  std::string out;
+  int line = 1, column = 0;
+  for (const char32_t cp : *codePoints) {
+    ++column;
+    if (cp == kLineFeed) {
+      out += '\n';
+      ++line;
+      column = 0;
+    } else if (const std::optional<std::string_view> plain = PlainFormOf(cp)) {
+      out += *plain;
+    } else if (const std::optional<std::uint8_t> byte = platform::UnicodeToCp437(cp)) {
+      out += static_cast<char>(*byte);
+    } else {
+      out += kUnmapped;
+      unmapped.push_back({line, column, cp});
+    }
+  }
+  return out;
+}
+
+std::string CodePointName(char32_t codePoint) {
+  char name[16];
+  std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(codePoint));
+  return name;
+}
+
+}  // namespace inkpost::setup

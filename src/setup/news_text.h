@@ -1,0 +1,26 @@
+// News text from scripts, mail and word processors, into code page 437: the
+// typographic forms a word processor puts in (curly quotes, dashes, the
+// ellipsis, no-break spaces) become their plain forms, and any other
+// character that CP437 lacks becomes '?', each one listed with where it
+// stood, so that one em dash no longer costs the whole message.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace inkpost::setup {
+
+struct UnmappedCharacter {
+  int line;    // from 1, by line feeds
+  int column;  // from 1, in characters of that line as given
+  char32_t codePoint;
+};
+
+// Text that is not valid UTF-8 is CP437 as it stands, with nothing unmapped.
+std::string NewsTextToCp437(std::string_view typed, std::vector<UnmappedCharacter>& unmapped);
+
+// "U+2603", for messages.
+std::string CodePointName(char32_t codePoint);
+
+}  // namespace inkpost::setup
