@@ -11,7 +11,7 @@
 
 namespace {
 
-using Parser = int (*)(std::string_view, inkpost::door::DoorState&);
+using Parser = inkpost::door::ParseResult (*)(std::string_view, inkpost::door::DoorState&);
 constexpr Parser kParsers[] = {
     inkpost::door::ParseDoorConfig, inkpost::door::ParsePcboardDat,  inkpost::door::ParseKovbbsCnf,
     inkpost::door::ParsePcboardSys, inkpost::door::ParseUsersRecord, inkpost::door::ParseDoorSys,
@@ -19,10 +19,10 @@ constexpr Parser kParsers[] = {
 };
 constexpr std::size_t kParserCount = sizeof kParsers / sizeof kParsers[0];
 
-bool KnownResult(int result) {
-  namespace e = inkpost::door::door_error;
+bool KnownResult(inkpost::door::ParseResult result) {
+  using inkpost::door::DoorError;
   return result == inkpost::door::kParsed || result == inkpost::door::kWrongVersion ||
-         result == e::kInputPastEnd || result == e::kOverflow;
+         result == DoorError::kInputPastEnd || result == DoorError::kOverflow;
 }
 
 }  // namespace
@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size == 0) return 0;
   const std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
   inkpost::door::DoorState state;
-  const int result = kParsers[data[0] % kParserCount](bytes, state);
+  const inkpost::door::ParseResult result = kParsers[data[0] % kParserCount](bytes, state);
   if (!KnownResult(result)) __builtin_trap();
   return 0;
 }

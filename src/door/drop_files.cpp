@@ -119,39 +119,39 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-int ParseDoorConfig(std::string_view bytes, DoorState& d) {
+ParseResult ParseDoorConfig(std::string_view bytes, DoorState& d) {
   NumberedLines lines(bytes);
   std::string_view line;
-  if (!lines.To(1, line)) return door_error::kInputPastEnd;
+  if (!lines.To(1, line)) return DoorError::kInputPastEnd;
   d.dropFileDir = line;
-  if (!lines.To(2, line)) return door_error::kInputPastEnd;
+  if (!lines.To(2, line)) return DoorError::kInputPastEnd;
   d.doorBbsName = line;
-  if (!lines.To(3, line)) return door_error::kInputPastEnd;
+  if (!lines.To(3, line)) return DoorError::kInputPastEnd;
   d.pcboardMode = common::ReadInteger(line) == 1;
   return kParsed;
 }
 
-int ParsePcboardDat(std::string_view bytes, DoorState& d) {
+ParseResult ParsePcboardDat(std::string_view bytes, DoorState& d) {
   constexpr int kSysopLine = 2, kUsersFileLine = 29, kNodeSwitchLine = 90, kNodeLine = 91;
   NumberedLines lines(bytes);
   std::string_view line;
-  if (!lines.To(1, line)) return door_error::kInputPastEnd;
+  if (!lines.To(1, line)) return DoorError::kInputPastEnd;
   if (line.find("14") == std::string_view::npos) return kWrongVersion;
-  if (!lines.To(kSysopLine, line)) return door_error::kInputPastEnd;
+  if (!lines.To(kSysopLine, line)) return DoorError::kInputPastEnd;
   d.bbsSysopName = line;
-  if (!lines.To(kUsersFileLine, line)) return door_error::kInputPastEnd;
+  if (!lines.To(kUsersFileLine, line)) return DoorError::kInputPastEnd;
   d.userDataPath = line;
-  if (!lines.To(kNodeSwitchLine, line)) return door_error::kInputPastEnd;
+  if (!lines.To(kNodeSwitchLine, line)) return DoorError::kInputPastEnd;
   if (line == "0") {
     d.nodeNumber = 0;
     return kParsed;
   }
-  if (!lines.To(kNodeLine, line)) return door_error::kInputPastEnd;
-  if (!NumberInto(line, d.nodeNumber)) return door_error::kOverflow;
+  if (!lines.To(kNodeLine, line)) return DoorError::kInputPastEnd;
+  if (!NumberInto(line, d.nodeNumber)) return DoorError::kOverflow;
   return kParsed;
 }
 
-int ParseKovbbsCnf(std::string_view bytes, DoorState& d) {
+ParseResult ParseKovbbsCnf(std::string_view bytes, DoorState& d) {
   constexpr std::size_t kSysopOffset = 0, kSysopLength = 16, kPathOffset = 232, kPathLength = 26;
   std::string record(bytes.substr(0, kKovbbsRecordSize));
   record.resize(kKovbbsRecordSize, '\0');
@@ -160,12 +160,12 @@ int ParseKovbbsCnf(std::string_view bytes, DoorState& d) {
   return kParsed;
 }
 
-int ParsePcboardSys(std::string_view bytes, DoorState& d) {
+ParseResult ParsePcboardSys(std::string_view bytes, DoorState& d) {
   constexpr std::size_t kPageBell = 4, kGraphics = 11, kPortBaud = 13, kCallerBaud = 18,
                         kSpeedLength = 5, kUserRecord = 23, kPassword = 40, kPasswordLength = 12,
                         kFullName = 84, kFullNameLength = 25, kTimeLimit = 109, kComPort = 125;
   constexpr std::int32_t kLocalCallerBaud = 2400;
-  if (bytes.size() < kPcboardSysRecordSize) return door_error::kInputPastEnd;
+  if (bytes.size() < kPcboardSysRecordSize) return DoorError::kInputPastEnd;
   const std::string_view r = bytes.substr(0, kPcboardSysRecordSize);
   d.pageBell = Bytes(r, kPageBell, 2) == "-1";
   d.graphicsMode = r[kGraphics] == 'Y';
@@ -187,12 +187,12 @@ int ParsePcboardSys(std::string_view bytes, DoorState& d) {
   return kParsed;
 }
 
-int ParseUsersRecord(std::string_view record, DoorState& d) {
+ParseResult ParseUsersRecord(std::string_view record, DoorState& d) {
   constexpr std::size_t kCity = 25, kCityLength = 24, kBusinessPhone = 61, kHomePhone = 74,
                         kPhoneLength = 13, kLastCall = 87, kDateLength = 6, kExpert = 98,
                         kSecurity = 107, kTimesOn = 108, kPageLength = 110, kUploads = 111,
                         kDownloads = 113, kExpiration = 185;
-  if (record.size() < kUsersRecordSize) return door_error::kInputPastEnd;
+  if (record.size() < kUsersRecordSize) return DoorError::kInputPastEnd;
   d.city = common::TrimTrailingBlanks(Bytes(record, kCity, kCityLength));
   d.businessPhone = common::TrimTrailingBlanks(Bytes(record, kBusinessPhone, kPhoneLength));
   d.homePhone = common::TrimTrailingBlanks(Bytes(record, kHomePhone, kPhoneLength));
@@ -207,7 +207,7 @@ int ParseUsersRecord(std::string_view record, DoorState& d) {
   return kParsed;
 }
 
-int ParseDoorSys(std::string_view bytes, DoorState& d) {
+ParseResult ParseDoorSys(std::string_view bytes, DoorState& d) {
   enum Line {
     kPort = 1,
     kConnectSpeed = 2,
@@ -235,21 +235,21 @@ int ParseDoorSys(std::string_view bytes, DoorState& d) {
   NumberedLines lines(bytes);
   std::string_view line;
 
-  if (!lines.To(kPort, line)) return door_error::kInputPastEnd;
+  if (!lines.To(kPort, line)) return DoorError::kInputPastEnd;
   d.comPort = PortOf(line);
-  if (!lines.To(kConnectSpeed, line)) return door_error::kInputPastEnd;
-  if (!NumberInto(line, d.callerBaud)) return door_error::kOverflow;
-  if (!lines.To(kNode, line)) return door_error::kInputPastEnd;
-  if (!NumberInto(line, d.nodeNumber)) return door_error::kOverflow;
-  if (!lines.To(kPortSpeed, line)) return door_error::kInputPastEnd;
+  if (!lines.To(kConnectSpeed, line)) return DoorError::kInputPastEnd;
+  if (!NumberInto(line, d.callerBaud)) return DoorError::kOverflow;
+  if (!lines.To(kNode, line)) return DoorError::kInputPastEnd;
+  if (!NumberInto(line, d.nodeNumber)) return DoorError::kOverflow;
+  if (!lines.To(kPortSpeed, line)) return DoorError::kInputPastEnd;
   if (StartsWith(line, 'N')) {
     d.portBaud = d.callerBaud;
   } else if (StartsWith(line, 'Y')) {
     d.portBaud = kLockedPortBaud;
   } else {
-    if (!NumberInto(line, d.portBaud)) return door_error::kOverflow;
+    if (!NumberInto(line, d.portBaud)) return DoorError::kOverflow;
   }
-  if (!lines.To(kPageBellSwitch, line)) return door_error::kInputPastEnd;
+  if (!lines.To(kPageBellSwitch, line)) return DoorError::kInputPastEnd;
   d.pageBell = StartsWith(line, 'Y');
 
   struct TextLine {
@@ -261,32 +261,32 @@ int ParseDoorSys(std::string_view bytes, DoorState& d) {
                                         {kHomePhone, &DoorState::homePhone},
                                         {kBusinessPhone, &DoorState::businessPhone}};
   for (const TextLine& t : kTexts) {
-    if (!lines.To(t.number, line)) return door_error::kInputPastEnd;
+    if (!lines.To(t.number, line)) return DoorError::kInputPastEnd;
     d.*t.field = line;
   }
-  if (!lines.To(kPassword, line)) return door_error::kInputPastEnd;
+  if (!lines.To(kPassword, line)) return DoorError::kInputPastEnd;
   d.password = terminal::StripTrailing(line);
-  if (!lines.To(kSecurity, line)) return door_error::kInputPastEnd;
-  if (!NumberInto(line, d.securityLevel)) return door_error::kOverflow;
-  if (!lines.To(kTimesOn, line)) return door_error::kInputPastEnd;
-  if (!NumberInto(line, d.timesOn)) return door_error::kOverflow;
-  if (!lines.To(kLastCall, line)) return door_error::kInputPastEnd;
+  if (!lines.To(kSecurity, line)) return DoorError::kInputPastEnd;
+  if (!NumberInto(line, d.securityLevel)) return DoorError::kOverflow;
+  if (!lines.To(kTimesOn, line)) return DoorError::kInputPastEnd;
+  if (!NumberInto(line, d.timesOn)) return DoorError::kOverflow;
+  if (!lines.To(kLastCall, line)) return DoorError::kInputPastEnd;
   d.lastCallDate = line;
-  if (!lines.To(kMinutesLeft, line)) return door_error::kInputPastEnd;
-  if (!NumberInto(line, d.timeLimit)) return door_error::kOverflow;
-  if (!lines.To(kGraphics, line)) return door_error::kInputPastEnd;
+  if (!lines.To(kMinutesLeft, line)) return DoorError::kInputPastEnd;
+  if (!NumberInto(line, d.timeLimit)) return DoorError::kOverflow;
+  if (!lines.To(kGraphics, line)) return DoorError::kInputPastEnd;
   d.graphicsMode = line == "GR";
-  if (!lines.To(kPageLength, line)) return door_error::kInputPastEnd;
-  if (!NumberInto(line, d.pageLength)) return door_error::kOverflow;
-  if (!lines.To(kExpert, line)) return door_error::kInputPastEnd;
+  if (!lines.To(kPageLength, line)) return DoorError::kInputPastEnd;
+  if (!NumberInto(line, d.pageLength)) return DoorError::kOverflow;
+  if (!lines.To(kExpert, line)) return DoorError::kInputPastEnd;
   d.callerExpert = line == "Y";
-  if (!lines.To(kSubscription, line)) return door_error::kInputPastEnd;
+  if (!lines.To(kSubscription, line)) return DoorError::kInputPastEnd;
   d.expirationDate = line;
-  if (!lines.To(kUploads, line)) return door_error::kInputPastEnd;
-  if (!NumberInto(line, d.uploads)) return door_error::kOverflow;
-  if (!lines.To(kDownloads, line)) return door_error::kInputPastEnd;
-  if (!NumberInto(line, d.downloads)) return door_error::kOverflow;
-  if (!lines.To(kLastLine, line)) return door_error::kInputPastEnd;
+  if (!lines.To(kUploads, line)) return DoorError::kInputPastEnd;
+  if (!NumberInto(line, d.uploads)) return DoorError::kOverflow;
+  if (!lines.To(kDownloads, line)) return DoorError::kInputPastEnd;
+  if (!NumberInto(line, d.downloads)) return DoorError::kOverflow;
+  if (!lines.To(kLastLine, line)) return DoorError::kInputPastEnd;
   // Only the long form of the file has the sysop's name there.
   constexpr int kSysopLine = 35, kLongFormLines = 52;
   std::string_view sysop;
@@ -297,7 +297,7 @@ int ParseDoorSys(std::string_view bytes, DoorState& d) {
   return kParsed;
 }
 
-int ParseDoor32Sys(std::string_view bytes, DoorState& d) {
+ParseResult ParseDoor32Sys(std::string_view bytes, DoorState& d) {
   enum Line {
     kCommType = 1,
     kHandle = 2,
@@ -313,32 +313,32 @@ int ParseDoor32Sys(std::string_view bytes, DoorState& d) {
   constexpr std::int16_t kLocal = 0, kTheLinePort = 1;
   NumberedLines lines(bytes);
   std::string_view line;
-  if (!lines.To(kCommType, line)) return door_error::kInputPastEnd;
+  if (!lines.To(kCommType, line)) return DoorError::kInputPastEnd;
   d.comPort = common::ReadInteger(line) == 0 ? kLocal : kTheLinePort;
-  if (!lines.To(kHandle, line)) return door_error::kInputPastEnd;
-  if (!NumberInto(line, d.callerHandle)) return door_error::kOverflow;
+  if (!lines.To(kHandle, line)) return DoorError::kInputPastEnd;
+  if (!NumberInto(line, d.callerHandle)) return DoorError::kOverflow;
   if (d.callerHandle < 0) d.callerHandle = -1;
-  if (!lines.To(kSpeed, line)) return door_error::kInputPastEnd;
-  if (!NumberInto(line, d.callerBaud)) return door_error::kOverflow;
+  if (!lines.To(kSpeed, line)) return DoorError::kInputPastEnd;
+  if (!NumberInto(line, d.callerBaud)) return DoorError::kOverflow;
   d.portBaud = d.callerBaud;
-  if (!lines.To(kUserRecord, line)) return door_error::kInputPastEnd;
-  if (!NumberInto(line, d.userRecord)) return door_error::kOverflow;
-  if (!lines.To(kRealName, line)) return door_error::kInputPastEnd;
+  if (!lines.To(kUserRecord, line)) return DoorError::kInputPastEnd;
+  if (!NumberInto(line, d.userRecord)) return DoorError::kOverflow;
+  if (!lines.To(kRealName, line)) return DoorError::kInputPastEnd;
   d.fullName = KnownName(line);
-  if (!lines.To(kAlias, line)) return door_error::kInputPastEnd;
+  if (!lines.To(kAlias, line)) return DoorError::kInputPastEnd;
   if (d.fullName.empty()) d.fullName = KnownName(line);
-  if (!lines.To(kSecurity, line)) return door_error::kInputPastEnd;
-  if (!NumberInto(line, d.securityLevel)) return door_error::kOverflow;
-  if (!lines.To(kMinutesLeft, line)) return door_error::kInputPastEnd;
-  if (!NumberInto(line, d.timeLimit)) return door_error::kOverflow;
-  if (!lines.To(kEmulation, line)) return door_error::kInputPastEnd;
+  if (!lines.To(kSecurity, line)) return DoorError::kInputPastEnd;
+  if (!NumberInto(line, d.securityLevel)) return DoorError::kOverflow;
+  if (!lines.To(kMinutesLeft, line)) return DoorError::kInputPastEnd;
+  if (!NumberInto(line, d.timeLimit)) return DoorError::kOverflow;
+  if (!lines.To(kEmulation, line)) return DoorError::kInputPastEnd;
   d.graphicsMode = common::ReadInteger(line) >= 1;
-  if (!lines.To(kNode, line)) return door_error::kInputPastEnd;
-  if (!NumberInto(line, d.nodeNumber)) return door_error::kOverflow;
+  if (!lines.To(kNode, line)) return DoorError::kInputPastEnd;
+  if (!NumberInto(line, d.nodeNumber)) return DoorError::kOverflow;
   return kParsed;
 }
 
-int ParseDorInfo(std::string_view bytes, DoorState& d) {
+ParseResult ParseDorInfo(std::string_view bytes, DoorState& d) {
   enum Line {
     kBbsName = 1,
     kSysopFirst = 2,
@@ -354,27 +354,26 @@ int ParseDorInfo(std::string_view bytes, DoorState& d) {
   };
   NumberedLines lines(bytes);
   std::string_view line, first;
-  if (!lines.To(kBbsName, line)) return door_error::kInputPastEnd;
+  if (!lines.To(kBbsName, line)) return DoorError::kInputPastEnd;
   d.dropFileBbsName = KnownName(line);
-  if (!lines.To(kSysopFirst, first) || !lines.To(kSysopLast, line))
-    return door_error::kInputPastEnd;
+  if (!lines.To(kSysopFirst, first) || !lines.To(kSysopLast, line)) return DoorError::kInputPastEnd;
   d.dropFileSysopName = BothNames(first, line);
-  if (!lines.To(kPort, line)) return door_error::kInputPastEnd;
+  if (!lines.To(kPort, line)) return DoorError::kInputPastEnd;
   d.comPort = PortOf(line);
   // "57600" or "57600 BAUD,N,8,1"
-  if (!lines.To(kSpeed, line)) return door_error::kInputPastEnd;
-  if (!NumberInto(line, d.callerBaud)) return door_error::kOverflow;
+  if (!lines.To(kSpeed, line)) return DoorError::kInputPastEnd;
+  if (!NumberInto(line, d.callerBaud)) return DoorError::kOverflow;
   d.portBaud = d.callerBaud;
-  if (!lines.To(kFirstName, first) || !lines.To(kLastName, line)) return door_error::kInputPastEnd;
+  if (!lines.To(kFirstName, first) || !lines.To(kLastName, line)) return DoorError::kInputPastEnd;
   d.fullName = BothNames(first, line);
-  if (!lines.To(kCity, line)) return door_error::kInputPastEnd;
+  if (!lines.To(kCity, line)) return DoorError::kInputPastEnd;
   d.city = line;
-  if (!lines.To(kAnsi, line)) return door_error::kInputPastEnd;
+  if (!lines.To(kAnsi, line)) return DoorError::kInputPastEnd;
   d.graphicsMode = common::ReadInteger(line) >= 1;
-  if (!lines.To(kSecurity, line)) return door_error::kInputPastEnd;
-  if (!NumberInto(line, d.securityLevel)) return door_error::kOverflow;
-  if (!lines.To(kMinutesLeft, line)) return door_error::kInputPastEnd;
-  if (!NumberInto(line, d.timeLimit)) return door_error::kOverflow;
+  if (!lines.To(kSecurity, line)) return DoorError::kInputPastEnd;
+  if (!NumberInto(line, d.securityLevel)) return DoorError::kOverflow;
+  if (!lines.To(kMinutesLeft, line)) return DoorError::kInputPastEnd;
+  if (!NumberInto(line, d.timeLimit)) return DoorError::kOverflow;
   return kParsed;
 }
 
@@ -389,7 +388,7 @@ std::optional<DropFileKind> DropFileKindOf(std::string_view fileName) {
   return std::nullopt;
 }
 
-int ParseDropFile(DropFileKind kind, std::string_view bytes, DoorState& d) {
+ParseResult ParseDropFile(DropFileKind kind, std::string_view bytes, DoorState& d) {
   switch (kind) {
     case DropFileKind::kDoor32Sys:
       return ParseDoor32Sys(bytes, d);

@@ -1,7 +1,7 @@
 // Parsers of the door's configuration and the BBS files, from the bytes of
 // the file (no file access, so they can be fuzzed). Each fills the fields of
-// DoorState its file gives and returns kParsed, or the DoorErrorHandler
-// number (door_error) for a damaged file, or kWrongVersion.
+// DoorState its file gives and returns kParsed, or the DoorError for a
+// damaged file, or kWrongVersion.
 //
 // Text files: lines end with CR LF or a lone LF; a Ctrl-Z ends the text, as
 // in DOS; a last line without a line end still counts.
@@ -11,45 +11,60 @@
 #include <optional>
 #include <string_view>
 
+#include "door/door_exit.h"
 #include "door/door_state.h"
 
 namespace inkpost::door {
 
-constexpr int kParsed = 0;
-constexpr int kWrongVersion = -1;  // PCBOARD.DAT line 1 lacks "14"
+// What a parser ends with: the file read, damaged (and the error the door
+// stops with), or PCBOARD.DAT of another version.
+struct ParseResult {
+  enum class Kind { kParsed, kDamaged, kWrongVersion };
+  Kind kind = Kind::kParsed;
+  DoorError error = DoorError::kInputPastEnd;  // when damaged
+  constexpr ParseResult() = default;
+  constexpr explicit ParseResult(Kind k) : kind(k) {}
+  // A damaged file: the parsers return the error itself.
+  constexpr ParseResult(DoorError e) : kind(Kind::kDamaged), error(e) {}  // NOLINT: implicit
+  constexpr bool operator==(const ParseResult& o) const {
+    return kind == o.kind && (kind != Kind::kDamaged || error == o.error);
+  }
+};
+constexpr ParseResult kParsed{};
+constexpr ParseResult kWrongVersion{ParseResult::Kind::kWrongVersion};  // line 1 lacks "14"
 
 constexpr std::size_t kKovbbsRecordSize = 258;
 constexpr std::size_t kPcboardSysRecordSize = 128;
 constexpr std::size_t kUsersRecordSize = 400;
 
 // DOOR.CNF: dropFileDir, doorBbsName, pcboardMode.
-int ParseDoorConfig(std::string_view bytes, DoorState& d);
+ParseResult ParseDoorConfig(std::string_view bytes, DoorState& d);
 // PCBOARD.DAT: bbsSysopName, userDataPath, nodeNumber.
-int ParsePcboardDat(std::string_view bytes, DoorState& d);
+ParseResult ParsePcboardDat(std::string_view bytes, DoorState& d);
 // KOVBBS.CNF: bbsSysopName, userDataPath (missing bytes count as 0).
-int ParseKovbbsCnf(std::string_view bytes, DoorState& d);
+ParseResult ParseKovbbsCnf(std::string_view bytes, DoorState& d);
 // PCBOARD.SYS: a file shorter than its record is damaged.
-int ParsePcboardSys(std::string_view bytes, DoorState& d);
+ParseResult ParsePcboardSys(std::string_view bytes, DoorState& d);
 // One record of the PCBoard users file (exactly kUsersRecordSize bytes).
-int ParseUsersRecord(std::string_view record, DoorState& d);
+ParseResult ParseUsersRecord(std::string_view record, DoorState& d);
 // DOOR.SYS: the first 31 lines; of a file of 52 lines or more, also the
 // sysop's name on line 35 (dropFileSysopName). The node lock test is not
 // part of it.
-int ParseDoorSys(std::string_view bytes, DoorState& d);
+ParseResult ParseDoorSys(std::string_view bytes, DoorState& d);
 // DOOR32.SYS, 11 lines: the caller (real name, else alias), the line (comm
 // type 0 is a local call, any other COM1: with callerHandle from line 2),
 // speed, security level, minutes left, ANSI from emulation 1 up, node.
-int ParseDoor32Sys(std::string_view bytes, DoorState& d);
+ParseResult ParseDoor32Sys(std::string_view bytes, DoorState& d);
 // DORINFOn.DEF, 12 lines: the BBS name and the sysop's two names (kept in
 // dropFileBbsName and dropFileSysopName), port (COM0 a local call), speed,
 // the caller's two names, ANSI flag, security level, minutes left.
-int ParseDorInfo(std::string_view bytes, DoorState& d);
+ParseResult ParseDorInfo(std::string_view bytes, DoorState& d);
 
 // The drop files of the DOOR.SYS family, told apart by their names.
 enum class DropFileKind { kDoorSys, kDoor32Sys, kDorInfo };
 // From a file's name without its directory, in any letter case: DOOR.SYS,
 // DOOR32.SYS, DORINFO followed by anything and .DEF.
 std::optional<DropFileKind> DropFileKindOf(std::string_view fileName);
-int ParseDropFile(DropFileKind kind, std::string_view bytes, DoorState& d);
+ParseResult ParseDropFile(DropFileKind kind, std::string_view bytes, DoorState& d);
 
 }  // namespace inkpost::door

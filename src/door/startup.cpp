@@ -65,13 +65,13 @@ ReadResult ReadBytes(Session& s, const std::string& name, std::size_t limit, std
 std::string ReadOrFail(Session& s, const std::string& name, std::size_t limit) {
   std::string bytes;
   if (ReadBytes(s, name, limit, bytes) != ReadResult::kRead) {
-    DoorErrorHandler(s, door_error::kIoError);
+    DoorErrorHandler(s, DoorError::kIoError);
   }
   return bytes;
 }
 
-void Check(Session& s, int parseResult) {
-  if (parseResult != kParsed) DoorErrorHandler(s, parseResult);
+void Check(Session& s, ParseResult result) {
+  if (result.kind == ParseResult::Kind::kDamaged) DoorErrorHandler(s, result.error);
 }
 
 // The message without its line ends.
@@ -236,7 +236,7 @@ void ReadUsersFile(Session& s) {
   if (d.userRecord < 1) {
     // The record is looked up only when the file is there at all.
     if (terminal::FileMissing(s, d.userDataPath) == 0) {
-      DoorErrorHandler(s, door_error::kBadRecordNumber);
+      DoorErrorHandler(s, DoorError::kBadRecordNumber);
     }
     return;
   }
@@ -248,7 +248,7 @@ void ReadUsersFile(Session& s) {
     case ReadResult::kCannotOpen:
       return;
     case ReadResult::kReadFailed:
-      DoorErrorHandler(s, door_error::kIoError);
+      DoorErrorHandler(s, DoorError::kIoError);
     case ReadResult::kRead:
       Check(s, ParseUsersRecord(record, d));
   }
@@ -358,7 +358,7 @@ int ReadBbsConfig(Session& s) {
   const std::string name = InDropDir(s, d.pcboardMode ? "PCBOARD.DAT" : "KOVBBS.CNF");
   if (terminal::FileMissing(s, name) != 0) return 1;
   if (d.pcboardMode) {
-    const int result = ParsePcboardDat(ReadOrFail(s, name, kMaxTextFile), d);
+    const ParseResult result = ParsePcboardDat(ReadOrFail(s, name, kMaxTextFile), d);
     if (result == kWrongVersion) {
       StartupFailed(s, "\r\nWrong Version Of PCBOARD.DAT!\r\n",
                     "line 1 of " + name + " lacks \"14\"");

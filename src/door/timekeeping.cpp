@@ -69,21 +69,21 @@ void SendUnlessLocal(Session& s, std::string_view text) {
   if (!s.door.localMode) SerialSend(s, text);
 }
 
-std::string_view ErrorMeaning(int errorNumber) {
+std::string_view ErrorMeaning(DoorError error) {
   struct Meaning {
-    int number;
+    DoorError error;
     std::string_view text;
   };
   static constexpr std::array<Meaning, 6> kMeanings{{
-      {door_error::kOverflow, "a number too large for its field"},
-      {door_error::kFileNotFound, "a file that cannot be opened"},
-      {door_error::kIoError, "a read or write that failed"},
-      {door_error::kDiskFull, "disk full"},
-      {door_error::kInputPastEnd, "a file that ends before all its lines were read"},
-      {door_error::kBadRecordNumber, "a users-file record number below 1"},
+      {DoorError::kOverflow, "a number too large for its field"},
+      {DoorError::kFileNotFound, "a file that cannot be opened"},
+      {DoorError::kIoError, "a read or write that failed"},
+      {DoorError::kDiskFull, "disk full"},
+      {DoorError::kInputPastEnd, "a file that ends before all its lines were read"},
+      {DoorError::kBadRecordNumber, "a users-file record number below 1"},
   }};
   for (const Meaning& m : kMeanings)
-    if (m.number == errorNumber) return m.text;
+    if (m.error == error) return m.text;
   return "an unknown error";
 }
 
@@ -261,13 +261,13 @@ void EndOnSignal(Session& s, SignalCause cause) {
   EndProgram(s, exit_status::kReturnedToBbs);
 }
 
-void DoorErrorHandler(Session& s, int errorNumber) {
+void DoorErrorHandler(Session& s, DoorError error) {
   platform::Video& video = s.machine.video();
   video.ScrollUp(0, 0, kWindowLastRow, platform::Video::kColumns - 1, 0, kClearAttribute);
   video.SetCursor(0, 0);
   const std::string message =
-      "Error in Module KOVDOOR. Error # = " + common::DecimalText(errorNumber);
-  NoteEnding(s, message + " (" + std::string(ErrorMeaning(errorNumber)) + ")");
+      "Error in Module KOVDOOR. Error # = " + common::DecimalText(NumberOf(error));
+  NoteEnding(s, message + " (" + std::string(ErrorMeaning(error)) + ")");
   terminal::LocalWrite(s, "\r\n\r\n" + message + "\r\n\r\n");
   // A damaged drop file ends the door before its port is open.
   if (!s.serial.open) TellCallerCannotStart(s);

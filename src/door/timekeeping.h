@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "door/door_exit.h"
 #include "door/session.h"
 
 namespace inkpost::door {
@@ -30,7 +31,7 @@ int IdleMilliseconds(Session& s);
 constexpr int kStatusClockRefreshSeconds = 60;
 [[noreturn]] void ReturnToBBS(Session& s);
 [[noreturn]] void LostCarrier(Session& s);
-[[noreturn]] void DoorErrorHandler(Session& s, int errorNumber);
+[[noreturn]] void DoorErrorHandler(Session& s, DoorError error);
 // The BBS ends the door with a signal: a hang-up of the caller's line is a
 // lost carrier; SIGTERM, or a hang-up of the sysop's terminal, ends the
 // call there with status 0 too.
@@ -49,15 +50,5 @@ void NoteEnding(Session& s, std::string_view why);
 // A door that cannot start has no port open: a caller on a line the
 // settings name (not a modem's) is told so in one plain line, no detail.
 void TellCallerCannotStart(Session& s);
-
-// Error numbers shown by DoorErrorHandler.
-namespace door_error {
-constexpr int kOverflow = 6;       // a number too large for its field
-constexpr int kFileNotFound = 53;  // a file that cannot be opened
-constexpr int kIoError = 57;       // a read or write that failed
-constexpr int kDiskFull = 61;
-constexpr int kInputPastEnd = 62;     // a file ends before all its lines are read
-constexpr int kBadRecordNumber = 63;  // a users-file record number below 1
-}  // namespace door_error
 
 }  // namespace inkpost::door

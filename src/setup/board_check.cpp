@@ -107,7 +107,7 @@ class Checker {
   // required: the BBS's configuration, always there; else the per-call drop file.
   // True when the file was read whole.
   bool CheckBbsFile(const std::string& dosName, door::DoorState& d,
-                    int (*parse)(std::string_view, door::DoorState&), bool required) {
+                    door::ParseResult (*parse)(std::string_view, door::DoorState&), bool required) {
     const std::string where = ToUtf8(dosName);
     std::string bytes;
     const int rc = Read(dosName, kMaxTextFile, bytes);
@@ -116,11 +116,12 @@ class Checker {
       Find(where, "cannot be read (DOS error " + std::to_string(rc) + "): the door cannot start");
       return false;
     }
-    const int parsed = parse(bytes, d);
+    const door::ParseResult parsed = parse(bytes, d);
     if (parsed == door::kWrongVersion)
       Find(where, "line 1 does not hold \"14\": the door ends with \"Wrong Version\"");
     else if (parsed != door::kParsed)
-      Find(where, "damaged (the door stops with error " + std::to_string(parsed) + ")");
+      Find(where, "damaged (the door stops with error " +
+                      std::to_string(door::NumberOf(parsed.error)) + ")");
     return parsed == door::kParsed;
   }
 

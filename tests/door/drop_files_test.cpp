@@ -111,8 +111,8 @@ TEST(DoorConfigParse, ThreeLinesAndNothingMore) {
     ASSERT_EQ(ParseDoorConfig(std::string("A\r\nB\r\n") + third + "\r\n", other), kParsed);
     EXPECT_EQ(other.pcboardMode, std::string(third) == "  1.4") << third;
   }
-  EXPECT_EQ(ParseDoorConfig("C:\\PCB\r\nThe Test BBS\r\n", d), door_error::kInputPastEnd);
-  EXPECT_EQ(ParseDoorConfig("", d), door_error::kInputPastEnd);
+  EXPECT_EQ(ParseDoorConfig("C:\\PCB\r\nThe Test BBS\r\n", d), DoorError::kInputPastEnd);
+  EXPECT_EQ(ParseDoorConfig("", d), DoorError::kInputPastEnd);
 }
 
 TEST(TextLines, LoneLineFeedsAndCtrlZEndTheText) {
@@ -123,7 +123,7 @@ TEST(TextLines, LoneLineFeedsAndCtrlZEndTheText) {
   EXPECT_EQ(ParseDoorConfig("C:\\PCB\r\nBBS\r\n\x1a"
                             "1\r\n",
                             d),
-            door_error::kInputPastEnd);
+            DoorError::kInputPastEnd);
   ASSERT_EQ(ParseDoorConfig("A\r\n\r\n1\r\n", d), kParsed);
   EXPECT_EQ(d.doorBbsName, "");  // an empty line is still a line
 }
@@ -214,15 +214,15 @@ TEST(DoorSysParse, DamagedFilesGiveTheirErrorNumber) {
   const struct {
     std::string name;
     std::string bytes;
-    int result;
+    ParseResult result;
   } kCases[] = {
-      {"empty", "", door_error::kInputPastEnd},
-      {"thirty lines", Join(thirty), door_error::kInputPastEnd},
-      {"cut inside line 12", Join(DoorSysLines()).substr(0, 70), door_error::kInputPastEnd},
-      {"binary", std::string("\xff\xfe\x00\x01\x1b[2J", 8), door_error::kInputPastEnd},
-      {"minutes over 16 bits", Join(tooBig), door_error::kOverflow},
-      {"400-digit speed", Join(hugeSpeed), door_error::kOverflow},
-      {"node rounds past 16 bits", Join(roundsOver), door_error::kOverflow},
+      {"empty", "", DoorError::kInputPastEnd},
+      {"thirty lines", Join(thirty), DoorError::kInputPastEnd},
+      {"cut inside line 12", Join(DoorSysLines()).substr(0, 70), DoorError::kInputPastEnd},
+      {"binary", std::string("\xff\xfe\x00\x01\x1b[2J", 8), DoorError::kInputPastEnd},
+      {"minutes over 16 bits", Join(tooBig), DoorError::kOverflow},
+      {"400-digit speed", Join(hugeSpeed), DoorError::kOverflow},
+      {"node rounds past 16 bits", Join(roundsOver), DoorError::kOverflow},
       {"line feeds only", Join(DoorSysLines(), "\n"), kParsed},
   };
   for (const auto& c : kCases) {
@@ -273,8 +273,8 @@ TEST(PcboardSysParse, SwitchesAndPortDigit) {
 
 TEST(PcboardSysParse, ShortRecordIsDamaged) {
   DoorState d;
-  EXPECT_EQ(ParsePcboardSys(PcboardSys().substr(0, 127), d), door_error::kInputPastEnd);
-  EXPECT_EQ(ParsePcboardSys("", d), door_error::kInputPastEnd);
+  EXPECT_EQ(ParsePcboardSys(PcboardSys().substr(0, 127), d), DoorError::kInputPastEnd);
+  EXPECT_EQ(ParsePcboardSys("", d), DoorError::kInputPastEnd);
 }
 
 TEST(UsersRecordParse, FieldsAndDates) {
@@ -291,7 +291,7 @@ TEST(UsersRecordParse, FieldsAndDates) {
   EXPECT_EQ(d.uploads, 7);
   EXPECT_EQ(d.downloads, -2);
   EXPECT_EQ(d.expirationDate, "11/01/95");
-  EXPECT_EQ(ParseUsersRecord(UsersRecord().substr(0, 399), d), door_error::kInputPastEnd);
+  EXPECT_EQ(ParseUsersRecord(UsersRecord().substr(0, 399), d), DoorError::kInputPastEnd);
 }
 
 TEST(PcboardDatParse, VersionSysopUsersFileAndNode) {
@@ -317,16 +317,16 @@ TEST(PcboardDatParse, WrongVersionShortAndOversized) {
   EXPECT_EQ(ParsePcboardDat("1\r\n4\r\n", d), kWrongVersion);
   lines = PcboardDatLines("0");
   lines.resize(89);
-  EXPECT_EQ(ParsePcboardDat(Join(lines), d), door_error::kInputPastEnd);
+  EXPECT_EQ(ParsePcboardDat(Join(lines), d), DoorError::kInputPastEnd);
   lines = PcboardDatLines("1");
   lines.resize(90);
-  EXPECT_EQ(ParsePcboardDat(Join(lines), d), door_error::kInputPastEnd);
+  EXPECT_EQ(ParsePcboardDat(Join(lines), d), DoorError::kInputPastEnd);
   EXPECT_EQ(ParsePcboardDat(Join(PcboardDatLines("0")).substr(0, 200), d),
-            door_error::kInputPastEnd);
+            DoorError::kInputPastEnd);
   lines = PcboardDatLines("1");
   lines[90] = "40000";
-  EXPECT_EQ(ParsePcboardDat(Join(lines), d), door_error::kOverflow);
-  EXPECT_EQ(ParsePcboardDat("", d), door_error::kInputPastEnd);
+  EXPECT_EQ(ParsePcboardDat(Join(lines), d), DoorError::kOverflow);
+  EXPECT_EQ(ParsePcboardDat("", d), DoorError::kInputPastEnd);
 }
 
 TEST(KovbbsCnfParse, FieldsWithTheir0ByteAndShortFiles) {
@@ -464,17 +464,17 @@ TEST(DorInfoParse, NamesAPortAndAFlagOfToday) {
 
 TEST(TodaysDropFiles, DamagedFilesGiveTheirErrorNumber) {
   DoorState d;
-  EXPECT_EQ(ParseDoor32Sys(Join({"2", "11", "38400"}), d), door_error::kInputPastEnd);
-  EXPECT_EQ(ParseDoor32Sys("", d), door_error::kInputPastEnd);
+  EXPECT_EQ(ParseDoor32Sys(Join({"2", "11", "38400"}), d), DoorError::kInputPastEnd);
+  EXPECT_EQ(ParseDoor32Sys("", d), DoorError::kInputPastEnd);
   std::vector<std::string> lines = kDoor32Lines;
   lines[8] = "99999";
-  EXPECT_EQ(ParseDoor32Sys(Join(lines), d), door_error::kOverflow);
+  EXPECT_EQ(ParseDoor32Sys(Join(lines), d), DoorError::kOverflow);
   lines = kDorInfoLines;
   lines.resize(11);  // no minutes left
-  EXPECT_EQ(ParseDorInfo(Join(lines), d), door_error::kInputPastEnd);
+  EXPECT_EQ(ParseDorInfo(Join(lines), d), DoorError::kInputPastEnd);
   lines = kDorInfoLines;
   lines[10] = "40000";
-  EXPECT_EQ(ParseDorInfo(Join(lines), d), door_error::kOverflow);
+  EXPECT_EQ(ParseDorInfo(Join(lines), d), DoorError::kOverflow);
 }
 
 TEST(DoorSysParse, TheLongFormNamesTheSysopOnLine35) {

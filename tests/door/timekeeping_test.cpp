@@ -258,8 +258,7 @@ TEST_F(TimeTest, ASignalEndsTheCallAsItsCauseSays) {
 TEST_F(TimeTest, ErrorHandlerShowsTheNumberLocallyWaitsAndEnds) {
   ConnectCaller();
   machine.console().Write("old text");
-  EXPECT_EQ(ExitStatus([&] { DoorErrorHandler(s, door_error::kIoError); }),
-            exit_status::kDoorError);
+  EXPECT_EQ(ExitStatus([&] { DoorErrorHandler(s, DoorError::kIoError); }), exit_status::kDoorError);
   EXPECT_EQ(sent(), "");
   EXPECT_EQ(Row(2), "Error in Module KOVDOOR. Error # =  57");
   EXPECT_EQ(Screen().find("old text"), std::string::npos);
