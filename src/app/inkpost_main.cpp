@@ -66,7 +66,11 @@ int main(int argc, char** argv) {
   std::optional<std::string> dropDir =
       options.dropDir ? std::optional(fromStart(*options.dropDir)) : std::nullopt;
   std::optional<std::string> dropFile = options.dropFile;
-  if (dropFile && dropFile->find('/') != std::string::npos) dropFile = fromStart(*dropFile);
+  if (dropFile && dropFile->find('/') != std::string::npos) {
+    dropFile = fromStart(*dropFile);
+    // A drop file named by its path names its directory too.
+    if (!dropDir) dropDir = std::filesystem::path(*dropFile).parent_path().string();
+  }
   // The board, not the BBS's working directory, holds the door's files.
   if (options.board) {
     std::filesystem::current_path(*options.board, error);

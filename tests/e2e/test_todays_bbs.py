@@ -49,9 +49,10 @@ class Call:
         when = time.time() - age
         os.utime(target, (when, when))
 
-    def start(self, inkpost, *args, **popen):
-        command = [inkpost, "--board", self.board, "--drop-dir", self.drop, "--node", "1",
-                   "--console", "none", *args]
+    def start(self, inkpost, *args, drop_file=None, **popen):
+        where = ["--drop-file", drop_file] if drop_file else ["--drop-dir", self.drop]
+        command = [inkpost, "--board", self.board, *where, "--node", "1", "--console", "none",
+                   *args]
         return subprocess.Popen(command, cwd=self.elsewhere, stderr=subprocess.PIPE, **popen)
 
     def log_events(self):
@@ -80,10 +81,11 @@ def expect_log(call, start):
     assert events[2] == "node 1 call end: quit, status 0", events
 
 
-def on_stdio(inkpost, call, *args, farewell="Returning to the BBS."):
+def on_stdio(inkpost, call, *args, farewell="Returning to the BBS.", drop_file=None):
     line = CallerLine()
     tty = os.open(line.slave_name, os.O_RDWR | os.O_NOCTTY)
-    door = call.start(inkpost, "--line", "stdio", *args, stdin=tty, stdout=tty)
+    door = call.start(inkpost, "--line", "stdio", *args, drop_file=drop_file, stdin=tty,
+                      stdout=tty)
     os.close(tty)
     try:
         whole_call(line, door, farewell)
@@ -154,11 +156,12 @@ def no_handle_tcp(inkpost, setup):
 
 
 def dorinfo(inkpost, setup):
-    """DORINFO1.DEF names the BBS the door returns to."""
+    """DORINFO1.DEF, named by its path alone, names the BBS the door returns to."""
     call = Call(setup)
     try:
         call.put("enigma/DORINFO1.DEF")
-        on_stdio(inkpost, call, farewell="Returning to Night Owl ENiGMA.")
+        on_stdio(inkpost, call, farewell="Returning to Night Owl ENiGMA.",
+                 drop_file=os.path.join(call.drop, "DORINFO1.DEF"))
         expect_log(call, "NightDesk, 546 minutes left, COM1: at 57600, from DORINFO1.DEF")
     finally:
         call.remove()
