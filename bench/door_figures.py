@@ -433,8 +433,10 @@ DOORS_AT_ONCE = 50
 def figure_display_many(args, workdir):
     """DOORS_AT_ONCE doors showing the megabyte at the same moment: their CPU
     together, in nanoseconds a byte shown, beside as many cats at once."""
-    board, data, path = megabyte_board(args, workdir, "many")
-    doors = [Door(args.inkpost, board) for _ in range(DOORS_AT_ONCE)]
+    doors = []
+    for i in range(DOORS_AT_ONCE):
+        board, data, path = megabyte_board(args, workdir, f"many{i}")
+        doors.append(Door(args.inkpost, board))
     door_ns, cat_ns, door_ms, cat_ms = [], [], [], []
     total = len(data) * DOORS_AT_ONCE
     try:

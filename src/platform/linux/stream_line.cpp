@@ -100,7 +100,7 @@ std::size_t StreamLine::Transmit(const std::uint8_t* data, std::size_t size) {
     queue_[queued_++] = *data;
     return 1;
   }
-  if (queued_ + size > kQueueSize) FlushTransmit();
+  if (queued_ + size > kQueueSize && !peerFull_) FlushTransmit();
   const std::size_t n = std::min(size, kQueueSize - queued_);
   std::memcpy(queue_.data() + queued_, data, n);
   queued_ += n;
@@ -109,13 +109,18 @@ std::size_t StreamLine::Transmit(const std::uint8_t* data, std::size_t size) {
 
 bool StreamLine::FlushTransmit() {
   std::size_t done = 0;
+  peerFull_ = false;
   while (connected_ && done < queued_) {
     const long n = WriteSome(queue_.data() + done, queued_ - done);
     if (n > 0) {
+      // A short write means the peer is full: asking again would only be refused.
+      peerFull_ = static_cast<std::size_t>(n) < queued_ - done;
       done += static_cast<std::size_t>(n);
+      if (peerFull_) break;
     } else if (n < 0 && errno == EINTR) {
       continue;
     } else if (n < 0 && WouldBlock(errno)) {
+      peerFull_ = true;
       break;  // the peer is slow; the rest goes at the next flush
     } else {
       HangUp();  // EPIPE, EIO, ECONNRESET: the line is gone

@@ -69,6 +69,9 @@ class StreamLine : public LineEndpoint {
   std::string_view pendingResult_;
   std::array<std::uint8_t, kQueueSize> queue_;  // not zero-filled: only the queued part is read
   std::size_t queued_ = 0;
+  // The peer took no more at the last try: new bytes only join the queue
+  // until a flush (at the wait that sees the line writable) finds room.
+  bool peerFull_ = false;
 };
 
 }  // namespace inkpost::platform
