@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string bytes(reinterpret_cast<const char*>(data), size);
   testing::MemoryFile file(bytes);
   records::MessageIndex index;
-  Require(records::WalkMessages(file, index) == 0);
+  Require(!records::WalkMessages(file, index));
   std::int64_t expected = 0;
   for (const records::MessageEntry& m : index.messages) {
     Require(m.offset == expected && m.header.textLength >= 0 && m.nextOffset <= index.fileLength);
@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   // A walk that keeps nothing learns the same of the file.
   records::MessageIndex counted;
-  Require(records::WalkMessages(file, counted, 0) == 0);
+  Require(!records::WalkMessages(file, counted, 0));
   Require(counted.messages.empty() && counted.count == index.messages.size() &&
           index.count == index.messages.size() && counted.wholeEnd == expected &&
           counted.numbersInUse == index.numbersInUse && counted.damagedAt == index.damagedAt);
@@ -60,7 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(index.damagedAt == expected);
     records::NewsHeader h;
     std::int64_t next = 0;
-    if (records::ReadNewsHeader(file, index.damagedAt, h, next) == 0)
+    bool cut = false;
+    if (records::ReadNewsHeader(file, index.damagedAt, h, next, cut) == 0 && !cut)
       CheckText(file, index.damagedAt, h.textLength);
   }
   records::DecodeMessageText(bytes);

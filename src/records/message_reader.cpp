@@ -9,11 +9,12 @@
 namespace inkpost::records {
 
 int ReadNewsHeader(platform::File& file, std::int64_t offset, NewsHeader& header,
-                   std::int64_t& nextOffset) {
+                   std::int64_t& nextOffset, bool& cut) {
   std::uint8_t bytes[kHeaderSize];
   std::size_t got = 0;
   if (int rc = common::ReadFullyAt(file, offset, bytes, sizeof bytes, got)) return rc;
-  if (got < sizeof bytes) return kPastEnd;
+  cut = got < sizeof bytes;
+  if (cut) return 0;
   header = DecodeNewsHeader(bytes);
   nextOffset = offset + kHeaderSize + header.textLength;
   return 0;
@@ -41,9 +42,9 @@ int StepWalk(platform::File& file, std::int64_t fileLength, std::int64_t offset,
     step = WalkStep::kEnd;
     return 0;
   }
-  const int rc = ReadNewsHeader(file, offset, entry.header, entry.nextOffset);
-  if (rc != 0 && rc != kPastEnd) return rc;
-  if (rc == kPastEnd)
+  bool cut = false;
+  if (const int rc = ReadNewsHeader(file, offset, entry.header, entry.nextOffset, cut)) return rc;
+  if (cut)
     step = WalkStep::kHeaderCut;
   else if (entry.header.textLength < 0 || entry.nextOffset > fileLength)
     step = WalkStep::kTextCut;
@@ -55,8 +56,8 @@ int StepWalk(platform::File& file, std::int64_t fileLength, std::int64_t offset,
 namespace {
 
 // The walk itself; with stopAtKeep it ends once `keep` messages are kept.
-int Walk(platform::File& file, MessageIndex& index, std::size_t keep, bool stopAtKeep,
-         std::optional<SoughtMessage> sought, const std::function<bool()>& abandon) {
+WalkResult Walk(platform::File& file, MessageIndex& index, std::size_t keep, bool stopAtKeep,
+                std::optional<SoughtMessage> sought, const std::function<bool()>& abandon) {
   constexpr std::size_t kStepsBetweenAsks = 1 << 16;
   index = {};
   index.fileLength = file.Size();
@@ -65,10 +66,11 @@ int Walk(platform::File& file, MessageIndex& index, std::size_t keep, bool stopA
   std::uint8_t bytes[kHeaderSize];
   while (!(stopAtKeep && index.messages.size() >= keep)) {
     if (abandon && index.count % kStepsBetweenAsks == kStepsBetweenAsks - 1 && abandon())
-      return kWalkAbandoned;
+      return {WalkResult::End::kAbandoned};
     if (offset >= index.fileLength - 1) break;
     std::size_t got = 0;
-    if (int rc = common::ReadFullyAt(file, offset, bytes, sizeof bytes, got)) return rc;
+    if (int rc = common::ReadFullyAt(file, offset, bytes, sizeof bytes, got))
+      return WalkResult::ReadFailed(rc);
     // Only the two words are read of a header that is merely counted: a
     // headline string each would cost more than the walk.
     const std::int16_t textLength = got < sizeof bytes ? -1 : HeaderTextLength(bytes);
@@ -94,17 +96,17 @@ int Walk(platform::File& file, MessageIndex& index, std::size_t keep, bool stopA
     offset = next;
     index.wholeEnd = offset;
   }
-  return 0;
+  return {};
 }
 
-int WalkFile(platform::Files& files, std::string_view name, MessageIndex& index, std::size_t keep,
-             bool stopAtKeep, std::optional<SoughtMessage> sought,
-             const std::function<bool()>& abandon) {
+WalkResult WalkFile(platform::Files& files, std::string_view name, MessageIndex& index,
+                    std::size_t keep, bool stopAtKeep, std::optional<SoughtMessage> sought,
+                    const std::function<bool()>& abandon) {
   index = {};
   std::unique_ptr<platform::File> file;
   const int rc = files.Open(name, platform::Access::kRead, platform::Share::kDenyNone, file);
-  if (rc == platform::dos_error::kFileNotFound) return 0;
-  if (rc) return rc;
+  if (rc == platform::dos_error::kFileNotFound) return {};
+  if (rc) return WalkResult::ReadFailed(rc);
   // Headers are a message apart: a read each would cost more than the bytes between.
   file->ReadAhead(kWalkReadAhead);
   return Walk(*file, index, keep, stopAtKeep, sought, abandon);
@@ -112,19 +114,19 @@ int WalkFile(platform::Files& files, std::string_view name, MessageIndex& index,
 
 }  // namespace
 
-int WalkMessages(platform::File& file, MessageIndex& index, std::size_t keep,
-                 std::optional<SoughtMessage> sought, const std::function<bool()>& abandon) {
+WalkResult WalkMessages(platform::File& file, MessageIndex& index, std::size_t keep,
+                        std::optional<SoughtMessage> sought, const std::function<bool()>& abandon) {
   return Walk(file, index, keep, false, sought, abandon);
 }
 
-int WalkMessageFile(platform::Files& files, std::string_view name, MessageIndex& index,
-                    std::size_t keep, std::optional<SoughtMessage> sought,
-                    const std::function<bool()>& abandon) {
+WalkResult WalkMessageFile(platform::Files& files, std::string_view name, MessageIndex& index,
+                           std::size_t keep, std::optional<SoughtMessage> sought,
+                           const std::function<bool()>& abandon) {
   return WalkFile(files, name, index, keep, false, sought, abandon);
 }
 
-int WalkFirstMessages(platform::Files& files, std::string_view name, MessageIndex& index,
-                      std::size_t keep, const std::function<bool()>& abandon) {
+WalkResult WalkFirstMessages(platform::Files& files, std::string_view name, MessageIndex& index,
+                             std::size_t keep, const std::function<bool()>& abandon) {
   return WalkFile(files, name, index, keep, true, std::nullopt, abandon);
 }
 

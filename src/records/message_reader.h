@@ -21,9 +21,16 @@
 
 namespace inkpost::records {
 
-// Results of the readers besides the DOS error codes of the file.
-constexpr int kPastEnd = -1;
-constexpr int kWalkAbandoned = -2;
+// What a walk ends with: the file walked, a read that failed (its DOS error),
+// or stopped because its `abandon` said so. True when it did not walk the file.
+struct WalkResult {
+  enum class End { kWalked, kReadFailed, kAbandoned };
+  End end = End::kWalked;
+  int dosError = 0;  // when kReadFailed
+  static WalkResult ReadFailed(int dosError) { return {End::kReadFailed, dosError}; }
+  explicit operator bool() const { return end != End::kWalked; }
+  bool operator==(const WalkResult&) const = default;
+};
 
 struct MessageEntry {
   NewsHeader header;
@@ -57,9 +64,10 @@ constexpr std::size_t kKeepAll = static_cast<std::size_t>(-1);
 // Headers are a message apart: a walk reads this much at a time, not a read a header.
 constexpr std::size_t kWalkReadAhead = 64 * 1024;
 
-// The header at offset; kPastEnd when fewer than 38 bytes are there.
+// The header at offset: 0 or the DOS error of the read; cut when fewer than
+// 38 bytes are there.
 int ReadNewsHeader(platform::File& file, std::int64_t offset, NewsHeader& header,
-                   std::int64_t& nextOffset);
+                   std::int64_t& nextOffset, bool& cut);
 // The lines of the message whose header is at offset (at most kMaxTextEdited
 // bytes of its text; what the file holds when it ends early).
 int ReadMessageText(platform::File& file, std::int64_t offset, std::int16_t textLength,
@@ -75,18 +83,19 @@ int StepWalk(platform::File& file, std::int64_t fileLength, std::int64_t offset,
              MessageEntry& entry, WalkStep& step);
 // Every whole message from the first; a damaged one ends the walk at damagedAt.
 // A long walk asks `abandon` now and then and, when it says so, stops with
-// kWalkAbandoned.
-int WalkMessages(platform::File& file, MessageIndex& index, std::size_t keep = kKeepAll,
-                 std::optional<SoughtMessage> sought = std::nullopt,
-                 const std::function<bool()>& abandon = {});
+// WalkResult::End::kAbandoned.
+WalkResult WalkMessages(platform::File& file, MessageIndex& index, std::size_t keep = kKeepAll,
+                        std::optional<SoughtMessage> sought = std::nullopt,
+                        const std::function<bool()>& abandon = {});
 // Walks the named file; a missing file is an empty one.
-int WalkMessageFile(platform::Files& files, std::string_view name, MessageIndex& index,
-                    std::size_t keep = kKeepAll, std::optional<SoughtMessage> sought = std::nullopt,
-                    const std::function<bool()>& abandon = {});
+WalkResult WalkMessageFile(platform::Files& files, std::string_view name, MessageIndex& index,
+                           std::size_t keep = kKeepAll,
+                           std::optional<SoughtMessage> sought = std::nullopt,
+                           const std::function<bool()>& abandon = {});
 // Walks the named file up to its first `keep` whole messages and no further:
 // count, numbers and damagedAt cover what was walked.
-int WalkFirstMessages(platform::Files& files, std::string_view name, MessageIndex& index,
-                      std::size_t keep, const std::function<bool()>& abandon = {});
+WalkResult WalkFirstMessages(platform::Files& files, std::string_view name, MessageIndex& index,
+                             std::size_t keep, const std::function<bool()>& abandon = {});
 // A message found again after the file may have changed under another node:
 // the one at offset with this number, else the first with this number; null
 // when none has it.

@@ -119,8 +119,9 @@ RewriteStatus BeginLocked(const MessageStore& store, const MessagePaths& paths,
   }
   if (BeginRewrite(files, paths, lock)) return RewriteStatus::kLockFailed;
   // No message is kept: the count, the numbers and the sought one are enough.
-  const int rc = WalkMessageFile(files, paths.messageFile, index, 0, sought, store.callerGone);
-  if (rc == kWalkAbandoned) return RewriteStatus::kCallerGone;
+  const WalkResult rc =
+      WalkMessageFile(files, paths.messageFile, index, 0, sought, store.callerGone);
+  if (rc.end == WalkResult::End::kAbandoned) return RewriteStatus::kCallerGone;
   if (rc) return RewriteStatus::kReadFailed;
   return RewriteStatus::kDone;
 }

@@ -93,8 +93,9 @@ class Board {
   Outcome FindNumbered(const Conference& c, int number, records::MessageEntry& found) {
     records::MessageIndex index;
     const records::SoughtMessage sought{-1, static_cast<std::int16_t>(number)};
-    if (const int rc = records::WalkMessageFile(*files_, c.messagePath, index, 0, sought))
-      return CannotRead(c, rc);
+    if (const records::WalkResult rc =
+            records::WalkMessageFile(*files_, c.messagePath, index, 0, sought))
+      return CannotRead(c, rc.dosError);
     if (!index.found) return Refused(c.where + " has no message " + std::to_string(number));
     found = *index.found;
     return Done();
@@ -229,9 +230,10 @@ constexpr const char* kRebuildEvent = "rebuild by inkpost-setup";
 // The messages of the conference's file, counted without keeping them.
 Outcome CountMessages(Board& board, const Conference& c, std::size_t& count) {
   records::MessageIndex index;
-  if (const int rc = records::WalkMessageFile(board.files(), c.messagePath, index, 0))
+  if (const records::WalkResult rc =
+          records::WalkMessageFile(board.files(), c.messagePath, index, 0))
     return Failed(c.where + ": cannot read " + ToUtf8(c.messagePath) + " (DOS error " +
-                  std::to_string(rc) + ")");
+                  std::to_string(rc.dosError) + ")");
   count = index.count;
   return Done();
 }

@@ -47,9 +47,11 @@ bool Load(const WebTarget& t, int conference, Source& s, std::vector<std::string
   s.bbsName = Trimmed(records::ReadBoardRecord(t.board).bbsName);
   s.name = Trimmed(s.record.conferenceName);
   const std::string messages = records::ConferenceFilePath(s.record, records::kMessageFileName);
-  if (const int rc = records::WalkMessageFile(t.board, messages, s.index, kFeedEntries)) {
+  if (const records::WalkResult rc =
+          records::WalkMessageFile(t.board, messages, s.index, kFeedEntries)) {
     problems.push_back("conference " + std::to_string(conference) + ": cannot read " +
-                       t.board.HostNameOf(messages) + " (DOS error " + std::to_string(rc) + ")");
+                       t.board.HostNameOf(messages) + " (DOS error " + std::to_string(rc.dosError) +
+                       ")");
     return false;
   }
   return s.index.count > 0;

@@ -107,7 +107,7 @@ TEST(MessageReaderTest, ZeroFilledFileIsWalkedKeepingOnlyWhatIsAsked) {
   const SoughtMessage sought{38 * 5000, 0};
   for (const std::size_t keep : {std::size_t{0}, std::size_t{100}}) {
     MessageIndex index;
-    ASSERT_EQ(WalkMessageFile(f.machine.files(), "C:\\CONF3\\QUARV.WP", index, keep, sought), 0);
+    ASSERT_FALSE(WalkMessageFile(f.machine.files(), "C:\\CONF3\\QUARV.WP", index, keep, sought));
     EXPECT_EQ(index.count, kMessages);
     EXPECT_EQ(index.messages.size(), keep);
     EXPECT_EQ(index.numbersInUse.count(), 1u);
@@ -122,7 +122,7 @@ TEST(MessageReaderTest, ZeroFilledFileIsWalkedKeepingOnlyWhatIsAsked) {
   int asked = 0;
   EXPECT_EQ(WalkMessageFile(f.machine.files(), "C:\\CONF3\\QUARV.WP", index, 0, std::nullopt,
                             [&asked] { return ++asked >= 1; }),
-            kWalkAbandoned);
+            WalkResult{WalkResult::End::kAbandoned});
   EXPECT_EQ(asked, 1);
   EXPECT_LT(index.count, kMessages);
 }
@@ -140,7 +140,7 @@ TEST(MessageReaderTest, FirstMessagesWalkEndsWhereItHasEnough) {
   } cases[] = {{2, 2, 98 + 38, -1}, {3, 3, 98 + 38 + 98, -1}, {5, 3, 98 + 38 + 98, 98 + 38 + 98}};
   for (const auto& c : cases) {
     MessageIndex index;
-    ASSERT_EQ(WalkFirstMessages(f.machine.files(), "C:\\CONF3\\QUARV.WP", index, c.keep), 0);
+    ASSERT_FALSE(WalkFirstMessages(f.machine.files(), "C:\\CONF3\\QUARV.WP", index, c.keep));
     EXPECT_EQ(index.messages.size(), c.count) << c.keep;
     EXPECT_EQ(index.count, c.count) << c.keep;
     EXPECT_EQ(index.wholeEnd, c.wholeEnd) << c.keep;
@@ -151,7 +151,7 @@ TEST(MessageReaderTest, FirstMessagesWalkEndsWhereItHasEnough) {
 TEST(MessageReaderTest, MissingFileHoldsNoMessage) {
   ConferenceFixture f;
   MessageIndex index;
-  EXPECT_EQ(WalkMessageFile(f.machine.files(), "C:\\CONF3\\QUARV.WP", index), 0);
+  EXPECT_FALSE(WalkMessageFile(f.machine.files(), "C:\\CONF3\\QUARV.WP", index));
   EXPECT_TRUE(index.messages.empty());
   EXPECT_FALSE(f.MessageFileExists());  // reading does not create it
 }
