@@ -83,6 +83,11 @@ int main(int argc, char** argv) {
   std::string checkDir;
   check->add_option("directory", checkDir,
                     "the board directory (default: the one that holds --file)");
+  setup::CheckOptions checkOptions;
+  check->add_option("--drop-dir", checkOptions.dropDir,
+                    "the drop-file directory, as on the door's command line");
+  check->add_option("--node", checkOptions.node, "the node number, as on the door's command line")
+      ->check(CLI::Range(0, 9999));
 
   auto* news =
       app.add_subcommand("news", "the news messages, through the same store and lock as the door");
@@ -155,8 +160,8 @@ int main(int argc, char** argv) {
                                          lockGiven ? std::optional(kovbbsLockDir) : std::nullopt));
   }
   if (*check) {
-    const auto findings =
-        setup::CheckBoard(checkDir.empty() ? setup::BoardDirectoryOf(file) : checkDir);
+    const auto findings = setup::CheckBoard(
+        checkDir.empty() ? setup::BoardDirectoryOf(file) : checkDir, checkOptions);
     for (const auto& f : findings) std::cout << f << "\n";
     return static_cast<int>(findings.empty() ? Status::kDone : Status::kFindings);
   }

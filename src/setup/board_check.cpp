@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <bitset>
 #include <cctype>
+#include <cstdlib>
+#include <filesystem>
 #include <limits>
 #include <map>
 #include <memory>
@@ -11,11 +13,13 @@
 #include "common/text.h"
 #include "door/door_state.h"
 #include "door/drop_files.h"
+#include "platform/linux/platform_settings.h"
 #include "records/conference_record.h"
 #include "records/message_file.h"
 #include "records/message_reader.h"
 #include "setup/board_files.h"
 #include "setup/config_editor.h"
+#include "setup/headless_machine.h"
 #include "setup/readable_colours.h"
 #include "setup/user_text.h"
 
@@ -31,13 +35,14 @@ constexpr std::int64_t kConfigSize =
 
 class Checker {
  public:
-  explicit Checker(const std::string& boardDirectory)
-      : board_(boardDirectory), files_(BoardFiles(boardDirectory)) {}
+  Checker(const std::string& boardDirectory, const CheckOptions& options)
+      : board_(boardDirectory), options_(options), files_(BoardFiles(boardDirectory)) {}
 
   std::vector<std::string> Run() {
     CheckBoardDirectory();
     CheckDoorConfig();
     CheckConfigFile();
+    CheckCallLog();
     return findings_;
   }
 
@@ -62,29 +67,68 @@ class Checker {
     return 0;
   }
 
+  // Empty when the door can write what the name stands for, else " (why)".
+  std::string NotWritable(const std::string& dosName) {
+    const std::string why = files_->WhyNotWritable(dosName);
+    return why.empty() ? why : " (" + why + ")";
+  }
+
   void CheckBoardDirectory() {
     if (!DirectoryExists(*files_, "."))
       Find(board_, "the board directory does not exist");
-    else if (!files_->Writable("."))
-      Find(board_, "not writable: the door writes its display and list files there");
+    else if (const std::string why = NotWritable("."); !why.empty())
+      Find(board_, "not writable" + why + ": the door writes its display and list files there");
+  }
+
+  // The drop directory the door will use: --drop-dir as the door turns it
+  // into a DOS name, else DOOR.CNF line 1. Empty, with a finding, when the
+  // option names no directory on a DOS drive.
+  std::string DropDirectory(const door::DoorState& d, std::string& named) {
+    if (!options_.dropDir) {
+      named = "DOOR.CNF line 1";
+      return common::TrimTrailingBlanks(d.dropFileDir);
+    }
+    named = "--drop-dir";
+    std::error_code ec;
+    const std::filesystem::path absolute =
+        std::filesystem::absolute(std::filesystem::path(board_) / *options_.dropDir, ec)
+            .lexically_normal();
+    const platform::PlatformSettings settings =
+        platform::ReadPlatformSettings([](const char* name) { return std::getenv(name); });
+    const std::optional<std::string> dos = platform::DosNameOfHostPath(settings, absolute.string());
+    if (ec || !dos) {
+      Find("--drop-dir",
+           *options_.dropDir + " is on no DOS drive (see INKPOST_DRIVE_A ... INKPOST_DRIVE_Z)");
+      return {};
+    }
+    return *dos;
   }
 
   void CheckDoorConfig() {
     std::string bytes;
-    if (const int rc = Read("DOOR.CNF", kMaxTextFile, bytes)) {
-      Find("DOOR.CNF", "cannot be read (DOS error " + std::to_string(rc) +
-                           "): without --drop-dir the door ends with \"Could Not Read "
-                           "DOOR.CNF\"");
-      return;
-    }
     door::DoorState d;
-    if (door::ParseDoorConfig(bytes, d) != door::kParsed) {
+    if (const int rc = Read("DOOR.CNF", kMaxTextFile, bytes)) {
+      // With --drop-dir the door needs no DOOR.CNF at all.
+      if (!options_.dropDir || rc != platform::dos_error::kFileNotFound) {
+        Find("DOOR.CNF", "cannot be read (DOS error " + std::to_string(rc) +
+                             "): without --drop-dir the door ends with \"Could Not Read "
+                             "DOOR.CNF\"");
+        return;
+      }
+    } else if (door::ParseDoorConfig(bytes, d) != door::kParsed) {
       Find("DOOR.CNF", "needs three lines: the drop-file directory, the BBS name, the family");
       return;
     }
-    const std::string dropDir = common::TrimTrailingBlanks(d.dropFileDir);
+    std::string named;
+    const std::string dropDir = DropDirectory(d, named);
+    if (options_.dropDir && dropDir.empty()) return;
     if (!DirectoryExists(*files_, dropDir)) {
-      Find("DOOR.CNF", "the drop-file directory " + ToUtf8(dropDir) + " does not exist");
+      const std::string host = dropDir.empty() ? "" : files_->HostPath(dropDir);
+      Find(named, dropDir.empty()
+                      ? "blank: no drop-file directory (give the door --drop-dir, or fill it in)"
+                      : "the drop-file directory " + ToUtf8(dropDir) +
+                            (host.empty() || host == dropDir ? "" : " (" + host + ")") +
+                            " does not exist");
       return;
     }
     const auto inDropDir = [&dropDir](const char* name) { return dropDir + "\\" + name; };
@@ -102,6 +146,26 @@ class Checker {
       CheckBbsFile(inDropDir("DOOR32.SYS"), d, door::ParseDoor32Sys, false);
       CheckBbsFile(inDropDir("DORINFO1.DEF"), d, door::ParseDorInfo, false);
     }
+  }
+
+  void CheckCallLog() {
+    const std::string path = CallLogPath(board_);
+    if (path.empty() || path == platform::LogFile::kNone) return;
+    std::error_code ec;
+    const std::filesystem::path log(path);
+    std::string why;
+    if (std::filesystem::exists(log, ec)) {
+      why = platform::WhyHostNotWritable(path);
+    } else {
+      const std::filesystem::path dir =
+          log.parent_path().empty() ? std::filesystem::path(".") : log.parent_path();
+      why = std::filesystem::is_directory(dir, ec)
+                ? platform::WhyHostNotWritable(dir.string())
+                : "its directory " + dir.string() + " does not exist";
+    }
+    if (!why.empty())
+      Find("call log " + path,
+           "cannot be appended to (" + why + "): the door logs nothing, and says so as it ends");
   }
 
   // required: the BBS's configuration, always there; else the per-call drop file.
@@ -140,10 +204,10 @@ class Checker {
     } else if (size > kConfigSize) {
       Find("QUARV.CNF", std::to_string(size) + " bytes, more than 101 records of 161");
     }
-    if (!files_->Writable(records::kConfigWriteName))
-      Find("QUARV.CNF",
-           "not writable: the door stores a conference's record on S, U and "
-           "every added or deleted message");
+    if (const std::string why = NotWritable(records::kConfigWriteName); !why.empty())
+      Find("QUARV.CNF", "not writable" + why +
+                            ": the door stores a conference's record on S, U and "
+                            "every added or deleted message");
     bool conferenceZero = false;
     for (int n = 0; n < records::kConferenceCount; ++n) {
       const records::ConferenceRecord r = records::LoadConference(*files_, n);
@@ -175,8 +239,9 @@ class Checker {
       Find(where, why + ": a rebuild is refused");
     if (const std::string why = NameOfFileTheDoorWrites(r, board_); !why.empty())
       Find(where, why + ": a rebuild is refused");
-    if (!files_->Writable(dir))
-      Find(where, "directory " + ToUtf8(dir) + " is not writable: no message can be stored");
+    if (const std::string why = NotWritable(dir); !why.empty())
+      Find(where,
+           "directory " + ToUtf8(dir) + " is not writable" + why + ": no message can be stored");
     CheckMessages(where, r);
   }
 
@@ -232,7 +297,8 @@ class Checker {
              "message-count is " + std::to_string(r.messageCount) + " but there is no QUARV.WP");
       return;
     }
-    if (!files_->Writable(path)) Find(where, "QUARV.WP is not writable");
+    if (const std::string why = NotWritable(path); !why.empty())
+      Find(where, "QUARV.WP is not writable" + why + ": no message can be added or deleted");
     // Walked step by step with a bit per number, so a file of any size is
     // judged in bounded memory.
     std::unique_ptr<platform::File> file;
@@ -280,14 +346,16 @@ class Checker {
   }
 
   std::string board_;
+  CheckOptions options_;
   std::unique_ptr<platform::DosFiles> files_;
   std::vector<std::string> findings_;
 };
 
 }  // namespace
 
-std::vector<std::string> CheckBoard(const std::string& boardDirectory) {
-  return Checker(boardDirectory).Run();
+std::vector<std::string> CheckBoard(const std::string& boardDirectory,
+                                    const CheckOptions& options) {
+  return Checker(boardDirectory, options).Run();
 }
 
 }  // namespace inkpost::setup

@@ -5,14 +5,31 @@
 // Each finding is one line that names the file or conference and what the
 // door would do with it. A drop file the BBS writes for each call (DOOR.SYS,
 // PCBOARD.SYS) may be absent between calls; when present it is read too.
+// Writable means writable as the door writes: as root too, a file without a
+// write bit is read-only (the door does not replace it), and a read-only
+// mount or an immutable file stops root as well. The call log must take a
+// line, or its directory a new file.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace inkpost::setup {
 
+// What the BBS gives the door on its command line, so the board is judged
+// as that door will see it.
+struct CheckOptions {
+  // --drop-dir: a host directory in place of DOOR.CNF line 1 (relative to
+  // the board directory, where the door starts); DOOR.CNF may then be absent.
+  std::optional<std::string> dropDir;
+  // --node: decides the node, so no node lock file is needed.
+  std::optional<std::int16_t> node;
+};
+
 // boardDirectory: where the BBS starts the door (DOOR.CNF, QUARV.CNF).
-std::vector<std::string> CheckBoard(const std::string& boardDirectory);
+std::vector<std::string> CheckBoard(const std::string& boardDirectory,
+                                    const CheckOptions& options = {});
 
 }  // namespace inkpost::setup

@@ -57,6 +57,13 @@ Outcome WriteKovbbsFile(const std::string& path, const std::optional<std::string
     padded.resize(field.width, ' ');
     record.replace(field.offset, field.width, padded);
   }
+  // A BBS makes the node's drop directory when the node first takes a call:
+  // say which folder is missing rather than only that the file failed.
+  const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+  std::error_code ec;
+  if (!folder.empty() && !std::filesystem::is_directory(folder, ec))
+    return Failed(path + ": cannot be written: the folder " + folder.string() +
+                  " does not exist (make it with: mkdir -p " + folder.string() + ")");
   std::string problem;
   if (!platform::WriteRegularFile(path, platform::WriteMode::kCreate, 0, record, problem))
     return Failed(path + ": cannot be written (" + problem + ")");

@@ -240,15 +240,76 @@ def rebuild_counts(setup, root):
     assert many - few < 1024, (few, many)
 
 
+def bbs_of_today(setup, root):
+    """The README's recipe: DOOR.CNF line 1 blank, the drop directory on the command line."""
+    board = os.path.join(root, "board")
+    assert run(setup, root, "demo", board)[0] == DONE
+    node = os.path.join(root, "bbs", "drop", "node1")
+    os.makedirs(node)
+    os.rename(os.path.join(board, "DOOR.SYS"), os.path.join(node, "DOOR.SYS"))
+    os.remove(os.path.join(board, "KOVBBS.CNF"))
+    with open(os.path.join(board, "DOOR.CNF"), "wb") as f:
+        f.write(b"\r\nInkpost Demo BBS\r\n0\r\n")
+    assert run(setup, board, "check", "--drop-dir", node, "--node", "1") == (DONE, "", "")
+    status, out, _ = run(setup, board, "check")
+    assert status == FINDINGS and out.startswith("DOOR.CNF line 1: blank"), out
+    status, out, _ = run(setup, board, "check", "--drop-dir", os.path.join(root, "nowhere"))
+    assert status == FINDINGS and "--drop-dir: the drop-file directory" in out and \
+        os.path.join(root, "nowhere") in out, out
+    assert run(setup, board, "check", "--node", "10000")[0] == REFUSED
+
+    # kovbbs names the folder that is missing, and writes nothing.
+    missing = os.path.join(root, "bbs", "drop", "node2")
+    status, _, err = run(setup, board, "kovbbs", "--file", os.path.join(missing, "KOVBBS.CNF"),
+                         "--sysop", "Night Desk")
+    assert status == FAILED and ("the folder %s does not exist" % missing) in err, err
+    assert not os.path.exists(missing)
+
+
+def writable_as_the_door_writes(setup, root):
+    """As root too: mode bits, the immutable flag, a read-only mount."""
+    board = os.path.join(root, "board")
+    assert run(setup, root, "demo", board)[0] == DONE
+    assert run(setup, board, "news", "add", "--headline", "One", stdin=b"One\n")[0] == DONE
+    messages = os.path.join(board, "MAIN", "QUARV.WP")
+    main_board = "conference 0 (Main Board): QUARV.WP is not writable (%s): no message can be " \
+        "added or deleted\n"
+    os.chmod(messages, 0o444)
+    assert run(setup, board, "check") == (FINDINGS, main_board % "read-only, mode 0444", "")
+    os.chmod(messages, 0o644)
+    if os.geteuid() != 0:
+        print("SKIPPED: the immutable flag and a read-only mount need root")
+        return
+    if subprocess.run(["chattr", "+i", messages], capture_output=True).returncode == 0:
+        try:
+            assert run(setup, board, "check") == (
+                FINDINGS, main_board % "immutable: chattr -i lifts it", "")
+        finally:
+            subprocess.run(["chattr", "-i", messages], check=True)
+    else:
+        print("SKIPPED: this file system has no immutable flag")
+    prog = os.path.join(board, "PROG")
+    if subprocess.run(["mount", "-t", "tmpfs", "-o", "ro,size=64k", "tmpfs", prog],
+                      capture_output=True).returncode != 0:
+        print("SKIPPED: no read-only mount can be made here")
+        return
+    try:
+        assert run(setup, board, "check") == (
+            FINDINGS, "conference 1 (Programming): directory PROG is not writable (on a read-only "
+            "file system): no message can be stored\n", "")
+    finally:
+        subprocess.run(["umount", prog], check=True)
+
+
 def main(_inkpost, setup):
     root = tempfile.mkdtemp(prefix="inkpost-reports-")
     try:
         for case in (readable_colours, style_zero, demo_over_a_board, empty_news,
-                     rebuild_counts):
+                     rebuild_counts, bbs_of_today, writable_as_the_door_writes):
             where = os.path.join(root, case.__name__)
             os.makedirs(where)
             case(setup, where)
-        print("5 passed, 0 failed")
+        print("7 passed, 0 failed")
     finally:
         shutil.rmtree(root, ignore_errors=True)
 

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <optional>
 
 #include "setup/demo_board.h"
 #include "support/conference_fixture.h"
@@ -80,7 +82,19 @@ TEST(BoardCheckTest, EachFaultIsOneLineNamingItsPlace) {
        "DOOR.CNF: needs three lines"},
       {"no drop-file directory",
        [](const TempDir& b) { b.Write("DOOR.CNF", "DROP\r\nBBS\r\n0\r\n"); },
-       "DOOR.CNF: the drop-file directory DROP does not exist"},
+       "DOOR.CNF line 1: the drop-file directory DROP ("},
+      {"DOOR.CNF without a drop-file directory",
+       [](const TempDir& b) { b.Write("DOOR.CNF", "\r\nBBS\r\n0\r\n"); },
+       "DOOR.CNF line 1: blank: no drop-file directory (give the door --drop-dir"},
+      {"a read-only message file",
+       [](const TempDir& b) {
+         OneMessage(b, 1);
+         fs::permissions(b.File("MAIN/QUARV.WP"), fs::perms::owner_read | fs::perms::group_read);
+       },
+       "conference 0 (Main Board): QUARV.WP is not writable (read-only, mode 0440)"},
+      {"a read-only QUARV.CNF",
+       [](const TempDir& b) { fs::permissions(b.File("QUARV.CNF"), fs::perms::owner_read); },
+       "QUARV.CNF: not writable (read-only, mode 0400)"},
       {"a short DOOR.SYS", [](const TempDir& b) { b.Write("DOOR.SYS", "COM0:\r\n2400\r\n"); },
        ".\\DOOR.SYS: damaged"},
       {"a short DOOR32.SYS", [](const TempDir& b) { b.Write("DOOR32.SYS", "2\n-1\n"); },
@@ -164,6 +178,73 @@ TEST(BoardCheckTest, EachFaultIsOneLineNamingItsPlace) {
     const std::vector<std::string> findings = CheckBoard(board.path());
     ASSERT_EQ(findings.size(), 1u) << c.fault << ":\n" << ::testing::PrintToString(findings);
     EXPECT_EQ(findings[0].substr(0, c.expected.size()), c.expected) << c.fault;
+  }
+}
+
+TEST(BoardCheckTest, TheDropDirectoryOfTheDoorsCommandLine) {
+  TempDir board;
+  ASSERT_TRUE(MakeDemoBoard(board.path(), {}).ok());
+  fs::create_directories(board.File("drop/node1"));
+  fs::rename(board.File("DOOR.SYS"), board.File("drop/node1/DOOR.SYS"));
+  const struct {
+    const char* doorCnf;  // nullptr: no DOOR.CNF
+    std::optional<std::string> dropDir;
+    std::vector<std::string> findings;
+  } kCases[] = {
+      {"\r\nBBS\r\n0\r\n", "drop/node1", {}},
+      {nullptr, "drop/node1", {}},
+      {nullptr, board.File("drop/node1"), {}},
+      {"\r\nBBS\r\n0\r\n",
+       "drop/node2",
+       {"--drop-dir: the drop-file directory " + DosPathOf(board.File("drop/node2")) + " (" +
+        board.File("drop/node2") + ") does not exist"}},
+      {nullptr,
+       std::nullopt,
+       {"DOOR.CNF: cannot be read (DOS error 2): without --drop-dir the door ends with "
+        "\"Could Not Read DOOR.CNF\""}},
+  };
+  for (const auto& c : kCases) {
+    if (c.doorCnf) {
+      board.Write("DOOR.CNF", c.doorCnf);
+    } else {
+      fs::remove(board.File("DOOR.CNF"));
+    }
+    EXPECT_EQ(CheckBoard(board.path(), {c.dropDir, 1}), c.findings) << c.dropDir.value_or("-");
+  }
+  // The drop file there is read as the door reads it.
+  board.Write("drop/node1/DOOR.SYS", "COM1:\r\n");
+  const std::vector<std::string> damaged = CheckBoard(board.path(), {"drop/node1", 1});
+  ASSERT_EQ(damaged.size(), 1u);
+  EXPECT_NE(damaged[0].find("DOOR.SYS: damaged"), std::string::npos) << damaged[0];
+}
+
+TEST(BoardCheckTest, TheCallLogMustTakeALine) {
+  TempDir board;
+  ASSERT_TRUE(MakeDemoBoard(board.path(), {}).ok());
+  const struct {
+    std::string log;
+    std::string finding;  // empty: none
+  } kCases[] = {
+      {"inkpost.log", ""},
+      {"none", ""},
+      {"logs/inkpost.log", "call log " + board.File("logs/inkpost.log") +
+                               ": cannot be appended to (its directory " + board.File("logs") +
+                               " does not exist)"},
+      {"old.log",
+       "call log " + board.File("old.log") + ": cannot be appended to (read-only, mode 0444)"},
+  };
+  board.Write("old.log", "");
+  fs::permissions(board.File("old.log"),
+                  fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  for (const auto& c : kCases) {
+    ::setenv("INKPOST_LOG", c.log.c_str(), 1);
+    // Relative names are from the board directory, where the door starts.
+    const std::vector<std::string> findings = CheckBoard(board.path());
+    ::unsetenv("INKPOST_LOG");
+    std::vector<std::string> expected;
+    if (!c.finding.empty())
+      expected.push_back(c.finding + ": the door logs nothing, and says so as it ends");
+    EXPECT_EQ(findings, expected) << c.log;
   }
 }
 

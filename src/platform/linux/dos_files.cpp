@@ -2,15 +2,18 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <stdio.h>
 #include <strings.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <ctime>
 #include <memory>
 #include <string>
@@ -210,9 +213,35 @@ std::string DosFiles::HostPath(std::string_view dosName) {
   return host;
 }
 
-bool DosFiles::Writable(std::string_view dosName) {
+bool DosFiles::Writable(std::string_view dosName) { return WhyNotWritable(dosName).empty(); }
+
+std::string DosFiles::WhyNotWritable(std::string_view dosName) {
   const std::string host = HostPath(dosName);
-  return !host.empty() && ::access(host.c_str(), W_OK) == 0;
+  if (host.empty()) return "no such file name";
+  return WhyHostNotWritable(host);
+}
+
+std::string WhyHostNotWritable(const std::string& host) {
+  struct stat st;
+  if (::stat(host.c_str(), &st) != 0) return std::strerror(errno);
+  // The door never replaces a file without a write bit, even as root, who
+  // would pass access(): a read-only file is the sysop's "do not write".
+  if (S_ISREG(st.st_mode) && (st.st_mode & kWriteBits) == 0) {
+    char mode[8];
+    std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
+    return std::string("read-only, mode ") + mode;
+  }
+  // The file system's read-only mount and the immutable flag stop root too.
+  if (::access(host.c_str(), W_OK) == 0) return {};
+  const int err = errno;
+  if (err == EROFS) return "on a read-only file system";
+  int flags = 0;
+  const int fd = ::open(host.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  const bool immutable =
+      fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 && (flags & FS_IMMUTABLE_FL) != 0;
+  if (fd >= 0) ::close(fd);
+  if (immutable) return "immutable: chattr -i lifts it";
+  return std::strerror(err);
 }
 
 int DosFiles::Open(std::string_view name, Access access, Share share, std::unique_ptr<File>& out) {

@@ -32,6 +32,9 @@ class DosFiles : public Files {
   // Whether this user may write what a DOS name stands for (a file, or a
   // directory's entries); false for a name with no host path.
   bool Writable(std::string_view dosName);
+  // Why not, in a few words ("read-only, mode 0444", "on a read-only file
+  // system", "immutable ..."); empty when it is writable.
+  std::string WhyNotWritable(std::string_view dosName);
 
   int Open(std::string_view name, Access access, Share share, std::unique_ptr<File>& out) override;
   int Create(std::string_view name, std::unique_ptr<File>& out) override;
@@ -66,5 +69,8 @@ class DosFiles : public Files {
   std::array<std::string, kDrives> currentDirs_;  // DOS form, no leading backslash
   int currentDrive_ = 2;
 };
+
+// The same for a host path (the call log's).
+std::string WhyHostNotWritable(const std::string& hostPath);
 
 }  // namespace inkpost::platform
