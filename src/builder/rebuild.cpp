@@ -110,6 +110,8 @@ std::string UnusableName(door::Session& s, const records::ConferenceRecord& c) {
     }
     if (inDoorDirectory && terminal::IsWorkFileName(common::TrimTrailingBlanks(name)))
       return quoted + " is a file the door writes";
+    if (s.machine.files().IsHostFile(path, s.machine.journal().HostFile()))
+      return quoted + " is the call log";
   }
   return {};
 }

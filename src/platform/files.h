@@ -106,6 +106,11 @@ class Files {
   virtual int LockExclusive(std::string_view name, std::unique_ptr<Lock>& out) = 0;
   // Both names exist and are one file (whatever links lead there).
   virtual bool SameFile(std::string_view a, std::string_view b) = 0;
+  // The DOS name leads to the host file: one file whatever links lead there,
+  // or, while neither is there, the same name in the same directory.
+  virtual bool IsHostFile(std::string_view /*name*/, const std::string& /*hostFile*/) {
+    return false;
+  }
   // Takes the lock only when no one holds it; dos_error::kLockViolation when someone does.
   virtual int TryLockExclusive(std::string_view name, std::unique_ptr<Lock>& out) = 0;
 

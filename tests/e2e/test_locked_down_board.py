@@ -258,6 +258,19 @@ def set_refuses_the_doors_own_files(setup):
             assert r.returncode == 2, (name, r.returncode, r.stderr)
             assert name.encode() in r.stderr, r.stderr
         assert open(os.path.join(board, "QUARV.CNF"), "rb").read() == before
+
+        # A record some other program wrote: the rebuild keeps off the log all the same.
+        with open(os.path.join(board, "QUARV.CNF"), "r+b") as f:
+            f.seek(25)
+            f.write(b".".ljust(44))
+            f.seek(93)
+            f.write(b"INKPOST.LOG".ljust(12))
+        subprocess.run([setup, "news", "add", "--headline", "Logged"], cwd=board, input=b"x\n",
+                       check=True, capture_output=True)
+        log = open(os.path.join(board, "inkpost.log"), "rb").read()
+        r = subprocess.run([setup, "news", "rebuild"], cwd=board, capture_output=True, timeout=60)
+        assert b'Nothing rebuilt: "INKPOST.LOG" is the call log' in r.stderr, r.stderr
+        assert open(os.path.join(board, "inkpost.log"), "rb").read().startswith(log)
     finally:
         shutil.rmtree(board, ignore_errors=True)
 

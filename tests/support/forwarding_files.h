@@ -62,6 +62,9 @@ class ForwardingFiles : public platform::Files {
     return inner_->LockExclusive(name, out);
   }
   bool SameFile(std::string_view a, std::string_view b) override { return inner_->SameFile(a, b); }
+  bool IsHostFile(std::string_view name, const std::string& hostFile) override {
+    return inner_->IsHostFile(name, hostFile);
+  }
   int TryLockExclusive(std::string_view name, std::unique_ptr<platform::Lock>& out) override {
     return inner_->TryLockExclusive(name, out);
   }

@@ -476,6 +476,23 @@ bool DosFiles::SameFile(std::string_view a, std::string_view b) {
   return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
 }
 
+bool DosFiles::IsHostFile(std::string_view name, const std::string& hostFile) {
+  const std::string path = HostPath(name);
+  if (path.empty() || hostFile.empty()) return false;
+  struct stat one, other;
+  const bool first = ::stat(path.c_str(), &one) == 0;
+  const bool second = ::stat(hostFile.c_str(), &other) == 0;
+  if (first && second) return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
+  if (first || second) return false;
+  // Neither made yet: the same directory, and the name in any letter case.
+  struct stat dirOne, dirOther;
+  return ::stat(DirectoryOf(path).c_str(), &dirOne) == 0 &&
+         ::stat(DirectoryOf(hostFile).c_str(), &dirOther) == 0 &&
+         dirOne.st_dev == dirOther.st_dev && dirOne.st_ino == dirOther.st_ino &&
+         ::strcasecmp(path.substr(path.find_last_of('/') + 1).c_str(),
+                      hostFile.substr(hostFile.find_last_of('/') + 1).c_str()) == 0;
+}
+
 int DosFiles::SelectDrive(int drive) {
   if (drive < 0 || drive >= kDrives || roots_[drive].empty()) return kInvalidDrive;
   currentDrive_ = drive;

@@ -51,6 +51,7 @@ class DosFiles : public Files {
   bool Exists(std::string_view name) override;
   int LockExclusive(std::string_view name, std::unique_ptr<Lock>& out) override;
   bool SameFile(std::string_view a, std::string_view b) override;
+  bool IsHostFile(std::string_view name, const std::string& hostFile) override;
   int TryLockExclusive(std::string_view name, std::unique_ptr<Lock>& out) override;
   int CurrentDrive() override { return currentDrive_; }
   int SelectDrive(int drive) override;

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 
 #include "platform/linux/regular_file.h"
@@ -16,7 +17,13 @@ namespace {
 constexpr mode_t kLogMode = 0640;
 }  // namespace
 
-LogFile::LogFile(const std::string& path) : path_(path) {}
+LogFile::LogFile(const std::string& path) : path_(path) {
+  if (path_.empty() || path_ == kNone) return;
+  char cwd[PATH_MAX];
+  hostFile_ = path_.front() == '/' || getcwd(cwd, sizeof cwd) == nullptr
+                  ? path_
+                  : std::string(cwd) + "/" + path_;
+}
 
 LogFile::~LogFile() {
   if (fd_ >= 0) close(fd_);

@@ -29,6 +29,7 @@ class LogFile : public Journal {
   LogFile& operator=(const LogFile&) = delete;
 
   void Append(std::string_view line) override;
+  std::string HostFile() const override { return hostFile_; }
   // Empty, or the path and the system's reason it could not be opened or written.
   const std::string& problem() const { return problem_; }
 
@@ -36,6 +37,7 @@ class LogFile : public Journal {
   ssize_t AppendWhole(const std::string& whole);
 
   std::string path_;
+  std::string hostFile_;  // path_ from the root, as it was when the log was named
   int fd_ = -1;
   std::string problem_;
 };

@@ -142,6 +142,27 @@ TEST_F(DosFilesTest, SameFileSeesThroughCaseAndLinks) {
   EXPECT_FALSE(files.SameFile("MISSING.WP", "MISSING.WP"));
 }
 
+// The call log is a host path: a bulletin's DOS name must never lead to it,
+// also before either file is made.
+TEST_F(DosFilesTest, IsHostFileMatchesTheLogByFileOrByName) {
+  std::filesystem::create_symlink("Conf1/Quarv.WP", dir.File("News/soft.wp"));
+  const struct {
+    const char* name;
+    std::string host;
+    bool same;
+  } kCases[] = {
+      {"CONF1\\QUARV.WP", dir.File("News/Conf1/Quarv.WP"), true},
+      {"SOFT.WP", dir.File("News/Conf1/Quarv.WP"), true},
+      {"CONF1\\QUARV.WP", dir.File("News/soft.wp"), true},
+      {"INKPOST.LOG", dir.File("News/inkpost.log"), true},  // neither there yet
+      {"CONF1\\INKPOST.LOG", dir.File("News/inkpost.log"), false},
+      {"INKPOST.LOG", dir.File("News/Conf1/Quarv.WP"), false},  // one there, one not
+      {"CONF1\\QUARV.WP", "", false},
+  };
+  for (const auto& c : kCases)
+    EXPECT_EQ(files.IsHostFile(c.name, c.host), c.same) << c.name << " " << c.host;
+}
+
 // Links planted where the door creates its files lead nowhere: the file
 // outside keeps its bytes, and the door gets a fresh file of its own.
 TEST_F(DosFilesTest, CreatingNeverWritesThroughALink) {
