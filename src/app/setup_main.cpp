@@ -3,6 +3,8 @@
 #include <CLI/CLI.hpp>
 #include <iostream>
 #include <map>
+#include <memory>
+#include <sstream>
 
 #include "records/conference_record.h"
 #include "setup/board_check.h"
@@ -19,6 +21,45 @@ namespace {
 using inkpost::setup::Outcome;
 using inkpost::setup::Status;
 
+// Help at 80 columns: descriptions wrap at a blank into the right column.
+class WrappingFormatter : public CLI::Formatter {
+ public:
+  static constexpr std::size_t kLineWidth = 80;
+  static constexpr std::size_t kNameColumn = 26;
+
+  WrappingFormatter() { column_width(kNameColumn); }
+
+  std::string make_option_desc(const CLI::Option* opt) const override {
+    return Wrapped(CLI::Formatter::make_option_desc(opt));
+  }
+  std::string make_subcommand(const CLI::App* sub) const override {
+    std::stringstream out;
+    CLI::detail::format_help(out, sub->get_display_name(true), Wrapped(sub->get_description()),
+                             get_column_width());
+    return out.str();
+  }
+
+ private:
+  static std::string Wrapped(const std::string& text) {
+    const std::size_t width = kLineWidth - kNameColumn;
+    std::string out;
+    std::size_t lineLength = 0;
+    std::istringstream words(text);
+    for (std::string word; words >> word;) {
+      if (lineLength > 0 && lineLength + 1 + word.size() > width) {
+        out += '\n';
+        lineLength = 0;
+      } else if (lineLength > 0) {
+        out += ' ';
+        ++lineLength;
+      }
+      out += word;
+      lineLength += word.size();
+    }
+    return out;
+  }
+};
+
 int Report(const Outcome& outcome) {
   for (const auto& w : outcome.warnings) std::cerr << "inkpost-setup: warning: " << w << "\n";
   if (!outcome.message.empty()) std::cerr << "inkpost-setup: " << outcome.message << "\n";
@@ -30,6 +71,10 @@ int Report(const Outcome& outcome) {
 int main(int argc, char** argv) {
   using namespace inkpost;
   CLI::App app{"Inkpost set-up: the board's files (QUARV.CNF, a demo board)"};
+  app.name("inkpost-setup");  // in the usage lines, however it was started
+  app.formatter(std::make_shared<WrappingFormatter>());
+  // --version and --file are taken after a command too; subcommands made below inherit it.
+  app.fallthrough();
   app.set_version_flag("--version", std::string("inkpost-setup ") + INKPOST_VERSION);
   app.require_subcommand(1);
   std::string file = "QUARV.CNF";

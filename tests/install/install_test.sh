@@ -39,7 +39,7 @@ for page in man1/inkpost.1.gz man1/inkpost-setup.1.gz man5/inkpost.5.gz; do
 done
 # The set-up tool's page describes every one of its commands.
 setup_page=$(LC_ALL=C.UTF-8 MANWIDTH=200 man -l "$prefix/share/man/man1/inkpost-setup.1.gz")
-commands=$("$prefix/bin/inkpost-setup" --help | sed -n '/^Subcommands:/,$p' | awk 'NR > 1 && NF {print $1}')
+commands=$("$prefix/bin/inkpost-setup" --help | sed -n '/^Subcommands:/,$p' | awk 'NR > 1 && /^  [^ ]/ {print $1}')
 [ -n "$commands" ] || fail "inkpost-setup --help lists no commands"
 for c in $commands; do
   grep -Eq "inkpost-setup( \[[^]]*\])* $c\b" <<<"$setup_page" || fail "the manual page lacks the command $c"
@@ -50,7 +50,8 @@ cpack --config "$build/CPackConfig.cmake" -B "$work/package" >/dev/null
 deb=$(ls "$work"/package/inkpost_"$version"_*.deb)
 contents=$(dpkg-deb -c "$deb")
 for f in ./usr/bin/inkpost ./usr/bin/inkpost-setup ./usr/share/man/man1/inkpost.1.gz \
-         ./usr/share/man/man1/inkpost-setup.1.gz ./usr/share/man/man5/inkpost.5.gz; do
+         ./usr/share/man/man1/inkpost-setup.1.gz ./usr/share/man/man5/inkpost.5.gz \
+         ./usr/share/doc/inkpost/copyright ./usr/share/doc/inkpost/changelog.gz; do
   grep -q " $f\$" <<<"$contents" || fail "the package lacks $f"
 done
 depends=$(dpkg-deb -f "$deb" Depends)
@@ -59,4 +60,8 @@ for lib in libc6 libstdc++6 libtermkey1; do
 done
 grep -q "libgtest\|libcli11\|-dev" <<<"$depends" && fail "the package depends on build tools: $depends"
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "package version"
+# Debian's own judge of a package: no error (its notes and warnings are shown).
+lintian_out=$(lintian "$deb" 2>&1 | grep -v '^running with root privileges' || true)
+[ -z "$lintian_out" ] || echo "$lintian_out"
+grep -q '^E: ' <<<"$lintian_out" && fail "lintian reports errors"
 echo "installed, run and packaged: inkpost $version"
