@@ -23,6 +23,9 @@ long long ReadInteger(std::string_view text);
 std::string FixedField(std::string_view text, std::size_t width);
 std::string TrimTrailingBlanks(std::string_view text);
 bool IsBlank(std::string_view text);
+// The text with each control byte (0 to 31, 127) as '?', as the call log
+// writes them: a damaged file's bytes never act on the screen they reach.
+std::string ControlBytesShown(std::string_view text);
 // A division by 2 rounded half to even, as the centring rule does it.
 long long HalfToEven(long long numerator, long long denominator);
 
