@@ -154,6 +154,11 @@ std::size_t FilteredLine::Transmit(const std::uint8_t* data, std::size_t size) {
     for (; taken < size && pending_.size() < kPendingLimit; ++taken) {
       TelnetFilter::Send(data[taken], pending_);
     }
+  } else if (pending_.empty()) {
+    // Nothing to turn and nothing waiting before them: the bytes go as they are, uncopied.
+    taken = line_->Transmit(data, size);
+    NoteSent(taken);
+    return taken;
   } else {
     taken = std::min(size, kPendingLimit - std::min(pending_.size(), kPendingLimit));
     pending_.append(reinterpret_cast<const char*>(data), taken);
@@ -178,6 +183,10 @@ void FilteredLine::PushPending() {
   const std::size_t n =
       line_->Transmit(reinterpret_cast<const std::uint8_t*>(pending_.data()), pending_.size());
   pending_.erase(0, n);
+  NoteSent(n);
+}
+
+void FilteredLine::NoteSent(std::size_t n) {
   if (n > 0) stalledSinceMs_ = -1;
   if (HoldsInputBack() && stalledSinceMs_ < 0) stalledSinceMs_ = clock_();
 }

@@ -77,6 +77,8 @@ class FilteredLine : public LineEndpoint {
 
  private:
   void PushPending();
+  // The line took n bytes: a reader that takes none is timed from now.
+  void NoteSent(std::size_t n);
   bool HoldsInputBack() const { return telnet_ && pending_.size() >= kPendingLimit; }
   // Whether the caller's bytes are left unread for now; ends a line that
   // took nothing for too long.

@@ -57,7 +57,7 @@ StreamLine::~StreamLine() {
 void StreamLine::Drain() {
   using Clock = std::chrono::steady_clock;
   const auto deadline = Clock::now() + std::chrono::milliseconds(kCloseDrainMs);
-  while (FlushTransmit() && queued_ > 0) {
+  while (FlushTransmit() && queued_ > sent_) {
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
     if (left <= 0) break;
@@ -69,7 +69,7 @@ void StreamLine::Drain() {
 void StreamLine::HangUp() {
   if (!connected_) return;
   connected_ = false;
-  queued_ = 0;
+  sent_ = queued_ = 0;
   pendingResult_ = kNoCarrierResult;
 }
 
@@ -100,23 +100,35 @@ std::size_t StreamLine::Transmit(const std::uint8_t* data, std::size_t size) {
     queue_[queued_++] = *data;
     return 1;
   }
-  if (queued_ + size > kQueueSize && !peerFull_) FlushTransmit();
+  if (queued_ + size > kQueueSize) {
+    if (!peerFull_) FlushTransmit();
+    MakeRoom();
+  }
   const std::size_t n = std::min(size, kQueueSize - queued_);
   std::memcpy(queue_.data() + queued_, data, n);
   queued_ += n;
   return n;
 }
 
+void StreamLine::MakeRoom() {
+  if (sent_ == 0) return;
+  std::memmove(queue_.data(), queue_.data() + sent_, queued_ - sent_);
+  queued_ -= sent_;
+  sent_ = 0;
+}
+
 bool StreamLine::FlushTransmit() {
-  std::size_t done = 0;
   peerFull_ = false;
-  while (connected_ && done < queued_) {
-    const long n = WriteSome(queue_.data() + done, queued_ - done);
+  while (connected_ && sent_ < queued_) {
+    const std::size_t want = queued_ - sent_;
+    const long n = WriteSome(queue_.data() + sent_, want);
     if (n > 0) {
+      sent_ += static_cast<std::size_t>(n);
       // A short write means the peer is full: asking again would only be refused.
-      peerFull_ = static_cast<std::size_t>(n) < queued_ - done;
-      done += static_cast<std::size_t>(n);
-      if (peerFull_) break;
+      if (static_cast<std::size_t>(n) < want) {
+        peerFull_ = true;
+        break;
+      }
     } else if (n < 0 && errno == EINTR) {
       continue;
     } else if (n < 0 && WouldBlock(errno)) {
@@ -126,10 +138,7 @@ bool StreamLine::FlushTransmit() {
       HangUp();  // EPIPE, EIO, ECONNRESET: the line is gone
     }
   }
-  if (connected_ && done > 0) {
-    std::memmove(queue_.data(), queue_.data() + done, queued_ - done);
-    queued_ -= done;
-  }
+  if (sent_ == queued_) sent_ = queued_ = 0;
   return connected_;
 }
 
