@@ -87,4 +87,14 @@ long long HalfToEven(long long numerator, long long denominator) {
   return q;
 }
 
+std::string ControlBytesShown(std::string_view text) {
+  constexpr unsigned char kFirstPrintable = 0x20, kDelete = 0x7F;
+  std::string shown(text);
+  for (char& c : shown) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < kFirstPrintable || byte == kDelete) c = '?';
+  }
+  return shown;
+}
+
 }  // namespace inkpost::common

@@ -29,6 +29,9 @@ std::string StripTrailing(std::string_view text);
 // the fields of a date or a time of day.
 std::string TwoDigits(int value);
 bool IsBlank(std::string_view text);
+// The text with each control byte (0 to 31, 127) as '?', as the call log
+// writes them: a damaged file's bytes never act on the screen they reach.
+std::string ControlBytesShown(std::string_view text);
 // A division by 2 rounded half to even, as the centring rule does it.
 long long HalfToEven(long long numerator, long long denominator);
 
