@@ -270,8 +270,8 @@ class Checker {
       const std::int16_t attribute = r.*c.member;
       if (!DrawsInItsBackground(attribute)) continue;
       const FieldSpec* f = nullptr;
-      for (const FieldSpec& spec : ConferenceFields())
-        if (spec.number == c.member) f = &spec;
+      for (const FieldSpec& field : ConferenceFields())
+        if (field.number == c.member) f = &field;
       const std::string_view colour = kPcColourNames[BackgroundOf(attribute)];
       Find(where, std::string(f->option) + " " + std::to_string(attribute) + " draws " +
                       std::string(colour) + " on " + std::string(colour) +
