@@ -31,5 +31,16 @@ TEST(KovbbsFileTest, FieldsAtTheirOffsetsAndAChangeKeepsTheRest) {
   EXPECT_EQ(dir.Read("KOVBBS.CNF"), expected);
 }
 
+TEST(KovbbsFileTest, ShowingAMissingFileSaysSoAndHowToMakeIt) {
+  testing::TempDir dir;
+  std::ostringstream shown;
+  const Outcome o = ShowKovbbsFile(dir.File("KOVBBS.CNF"), shown);
+  EXPECT_EQ(o.status, Status::kFailed);
+  EXPECT_NE(o.message.find("KOVBBS.CNF: does not exist (--sysop or --lock-dir makes it)"),
+            std::string::npos)
+      << o.message;
+  EXPECT_EQ(shown.str(), "");
+}
+
 }  // namespace
 }  // namespace inkpost::setup
