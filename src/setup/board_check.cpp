@@ -135,7 +135,10 @@ class Checker {
       CheckBbsFile(inDropDir("KOVBBS.CNF"), d, door::ParseKovbbsCnf, false);
       CheckBbsFile(inDropDir("DOOR.SYS"), d, door::ParseDoorSys, false);
       CheckBbsFile(inDropDir("DOOR32.SYS"), d, door::ParseDoor32Sys, false);
-      CheckBbsFile(inDropDir("DORINFO1.DEF"), d, door::ParseDorInfo, false);
+      // DORINFOn.DEF carries the node's number; a single node's is DORINFO1.DEF.
+      const int node = options_.node && *options_.node > 0 ? *options_.node : 1;
+      const std::string dorInfo = "DORINFO" + std::to_string(node) + ".DEF";
+      CheckBbsFile(inDropDir(dorInfo.c_str()), d, door::ParseDorInfo, false);
     }
   }
 
