@@ -135,7 +135,10 @@ class Checker {
       CheckBbsFile(inDropDir("KOVBBS.CNF"), d, door::ParseKovbbsCnf, false);
       CheckBbsFile(inDropDir("DOOR.SYS"), d, door::ParseDoorSys, false);
       CheckBbsFile(inDropDir("DOOR32.SYS"), d, door::ParseDoor32Sys, false);
-      CheckBbsFile(inDropDir("DORINFO1.DEF"), d, door::ParseDorInfo, false);
+      // DORINFOn.DEF carries the node's number; a single node's is DORINFO1.DEF.
+      const int node = options_.node && *options_.node > 0 ? *options_.node : 1;
+      const std::string dorInfo = "DORINFO" + std::to_string(node) + ".DEF";
+      CheckBbsFile(inDropDir(dorInfo.c_str()), d, door::ParseDorInfo, false);
     }
   }
 
@@ -270,8 +273,8 @@ class Checker {
       const std::int16_t attribute = r.*c.member;
       if (!DrawsInItsBackground(attribute)) continue;
       const FieldSpec* f = nullptr;
-      for (const FieldSpec& spec : ConferenceFields())
-        if (spec.number == c.member) f = &spec;
+      for (const FieldSpec& field : ConferenceFields())
+        if (field.number == c.member) f = &field;
       const std::string_view colour = kPcColourNames[BackgroundOf(attribute)];
       Find(where, std::string(f->option) + " " + std::to_string(attribute) + " draws " +
                       std::string(colour) + " on " + std::string(colour) +
