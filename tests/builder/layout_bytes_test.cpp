@@ -36,8 +36,8 @@ TEST_P(LayoutBytesTest, BothBulletinsAreTheBytesWorkedOutByHand) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EachLayout, LayoutBytesTest,
-                         ::testing::Values(Layout{1, "plain"}, Layout{3, "printer_paper"},
-                                           Layout{4, "banner"}),
+                         ::testing::Values(Layout{1, "plain"}, Layout{2, "newspaper"},
+                                           Layout{3, "printer_paper"}, Layout{4, "banner"}),
                          [](const auto& info) { return std::string(info.param.file); });
 
 }  // namespace
