@@ -6,6 +6,7 @@
 #include <memory>
 #include <sstream>
 
+#include "common/text.h"
 #include "records/conference_record.h"
 #include "setup/board_check.h"
 #include "setup/board_files.h"
@@ -61,8 +62,11 @@ class WrappingFormatter : public CLI::Formatter {
 };
 
 int Report(const Outcome& outcome) {
-  for (const auto& w : outcome.warnings) std::cerr << "inkpost-setup: warning: " << w << "\n";
-  if (!outcome.message.empty()) std::cerr << "inkpost-setup: " << outcome.message << "\n";
+  // Names and fields quoted from the board's files may hold any byte.
+  for (const auto& w : outcome.warnings)
+    std::cerr << "inkpost-setup: warning: " << inkpost::common::ControlBytesShown(w) << "\n";
+  if (!outcome.message.empty())
+    std::cerr << "inkpost-setup: " << inkpost::common::ControlBytesShown(outcome.message) << "\n";
   return static_cast<int>(outcome.status);
 }
 
@@ -207,7 +211,7 @@ int main(int argc, char** argv) {
   if (*check) {
     const auto findings = setup::CheckBoard(
         checkDir.empty() ? setup::BoardDirectoryOf(file) : checkDir, checkOptions);
-    for (const auto& f : findings) std::cout << f << "\n";
+    for (const auto& f : findings) std::cout << inkpost::common::ControlBytesShown(f) << "\n";
     return static_cast<int>(findings.empty() ? Status::kDone : Status::kFindings);
   }
   if (*webCommand)

@@ -1,5 +1,7 @@
 #include "common/read_fully.h"
 
+#include <algorithm>
+
 namespace inkpost::common {
 
 int ReadFully(platform::File& file, void* buffer, std::size_t size, std::size_t& got) {
@@ -19,6 +21,21 @@ int ReadFullyAt(platform::File& file, std::int64_t offset, void* buffer, std::si
   got = 0;
   if (int rc = file.Seek(offset)) return rc;
   return ReadFully(file, buffer, size, got);
+}
+
+int ReadRest(platform::File& file, std::size_t limit, std::string& out) {
+  constexpr std::size_t kStep = 4096;
+  char step[kStep];
+  out.clear();
+  while (out.size() < limit) {
+    const std::size_t want = std::min(kStep, limit - out.size());
+    std::size_t got = 0;
+    const int rc = ReadFully(file, step, want, got);
+    out.append(step, got);
+    if (rc != 0) return rc;
+    if (got < want) break;
+  }
+  return 0;
 }
 
 }  // namespace inkpost::common

@@ -59,6 +59,18 @@ std::string TrimTrailingBlanks(std::string_view text) {
   return std::string(text.substr(0, end));
 }
 
+std::string StripTrailing(std::string_view text) {
+  if (!text.empty() && text.back() == '\0')
+    return TrimTrailingBlanks(text.substr(0, text.size() - 1));
+  return TrimTrailingBlanks(text);
+}
+
+std::string TwoDigits(int value) {
+  constexpr int kCentury = 100;
+  const int last = value < 0 ? 0 : value % kCentury;
+  return {static_cast<char>('0' + last / 10), static_cast<char>('0' + last % 10)};
+}
+
 bool IsBlank(std::string_view text) {
   return text.find_first_not_of(' ') == std::string_view::npos;
 }
@@ -73,6 +85,16 @@ long long HalfToEven(long long numerator, long long denominator) {
   const long long twice = 2 * r;
   if (twice > denominator || (twice == denominator && (q % 2 != 0))) ++q;
   return q;
+}
+
+std::string ControlBytesShown(std::string_view text) {
+  constexpr unsigned char kFirstPrintable = 0x20, kDelete = 0x7F;
+  std::string shown(text);
+  for (char& c : shown) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < kFirstPrintable || byte == kDelete) c = '?';
+  }
+  return shown;
 }
 
 }  // namespace inkpost::common

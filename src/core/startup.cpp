@@ -67,7 +67,8 @@ void ConferenceLoad(Program& p) {
     door::WaitSeconds(s, 2);
     // Conference 0 itself missing would repeat forever: give the caller back instead.
     if (p.currentConference == 0) {
-      door::NoteEnding(s, "Conference not available: conference 0 of QUARV.CNF has no name");
+      door::NoteEnding(s, "Conference not available: conference 0 of QUARV.CNF " +
+                              std::string(records::ConferenceUnavailable(p.conference)));
       door::ReturnToBBS(s);
     }
     p.currentConference = 0;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "common/text.h"
 #include "platform/cp437.h"
 
 namespace inkpost::door {
@@ -10,11 +11,6 @@ namespace {
 
 constexpr unsigned char kFirstPrintable = 0x20;
 constexpr unsigned char kDelete = 0x7F;
-
-std::string TwoDigits(int value) {
-  return std::string(1, static_cast<char>('0' + value / 10 % 10)) +
-         static_cast<char>('0' + value % 10);
-}
 
 // Names and headlines come from outside, in code page 437: the log is UTF-8
 // text for grep and a pager, and no byte of theirs may end the line.
@@ -33,9 +29,10 @@ void AppendAsText(std::string& line, std::string_view event) {
 
 void LogEvent(Session& s, std::string_view event) {
   const platform::DateTime t = s.machine.clock().Now();
-  std::string line = std::to_string(t.year) + '-' + TwoDigits(t.month) + '-' + TwoDigits(t.day) +
-                     ' ' + TwoDigits(t.hour) + ':' + TwoDigits(t.minute) + ':' +
-                     TwoDigits(t.second) + " node " + std::to_string(s.door.nodeNumber) + ' ';
+  std::string line = std::to_string(t.year) + '-' + common::TwoDigits(t.month) + '-' +
+                     common::TwoDigits(t.day) + ' ' + common::TwoDigits(t.hour) + ':' +
+                     common::TwoDigits(t.minute) + ':' + common::TwoDigits(t.second) + " node " +
+                     std::to_string(s.door.nodeNumber) + ' ';
   AppendAsText(line, event);
   s.machine.journal().Append(line);
 }

@@ -10,7 +10,6 @@
 #include "common/bytes.h"
 #include "common/text.h"
 #include "door/timekeeping.h"
-#include "terminal/input.h"
 
 namespace inkpost::door {
 
@@ -155,8 +154,8 @@ ParseResult ParseKovbbsCnf(std::string_view bytes, DoorState& d) {
   constexpr std::size_t kSysopOffset = 0, kSysopLength = 16, kPathOffset = 232, kPathLength = 26;
   std::string record(bytes.substr(0, kKovbbsRecordSize));
   record.resize(kKovbbsRecordSize, '\0');
-  d.bbsSysopName = terminal::StripTrailing(Bytes(record, kSysopOffset, kSysopLength));
-  d.userDataPath = terminal::StripTrailing(Bytes(record, kPathOffset, kPathLength));
+  d.bbsSysopName = common::StripTrailing(Bytes(record, kSysopOffset, kSysopLength));
+  d.userDataPath = common::StripTrailing(Bytes(record, kPathOffset, kPathLength));
   return kParsed;
 }
 
@@ -265,7 +264,7 @@ ParseResult ParseDoorSys(std::string_view bytes, DoorState& d) {
     d.*t.field = line;
   }
   if (!lines.To(kPassword, line)) return DoorError::kInputPastEnd;
-  d.password = terminal::StripTrailing(line);
+  d.password = common::StripTrailing(line);
   if (!lines.To(kSecurity, line)) return DoorError::kInputPastEnd;
   if (!NumberInto(line, d.securityLevel)) return DoorError::kOverflow;
   if (!lines.To(kTimesOn, line)) return DoorError::kInputPastEnd;

@@ -23,12 +23,8 @@ namespace inkpost::door {
 
 namespace {
 
-// More than any of these files holds; a bigger one is read only this far.
-constexpr std::size_t kMaxTextFile = 1 << 20;
 constexpr int kConfigMissingPauseSeconds = 5;
 using terminal::kWindowLastRow;
-constexpr int kWholeScreenBottom = terminal::kSecondStatusRow;
-constexpr std::uint8_t kClearAttribute = 0x07;
 constexpr int kCursorStartLine = 5, kCursorEndLine = 7;
 constexpr int kNoParity = 0, kEightDataBits = 8;
 // Ports 3 and 4 need an address and an interrupt line that the door never passes.
@@ -47,17 +43,7 @@ ReadResult ReadBytes(Session& s, const std::string& name, std::size_t limit, std
   }
   s.door.filesRead.push_back(name);
   if (offset != 0 && file->Seek(offset) != 0) return ReadResult::kReadFailed;
-  // In small steps: the memory taken follows the file's size, not the limit.
-  constexpr std::size_t kStep = 4096;
-  char step[kStep];
-  out.clear();
-  while (out.size() < limit) {
-    const std::size_t want = std::min(kStep, limit - out.size());
-    std::size_t got = 0;
-    if (common::ReadFully(*file, step, want, got) != 0) return ReadResult::kReadFailed;
-    out.append(step, got);
-    if (got < want) break;
-  }
+  if (common::ReadRest(*file, limit, out) != 0) return ReadResult::kReadFailed;
   return ReadResult::kRead;
 }
 
@@ -255,11 +241,8 @@ void ReadUsersFile(Session& s) {
 }
 
 void PrepareLocalScreen(Session& s) {
+  terminal::ClearWholeScreen(s);
   platform::Video& video = s.machine.video();
-  video.SetWindow(0, kWholeScreenBottom);
-  video.ScrollUp(0, 0, kWholeScreenBottom, platform::Video::kColumns - 1, 0, kClearAttribute);
-  video.SetCursor(0, 0);
-  video.SetWindow(0, kWindowLastRow);
   const terminal::CursorPosition at = terminal::LocalWrite(s, kYellow);
   video.SetCursorShape(kCursorStartLine, kCursorEndLine);
   video.ShowCursor(true);
@@ -307,7 +290,7 @@ void ReadDoorConfig(Session& s, std::string_view name) {
     WaitSeconds(s, kConfigMissingPauseSeconds);
     EndProgram(s, exit_status::kStartupFailed);
   }
-  Check(s, ParseDoorConfig(ReadOrFail(s, fileName, kMaxTextFile), s.door));
+  Check(s, ParseDoorConfig(ReadOrFail(s, fileName, common::kMaxTextFile), s.door));
   s.doorConfigRead = true;
   if (s.dropFileDirOption) s.door.dropFileDir = *s.dropFileDirOption;
 }
@@ -358,7 +341,7 @@ int ReadBbsConfig(Session& s) {
   const std::string name = InDropDir(s, d.pcboardMode ? "PCBOARD.DAT" : "KOVBBS.CNF");
   if (terminal::FileMissing(s, name) != 0) return 1;
   if (d.pcboardMode) {
-    const ParseResult result = ParsePcboardDat(ReadOrFail(s, name, kMaxTextFile), d);
+    const ParseResult result = ParsePcboardDat(ReadOrFail(s, name, common::kMaxTextFile), d);
     if (result == kWrongVersion) {
       StartupFailed(s, "\r\nWrong Version Of PCBOARD.DAT!\r\n",
                     "line 1 of " + name + " lacks \"14\"");
@@ -384,7 +367,7 @@ int ReadDropFile(Session& s) {
     const std::optional<DropFile> file = ChooseDropFile(s);
     if (!file) return 1;
     d.dropFileName = file->name;
-    Check(s, ParseDropFile(file->kind, ReadOrFail(s, file->name, kMaxTextFile), d));
+    Check(s, ParseDropFile(file->kind, ReadOrFail(s, file->name, common::kMaxTextFile), d));
     // A BBS of today keeps no node lock files: the node it names on the
     // command line decides, else the drop file's when KOVBBS.CNF, which
     // tells where the lock files are, is not there.

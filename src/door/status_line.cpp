@@ -101,13 +101,6 @@ class StatusArea {
 };
 
 // As "%02d" does for -99 to 99, without snprintf: start-up would call it for this alone.
-std::string TwoDigits(int n) {
-  std::string text = n < 0 ? "-" : (n < 10 ? "0" : "");
-  if (n < 0) n = -n;
-  if (n >= 10) text += static_cast<char>('0' + n / 10);
-  text += static_cast<char>('0' + n % 10);
-  return text;
-}
 
 }  // namespace
 
@@ -144,7 +137,7 @@ void TickStatusClock(Session& s) {
 
 std::string TimeOfDayText(Session& s) {
   const platform::DateTime t = s.machine.clock().Now();
-  return TwoDigits(t.hour % 100) + ":" + TwoDigits(t.minute % 100);
+  return common::TwoDigits(t.hour) + ":" + common::TwoDigits(t.minute);
 }
 
 void StatusWrite(Session& s, std::string_view text) {

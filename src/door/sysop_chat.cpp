@@ -29,9 +29,7 @@ namespace inkpost::door {
 
 namespace {
 
-constexpr int kWholeScreenBottom = terminal::kSecondStatusRow;
 using terminal::kWindowLastRow;
-constexpr std::uint8_t kClearAttribute = 0x07;
 
 constexpr int kPageSeconds = 30;
 constexpr int kToneRepeats = 15;
@@ -269,11 +267,7 @@ void DosShell(Session& s) {
   s.machine.Flush();
   s.machine.shell().RunInteractive(s.machine.files().CurrentHostDirectory());
   RestoreDirectory(s, directory);
-  platform::Video& video = s.machine.video();
-  video.SetWindow(0, kWholeScreenBottom);
-  video.ScrollUp(0, 0, kWholeScreenBottom, platform::Video::kColumns - 1, 0, kClearAttribute);
-  video.SetCursor(0, 0);
-  video.SetWindow(0, kWindowLastRow);
+  terminal::ClearWholeScreen(s);
   DrawStatusLine(s, terminal::status_view::kNormal);
   s.door.lastActivityTime = MonotonicSeconds(s);
   TimeCredit(s, Credit::kCredit);

@@ -48,7 +48,6 @@ constexpr int kLongestIdleSeconds = 60;
 constexpr int kWholeScreenBottom = terminal::kSecondStatusRow;
 using terminal::kWindowLastRow;
 constexpr std::uint8_t kYellowOnBlack = 0x0E;
-constexpr std::uint8_t kClearAttribute = 0x07;
 
 using terminal::colour::kRed;
 using terminal::colour::kYellow;
@@ -263,7 +262,8 @@ void EndOnSignal(Session& s, SignalCause cause) {
 
 void DoorErrorHandler(Session& s, DoorError error) {
   platform::Video& video = s.machine.video();
-  video.ScrollUp(0, 0, kWindowLastRow, platform::Video::kColumns - 1, 0, kClearAttribute);
+  video.ScrollUp(0, 0, kWindowLastRow, platform::Video::kColumns - 1, 0,
+                 platform::Video::kDefaultAttribute);
   video.SetCursor(0, 0);
   const std::string message =
       "Error in Module KOVDOOR. Error # = " + common::DecimalText(NumberOf(error));

@@ -28,7 +28,8 @@ std::string HeadLines() {
 std::string ListLine(int index, const records::NewsHeader& header) {
   // Index and number take the line-number form: three characters up to 99.
   return LineNumberText(index) + "  " + kVerticalLine + "   #" +
-         LineNumberText(header.messageNumber) + "  => " + header.headline + "   " +
+         LineNumberText(header.messageNumber) + "  => " +
+         common::ControlBytesShown(header.headline) + "   " +
          records::DateText(static_cast<std::uint16_t>(header.createdDate)) + " at " +
          records::TwelveHourTime(records::TimeText(static_cast<std::uint16_t>(header.createdTime)));
 }

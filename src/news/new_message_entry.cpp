@@ -9,6 +9,7 @@
 #include "news/entry_texts.h"
 #include "news/message_draft.h"
 #include "news/rewrite_log.h"
+#include "news/typed_input.h"
 #include "records/message_file.h"
 #include "records/message_rewrite.h"
 #include "terminal/input.h"
@@ -32,14 +33,6 @@ constexpr int kOneDigit = 10;
 
 enum class Next { kLines, kAbort, kSave };
 
-std::string TypeText(door::Session& s, int width) {
-  s.page.lowerCaseAllowed = true;
-  std::string field(width, ' ');
-  terminal::InputLine(s, field);
-  s.page.lowerCaseAllowed = false;
-  return field;
-}
-
 // Reads lines until an empty one, or until the message is full.
 void LineLoop(door::Session& s, MessageDraft& draft) {
   for (;;) {
@@ -53,7 +46,7 @@ void LineLoop(door::Session& s, MessageDraft& draft) {
     terminal::AnsiPrint(s, kSaveCursor);
     terminal::DoorPrint(s, LineNumberText(draft.lineTotal() + 1) + std::string(kAfterLineNumber),
                         terminal::Bell::kOff, terminal::LineEnd::kOff);
-    std::string text = TypeText(s, records::kLineWidth);
+    std::string text = TypedText(s, records::kLineWidth);
     if (text.empty()) return;
     draft.lines.push_back(std::move(text));
   }
@@ -86,7 +79,7 @@ Next Continue(door::Session& s, MessageDraft&) {
 Next Headline(door::Session& s, MessageDraft& draft) {
   terminal::NewLines(s, 1);
   terminal::DoorPrint(s, kHeadlinePrompt, terminal::Bell::kOff, terminal::LineEnd::kOff);
-  draft.headline = TypeText(s, kHeadlineTyped);
+  draft.headline = TypedText(s, kHeadlineTyped);
   return Next::kSave;
 }
 

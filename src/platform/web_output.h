@@ -16,6 +16,9 @@ class HostDirectory {
   // into place, so a reader sees the whole old or the whole new file. True
   // when done; else problem says what failed, and the old file stays.
   virtual bool Put(std::string_view name, std::string_view bytes, std::string& problem) = 0;
+  // Takes the file name away; true when it is gone (or never was), else
+  // problem says what failed.
+  virtual bool Remove(std::string_view name, std::string& problem) = 0;
 };
 
 class TextPictures {

@@ -92,13 +92,20 @@ BoardRecord ReadBoardRecord(platform::Files& files) {
   return {std::string(reinterpret_cast<const char*>(bytes), kBbsNameWidth)};
 }
 
-bool ConferenceAvailable(const ConferenceRecord& record) {
+std::string_view ConferenceUnavailable(const ConferenceRecord& record) {
   const std::string& dir = record.conferenceDir;
   const bool control = std::any_of(dir.begin(), dir.end(), [](char c) {
     const auto byte = static_cast<unsigned char>(c);
     return byte < 0x20 || byte == 0x7F;
   });
-  return !common::IsBlank(record.conferenceName) && !common::IsBlank(dir) && !control;
+  if (common::IsBlank(record.conferenceName)) return "has no name";
+  if (common::IsBlank(dir)) return "has no directory";
+  if (control) return "has a control byte in its directory";
+  return {};
+}
+
+bool ConferenceAvailable(const ConferenceRecord& record) {
+  return ConferenceUnavailable(record).empty();
 }
 
 std::string ConferenceFilePath(const ConferenceRecord& record, const std::string& name) {

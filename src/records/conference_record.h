@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/files.h"
 
@@ -114,6 +115,9 @@ BoardRecord ReadBoardRecord(platform::Files& files);
 // A conference can be entered only with a name and a directory; a directory
 // with a control byte (a NUL would cut the name short) names none.
 bool ConferenceAvailable(const ConferenceRecord& record);
+// Why a conference cannot be entered ("has no name", "has no directory",
+// "has a control byte in its directory"); empty when it can.
+std::string_view ConferenceUnavailable(const ConferenceRecord& record);
 
 // conferenceDir without trailing blanks, a backslash, the name without trailing blanks.
 std::string ConferenceFilePath(const ConferenceRecord& record, const std::string& name);

@@ -29,11 +29,6 @@ constexpr int kMinuteMask = 0x3F;
 constexpr int kSecondMask = 0x1F;
 constexpr int kNoonHour = 12;
 
-std::string TwoDigits(int value) {
-  std::string text = std::to_string(value % kCentury);
-  return text.size() < 2 ? "0" + text : text;
-}
-
 int YearBits(int year) {
   if (year < kBaseYear) return 0;
   if (year > kLastYear) return year % kCentury;
@@ -86,7 +81,7 @@ std::string DateText(std::uint16_t packedDate) {
   const int day = (packedDate & kDayMask) + 1;
   const int month = (packedDate >> kMonthShift & kMonthMask) + 1;
   const int year = (packedDate >> kYearShift) + kBaseYear;
-  return TwoDigits(month) + "/" + TwoDigits(day) + "/" + TwoDigits(year);
+  return common::TwoDigits(month) + "/" + common::TwoDigits(day) + "/" + common::TwoDigits(year);
 }
 
 int PackedYear(std::uint16_t packedDate) {
@@ -99,7 +94,8 @@ std::string TimeText(std::uint16_t packedTime) {
   const int hour = packedTime >> kHourShift;
   const int minute = packedTime >> kMinuteShift & kMinuteMask;
   const int second = (packedTime & kSecondMask) * 2;
-  return TwoDigits(hour) + ":" + TwoDigits(minute) + ":" + TwoDigits(second);
+  return common::TwoDigits(hour) + ":" + common::TwoDigits(minute) + ":" +
+         common::TwoDigits(second);
 }
 
 std::string TwelveHourTime(std::string_view timeText) {

@@ -27,8 +27,6 @@ namespace inkpost::setup {
 
 namespace {
 
-// More than any of the door's text files holds.
-constexpr std::size_t kMaxTextFile = 1 << 20;
 constexpr std::size_t kNumbers = 1 << 16;  // every 16-bit message number
 constexpr std::int64_t kConfigSize =
     static_cast<std::int64_t>(records::kBoardRecordNumber) * records::kRecordSize;
@@ -57,14 +55,7 @@ class Checker {
     if (const int rc =
             files_->Open(dosName, platform::Access::kRead, platform::Share::kDenyNone, file))
       return rc;
-    // Read by the file's size: a small file costs a small buffer.
-    const std::int64_t size = std::max<std::int64_t>(file->Size(), 0);
-    out.assign(std::min<std::size_t>(limit, static_cast<std::size_t>(size)), '\0');
-    limit = out.size();
-    std::size_t got = 0;
-    if (const int rc = common::ReadFully(*file, out.data(), limit, got)) return rc;
-    out.resize(got);
-    return 0;
+    return common::ReadRest(*file, limit, out);
   }
 
   // Empty when the door can write what the name stands for, else " (why)".
@@ -107,7 +98,7 @@ class Checker {
   void CheckDoorConfig() {
     std::string bytes;
     door::DoorState d;
-    if (const int rc = Read("DOOR.CNF", kMaxTextFile, bytes)) {
+    if (const int rc = Read("DOOR.CNF", common::kMaxTextFile, bytes)) {
       // With --drop-dir the door needs no DOOR.CNF at all.
       if (!options_.dropDir || rc != platform::dos_error::kFileNotFound) {
         Find("DOOR.CNF", "cannot be read (DOS error " + std::to_string(rc) +
@@ -144,7 +135,10 @@ class Checker {
       CheckBbsFile(inDropDir("KOVBBS.CNF"), d, door::ParseKovbbsCnf, false);
       CheckBbsFile(inDropDir("DOOR.SYS"), d, door::ParseDoorSys, false);
       CheckBbsFile(inDropDir("DOOR32.SYS"), d, door::ParseDoor32Sys, false);
-      CheckBbsFile(inDropDir("DORINFO1.DEF"), d, door::ParseDorInfo, false);
+      // DORINFOn.DEF carries the node's number; a single node's is DORINFO1.DEF.
+      const int node = options_.node && *options_.node > 0 ? *options_.node : 1;
+      const std::string dorInfo = "DORINFO" + std::to_string(node) + ".DEF";
+      CheckBbsFile(inDropDir(dorInfo.c_str()), d, door::ParseDorInfo, false);
     }
   }
 
@@ -174,7 +168,7 @@ class Checker {
                     door::ParseResult (*parse)(std::string_view, door::DoorState&), bool required) {
     const std::string where = ToUtf8(dosName);
     std::string bytes;
-    const int rc = Read(dosName, kMaxTextFile, bytes);
+    const int rc = Read(dosName, common::kMaxTextFile, bytes);
     if (rc == platform::dos_error::kFileNotFound && !required) return false;
     if (rc != 0) {
       Find(where, "cannot be read (DOS error " + std::to_string(rc) + "): the door cannot start");
@@ -279,8 +273,8 @@ class Checker {
       const std::int16_t attribute = r.*c.member;
       if (!DrawsInItsBackground(attribute)) continue;
       const FieldSpec* f = nullptr;
-      for (const FieldSpec& spec : ConferenceFields())
-        if (spec.number == c.member) f = &spec;
+      for (const FieldSpec& field : ConferenceFields())
+        if (field.number == c.member) f = &field;
       const std::string_view colour = kPcColourNames[BackgroundOf(attribute)];
       Find(where, std::string(f->option) + " " + std::to_string(attribute) + " draws " +
                       std::string(colour) + " on " + std::string(colour) +

@@ -24,7 +24,8 @@ struct CheckOptions {
   // --drop-dir: a host directory in place of DOOR.CNF line 1 (relative to
   // the board directory, where the door starts); DOOR.CNF may then be absent.
   std::optional<std::string> dropDir;
-  // --node: decides the node, so no node lock file is needed.
+  // --node: decides the node (and so which DORINFOn.DEF is read), so no node
+  // lock file is needed.
   std::optional<std::int16_t> node;
 };
 

@@ -42,16 +42,11 @@ bool DirectoryExists(platform::DosFiles& files, const std::string& dosName) {
 
 namespace {
 
-constexpr std::size_t kMaxTextFile = 1 << 20;
-
 std::string ReadAll(platform::DosFiles& files, const std::string& name) {
   std::unique_ptr<platform::File> file;
   if (files.Open(name, platform::Access::kRead, platform::Share::kDenyNone, file) != 0) return {};
-  const std::int64_t size = std::max<std::int64_t>(file->Size(), 0);
-  std::string bytes(std::min<std::size_t>(kMaxTextFile, static_cast<std::size_t>(size)), '\0');
-  std::size_t got = 0;
-  if (common::ReadFully(*file, bytes.data(), bytes.size(), got) != 0) return {};
-  bytes.resize(got);
+  std::string bytes;
+  if (common::ReadRest(*file, common::kMaxTextFile, bytes) != 0) return {};
   return bytes;
 }
 

@@ -1,6 +1,7 @@
 #include "setup/news_commands.h"
 
 #include <cstdio>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <sstream>
@@ -64,11 +65,45 @@ class Board {
     return Done();
   }
 
-  Outcome Walk(const Conference& c, records::MessageIndex& index) {
-    if (const records::WalkResult rc = records::WalkMessageFile(*files_, c.messagePath, index))
-      return Failed(c.where + ": cannot read " + ToUtf8(c.messagePath) + " (DOS error " +
-                    std::to_string(rc.dosError) + ")");
+  // Visits every whole message of the file from the first, one at a time,
+  // so that a file of any length is walked in the same memory; the visit is
+  // given the file to read the message's text from.
+  using Visit = std::function<Outcome(const records::MessageEntry&, platform::File&)>;
+  Outcome EachMessage(const Conference& c, const Visit& visit) {
+    std::unique_ptr<platform::File> file;
+    int rc = files_->Open(c.messagePath, platform::Access::kRead, platform::Share::kDenyNone, file);
+    if (rc == platform::dos_error::kFileNotFound) return Done();
+    if (rc == 0) {
+      file->ReadAhead(records::kWalkReadAhead);
+      const std::int64_t length = file->Size();
+      records::MessageEntry m;
+      records::WalkStep step = records::WalkStep::kMessage;
+      for (std::int64_t offset = 0; rc == 0; offset = m.nextOffset) {
+        rc = records::StepWalk(*file, length, offset, m, step);
+        if (rc != 0 || step != records::WalkStep::kMessage) break;
+        if (Outcome o = visit(m, *file); !o.ok()) return o;
+      }
+    }
+    if (rc != 0) return CannotRead(c, rc);
     return Done();
+  }
+
+  // The message of that number (the first, when several have it), found
+  // without keeping the others.
+  Outcome FindNumbered(const Conference& c, int number, records::MessageEntry& found) {
+    records::MessageIndex index;
+    const records::SoughtMessage sought{-1, static_cast<std::int16_t>(number)};
+    if (const records::WalkResult rc =
+            records::WalkMessageFile(*files_, c.messagePath, index, 0, sought))
+      return CannotRead(c, rc.dosError);
+    if (!index.found) return Refused(c.where + " has no message " + std::to_string(number));
+    found = *index.found;
+    return Done();
+  }
+
+  static Outcome CannotRead(const Conference& c, int rc) {
+    return Failed(c.where + ": cannot read " + ToUtf8(c.messagePath) + " (DOS error " +
+                  std::to_string(rc) + ")");
   }
 
   // The lines of a message, at most the 100 the editor keeps.
@@ -100,18 +135,11 @@ class Board {
   platform::LinuxClock clock_;
 };
 
-const records::MessageEntry* Numbered(const records::MessageIndex& index, int number) {
-  return records::FindMessage(index, -1, static_cast<std::int16_t>(number));
-}
-
-// The target's conference walked, and its message of that number.
+// The target's conference, and its message of that number.
 Outcome FindNumbered(Board& board, const NewsTarget& target, int number, Conference& c,
-                     records::MessageIndex& index, const records::MessageEntry*& m) {
+                     records::MessageEntry& m) {
   if (Outcome o = board.Load(target.conferences.at(0), c); !o.ok()) return o;
-  if (Outcome o = board.Walk(c, index); !o.ok()) return o;
-  m = Numbered(index, number);
-  if (!m) return Refused(c.where + " has no message " + std::to_string(number));
-  return Done();
+  return board.FindNumbered(c, number, m);
 }
 
 std::string Trimmed(const std::string& cp437) { return ToUtf8(common::TrimTrailingBlanks(cp437)); }
@@ -160,16 +188,34 @@ std::string Untabbed(const std::string& cp437) {
   return out;
 }
 
-void Wrap(std::string line, std::vector<std::string>& lines) {
-  line = common::TrimTrailingBlanks(line);
+// Walks the line once: each piece is cut from what is left, never copied again.
+void Wrap(const std::string& whole, std::vector<std::string>& lines) {
+  const std::string trimmed = common::TrimTrailingBlanks(whole);
+  std::string_view line = trimmed;
   while (static_cast<int>(line.size()) > records::kLineWidth) {
     std::size_t cut = line.rfind(' ', records::kLineWidth);
     std::size_t next = cut + 1;
-    if (cut == std::string::npos || cut == 0) cut = next = records::kLineWidth;
+    if (cut == std::string_view::npos || cut == 0) cut = next = records::kLineWidth;
     lines.push_back(common::TrimTrailingBlanks(line.substr(0, cut)));
-    line = line.substr(next);
+    line.remove_prefix(next);
   }
-  lines.push_back(line);
+  lines.emplace_back(line);
+}
+
+// More than a message can hold in any spelling: 100 lines of 60 characters
+// of three UTF-8 bytes each, with their line ends, fit many times over.
+constexpr std::size_t kLargestText = 256 * 1024;
+
+// The text as typed, read no further than the largest that can be a message.
+Outcome ReadTyped(std::istream& text, std::string& typed) {
+  typed.assign(kLargestText + 1, '\0');
+  text.read(typed.data(), static_cast<std::streamsize>(typed.size()));
+  typed.resize(static_cast<std::size_t>(text.gcount()));
+  if (typed.size() > kLargestText)
+    return Refused("news add: the text is larger than " + std::to_string(kLargestText) +
+                   " bytes; a message holds " + std::to_string(records::kMaxLines) + " lines of " +
+                   std::to_string(records::kLineWidth) + " characters");
+  return Done();
 }
 
 std::string RewriteFailure(const Conference& c, records::RewriteStatus status) {
@@ -223,17 +269,6 @@ std::string Log(const NewsTarget& target, const char* what, const records::Confe
 Outcome Logged(Outcome outcome, const std::string& logProblem) {
   if (!logProblem.empty()) outcome.warnings.push_back(logProblem + " (the line was not logged)");
   return outcome;
-}
-
-// What the door's local screen shows last: the builder's own line when it stopped.
-std::string LastScreenLine(const platform::Video& video) {
-  for (int row = platform::Video::kRows - 1; row >= 0; --row) {
-    const std::string text = common::TrimTrailingBlanks(video.RowText(row));
-    if (text.find("Nothing rebuilt") != std::string::npos ||
-        text.find("Rebuild stopped") != std::string::npos)
-      return text.substr(text.find_first_not_of(' '));
-  }
-  return {};
 }
 
 // Characters that code page 437 lacks: refused, or each one a warning and
@@ -294,16 +329,16 @@ Outcome ListNews(const NewsTarget& target, std::ostream& out) {
   Board board(target.boardDirectory);
   for (const int n : target.conferences) {
     Conference c;
-    records::MessageIndex index;
     if (Outcome o = board.Load(n, c); !o.ok()) return o;
-    if (Outcome o = board.Walk(c, index); !o.ok()) return o;
     if (target.conferences.size() > 1) out << c.where << ":\n";
-    for (const records::MessageEntry& m : index.messages) {
+    Outcome walked = board.EachMessage(c, [&](const records::MessageEntry& m, platform::File&) {
       char number[16];
       std::snprintf(number, sizeof number, "%5d", m.header.messageNumber);
       out << number << "  " << DateOf(m.header) << " " << TimeOf(m.header) << "  "
           << Trimmed(m.header.headline) << "\n";
-    }
+      return Done();
+    });
+    if (!walked.ok()) return walked;
   }
   return Done();
 }
@@ -311,13 +346,12 @@ Outcome ListNews(const NewsTarget& target, std::ostream& out) {
 Outcome ShowNews(const NewsTarget& target, int number, std::ostream& out) {
   Board board(target.boardDirectory);
   Conference c;
-  records::MessageIndex index;
-  const records::MessageEntry* m = nullptr;
-  if (Outcome o = FindNumbered(board, target, number, c, index, m); !o.ok()) return o;
+  records::MessageEntry m;
+  if (Outcome o = FindNumbered(board, target, number, c, m); !o.ok()) return o;
   std::vector<std::string> lines;
-  if (Outcome o = board.Lines(c, *m, lines); !o.ok()) return o;
-  out << "Message " << number << "  " << DateOf(m->header) << " " << TimeOf(m->header) << "  "
-      << Trimmed(m->header.headline) << "\n";
+  if (Outcome o = board.Lines(c, m, lines); !o.ok()) return o;
+  out << "Message " << number << "  " << DateOf(m.header) << " " << TimeOf(m.header) << "  "
+      << Trimmed(m.header.headline) << "\n";
   for (const std::string& line : lines) out << Trimmed(line) << "\n";
   return Done();
 }
@@ -345,7 +379,8 @@ Outcome AddNews(const NewsTarget& target, const std::string& headline, std::istr
   if (static_cast<int>(stored.size()) > kHeadlineTyped)
     return Refused("--headline: \"" + headline + "\" is longer than 25 characters");
   std::vector<std::string> lines;
-  const std::string typed{std::istreambuf_iterator<char>(text), {}};
+  std::string typed;
+  if (Outcome o = ReadTyped(text, typed); !o.ok()) return o;
   Outcome textConverted = MessageLines(typed, lines, unmapped);
   if (textConverted.status != Status::kDone && textConverted.status != Status::kReplaced)
     return textConverted;
@@ -373,13 +408,12 @@ Outcome AddNews(const NewsTarget& target, const std::string& headline, std::istr
 Outcome DeleteNews(const NewsTarget& target, int number, std::ostream& out) {
   Board board(target.boardDirectory);
   Conference c;
-  records::MessageIndex index;
-  const records::MessageEntry* m = nullptr;
-  if (Outcome o = FindNumbered(board, target, number, c, index, m); !o.ok()) return o;
-  const std::string headline = m->header.headline;
+  records::MessageEntry m;
+  if (Outcome o = FindNumbered(board, target, number, c, m); !o.ok()) return o;
+  const std::string headline = m.header.headline;
   const records::RewriteStatus status =
-      records::RemoveMessage(board.store(), static_cast<std::int16_t>(c.number), c.record,
-                             m->offset, static_cast<std::int16_t>(number));
+      records::RemoveMessage(board.store(), static_cast<std::int16_t>(c.number), c.record, m.offset,
+                             static_cast<std::int16_t>(number));
   const std::string logProblem =
       Log(target, kDeleteEvent, c.record, static_cast<std::int16_t>(number), headline, status);
   if (status == records::RewriteStatus::kMessageGone)
@@ -405,13 +439,13 @@ Outcome RebuildNews(const NewsTarget& target, std::ostream& out) {
     s.door.clockNow = s.door.callStart = door::NowSeconds(s);
     door::LogEvent(s, std::string(kRebuildEvent) + ": " + builder::RebuildLogText(c.record));
     std::int32_t built = 0;
+    std::string stopped;
     try {
-      built = builder::RebuildBulletins(s, c.record);
+      built = builder::RebuildBulletins(s, c.record, &stopped);
     } catch (const door::DoorExit&) {
       return Logged(Failed(c.where + ": the rebuild failed"), machine);
     }
-    if (const std::string stopped = LastScreenLine(machine.video()); !stopped.empty())
-      return Logged(Failed(c.where + ": " + stopped), machine);
+    if (!stopped.empty()) return Logged(Failed(c.where + ": " + stopped), machine);
     std::size_t held = 0;
     if (Outcome o = CountMessages(board, c, held); !o.ok()) return o;
     out << c.where << ": " << RebuildCountText(built, held) << "\n";
@@ -434,17 +468,19 @@ Outcome RebuildNews(const NewsTarget& target, std::ostream& out) {
 
 Outcome ExportNews(const NewsTarget& target, std::ostream& out) {
   Board board(target.boardDirectory);
-  std::ostringstream json;
+  // Written as the walk goes, so that memory stays the same for a file of
+  // any length; a failure on the way leaves the array unclosed.
+  std::ostream& json = out;
   json << "[";
   bool first = true;
+  std::vector<std::string> lines;
   for (const int n : target.conferences) {
     Conference c;
-    records::MessageIndex index;
     if (Outcome o = board.Load(n, c); !o.ok()) return o;
-    if (Outcome o = board.Walk(c, index); !o.ok()) return o;
-    for (const records::MessageEntry& m : index.messages) {
-      std::vector<std::string> lines;
-      if (Outcome o = board.Lines(c, m, lines); !o.ok()) return o;
+    Outcome walked = board.EachMessage(c, [&](const records::MessageEntry& m,
+                                              platform::File& file) {
+      if (records::ReadMessageText(file, m.offset, m.header.textLength, lines) != 0)
+        return Failed(c.where + ": cannot read message " + std::to_string(m.header.messageNumber));
       json << (first ? "\n" : ",\n") << "  {\"conference\": " << n
            << ", \"number\": " << m.header.messageNumber << ", \"date\": " << Json(DateOf(m.header))
            << ", \"time\": " << Json(TimeOf(m.header))
@@ -453,10 +489,11 @@ Outcome ExportNews(const NewsTarget& target, std::ostream& out) {
         json << (i ? ", " : "") << Json(Trimmed(lines[i]));
       json << "]}";
       first = false;
-    }
+      return Done();
+    });
+    if (!walked.ok()) return walked;
   }
   json << (first ? "]\n" : "\n]\n");
-  out << json.str();
   return Done();
 }
 

@@ -40,10 +40,6 @@ constexpr char kNoPaging = '{';
 constexpr char kAnyKeyPaging = '@';
 constexpr std::string_view kGraphicsSuffix = "G";
 constexpr std::string_view kFileColour = colour::kYellow;
-constexpr std::string_view kAnsiClear = "\x1b[2J";
-constexpr std::int16_t kPromptMore = 1;
-constexpr std::int16_t kPromptAnyKey = 2;
-constexpr std::uint8_t kClearFill = 0x07;
 
 enum class Next { kPiece, kRedisplay, kStop };
 
@@ -54,19 +50,20 @@ std::string ChooseFile(door::Session& s, std::string_view name) {
 }
 
 void ApplyFirstCharacter(door::Session& s, char& first) {
-  s.page.promptKind = kPromptMore;
+  s.page.promptKind = PromptKind::kMore;
   if (first == kNoPaging) {
     s.page.pauseEnabled = false;
     first = '\0';
   } else if (first == kAnyKeyPaging) {
-    s.page.promptKind = kPromptAnyKey;
+    s.page.promptKind = PromptKind::kAnyKey;
     first = '\0';
   }
 }
 
 void ClearLocalWindow(door::Session& s) {
   platform::Video& video = s.machine.video();
-  video.ScrollUp(0, 0, kWindowLastRow, platform::Video::kColumns - 1, 0, kClearFill);
+  video.ScrollUp(0, 0, kWindowLastRow, platform::Video::kColumns - 1, 0,
+                 platform::Video::kDefaultAttribute);
   video.SetCursor(0, 0);
 }
 
@@ -83,13 +80,13 @@ Next ShowPiece(door::Session& s, char* piece, std::size_t size, bool& firstPiece
   std::size_t clearAt = std::string_view::npos;
   if (!firstPieceSeen) {
     firstPieceSeen = true;
-    clearAt = std::string_view(piece, size).find(kAnsiClear);
+    clearAt = std::string_view(piece, size).find(kEraseDisplay);
     ApplyFirstCharacter(s, piece[0]);
   }
   const std::string_view text(piece, size);
   if (!s.door.localMode) door::SerialSend(s, text);
   if (clearAt != std::string_view::npos) {
-    std::fill_n(piece + clearAt, kAnsiClear.size(), '\0');
+    std::fill_n(piece + clearAt, kEraseDisplay.size(), '\0');
     ClearLocalWindow(s);
   }
   LocalWrite(s, text);
@@ -98,7 +95,7 @@ Next ShowPiece(door::Session& s, char* piece, std::size_t size, bool& firstPiece
     s.page.redisplayRequested = false;
     return Next::kRedisplay;
   }
-  if (s.page.promptKind != kPromptAnyKey && StopKeyTyped(s)) {
+  if (s.page.promptKind != PromptKind::kAnyKey && StopKeyTyped(s)) {
     s.page.lineCount = 0;
     NewLines(s, 1);
     return Next::kStop;
@@ -170,7 +167,7 @@ void ShowTextFile(door::Session& s, std::string_view name) {
   s.page.stopRequested = false;
   door::DrawStatusLine(s, status_view::kNormal);
   s.machine.video().ShowCursor(true);
-  s.page.promptKind = 0;
+  s.page.promptKind = PromptKind::kNone;
   s.page.redisplayRequested = false;
   NewLines(s, 1);
 }

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 
+#include "common/text.h"
 #include "door/keys.h"
 #include "door/serial.h"
 #include "door/timekeeping.h"
@@ -29,7 +30,6 @@ constexpr std::string_view kFileColour = colour::kYellow;
 constexpr int kFirstPrintable = 32, kLastPrintable = 126;
 constexpr int kFirstUpper = 128, kLastUpper = 254;
 constexpr int kLowerA = 'a', kLowerZ = 'z', kCaseOffset = 32;
-constexpr int kPromptKindAnyKey = 2;
 
 constexpr std::string_view kMorePromptAnsi =
     "\x1b[1;31;40mMORE - \x1b[33m[\x1b[31mY\x1b[33m]es, [\x1b[31mN\x1b[33m]o, [\x1b[31mC"
@@ -134,15 +134,8 @@ void InputLine(door::Session& s, std::string& field) {
       Echo(s, static_cast<char>(c));
     }
   }
-  field = StripTrailing(field);
+  field = common::StripTrailing(field);
   NewLines(s, 1);
-}
-
-std::string StripTrailing(std::string_view text) {
-  std::string result(text);
-  if (!result.empty() && result.back() == '\0') result.back() = ' ';
-  result.erase(result.find_last_not_of(' ') + 1);
-  return result;
 }
 
 void PagePause(door::Session& s) {
@@ -161,7 +154,7 @@ void PagePause(door::Session& s) {
   if (!p.pauseEnabled) return;
   platform::Video& video = s.machine.video();
   video.ShowCursor(true);
-  if (p.promptKind == kPromptKindAnyKey) {
+  if (p.promptKind == PromptKind::kAnyKey) {
     PressAnyKey(s);
     video.ShowCursor(false);
     return;

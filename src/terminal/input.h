@@ -12,6 +12,5 @@ namespace inkpost::terminal {
 void InputLine(door::Session& s, std::string& field);
 void PagePause(door::Session& s);
 void PressAnyKey(door::Session& s);
-std::string StripTrailing(std::string_view text);
 
 }  // namespace inkpost::terminal

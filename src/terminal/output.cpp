@@ -14,17 +14,17 @@ namespace inkpost::terminal {
 
 namespace {
 
-constexpr std::uint8_t kScrollFill = 0x07;
 constexpr char kBellByte = 7;
 constexpr char kFormFeed = 12;
 // The PC's console driver homes the cursor on a clear; xterm-family
-// terminals do not, so the home is sent with it.
-constexpr std::string_view kAnsiClear = "\x1b[2J\x1b[H";
+// terminals do not, so the home (CUP) is sent after kEraseDisplay.
+constexpr std::string_view kClearAndHome = "\x1b[2J\x1b[H";
 constexpr std::string_view kEraseOne = "\b \b";
 
 void ScrollWindowIfBelow(platform::Video& video) {
   if (video.cursorRow() >= kFirstStatusRow) {
-    video.ScrollUp(0, 0, kWindowLastRow, platform::Video::kColumns - 1, 1, kScrollFill);
+    video.ScrollUp(0, 0, kWindowLastRow, platform::Video::kColumns - 1, 1,
+                   platform::Video::kDefaultAttribute);
     video.SetCursor(kWindowLastRow, 0);
   }
 }
@@ -69,14 +69,24 @@ void NewLines(door::Session& s, int count) {
 
 void ClearScreen(door::Session& s) {
   platform::Video& video = s.machine.video();
-  video.ScrollUp(0, 0, kWindowLastRow, platform::Video::kColumns - 1, 0, kScrollFill);
+  video.ScrollUp(0, 0, kWindowLastRow, platform::Video::kColumns - 1, 0,
+                 platform::Video::kDefaultAttribute);
   video.SetCursor(0, 0);
   if (s.door.localMode) return;
   if (s.door.graphicsMode) {
-    door::SerialSend(s, kAnsiClear);
+    door::SerialSend(s, kClearAndHome);
   } else {
     door::SerialSendByte(s, kFormFeed);
   }
+}
+
+void ClearWholeScreen(door::Session& s) {
+  platform::Video& video = s.machine.video();
+  video.SetWindow(0, kSecondStatusRow);
+  video.ScrollUp(0, 0, kSecondStatusRow, platform::Video::kColumns - 1, 0,
+                 platform::Video::kDefaultAttribute);
+  video.SetCursor(0, 0);
+  video.SetWindow(0, kWindowLastRow);
 }
 
 void EraseChars(door::Session& s, int count) {

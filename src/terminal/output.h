@@ -10,6 +10,9 @@
 
 namespace inkpost::terminal {
 
+// ED, erase the display: what a bulletin holds to clear the screen.
+constexpr std::string_view kEraseDisplay = "\x1b[2J";
+
 struct CursorPosition {
   int row;     // 1-based
   int column;  // 1-based
@@ -24,6 +27,9 @@ void DoorPrint(door::Session& s, std::string_view text, Bell bell, LineEnd lineE
 void AnsiPrint(door::Session& s, std::string_view text);
 void NewLines(door::Session& s, int count);
 void ClearScreen(door::Session& s);
+// The whole local screen cleared, status rows too, the cursor home and the
+// text window back on the rows above the status rows.
+void ClearWholeScreen(door::Session& s);
 void EraseChars(door::Session& s, int count);
 CursorPosition LocalWrite(door::Session& s, std::string_view text);
 int FileMissing(door::Session& s, std::string_view name);

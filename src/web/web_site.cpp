@@ -40,32 +40,39 @@ struct Source {
   records::MessageIndex index;
 };
 
-bool Load(const WebTarget& t, int conference, Source& s, std::vector<std::string>& problems) {
+// What a conference has for the web.
+enum class Found { kNews, kNoNews, kUnreadable };
+
+// firstOnly: only whether there is news, without walking the whole file.
+Found Load(const WebTarget& t, int conference, Source& s, std::vector<std::string>& problems,
+           bool firstOnly = false) {
   s.number = conference;
   s.record = records::LoadConference(t.board, conference);
-  if (!records::ConferenceAvailable(s.record)) return false;
+  if (!records::ConferenceAvailable(s.record)) return Found::kNoNews;
   s.bbsName = Trimmed(records::ReadBoardRecord(t.board).bbsName);
   s.name = Trimmed(s.record.conferenceName);
   const std::string messages = records::ConferenceFilePath(s.record, records::kMessageFileName);
-  if (const records::WalkResult rc =
-          records::WalkMessageFile(t.board, messages, s.index, kFeedEntries)) {
+  const records::WalkResult rc =
+      firstOnly ? records::WalkFirstMessages(t.board, messages, s.index, 1)
+                : records::WalkMessageFile(t.board, messages, s.index, kFeedEntries);
+  if (rc) {
     problems.push_back("conference " + std::to_string(conference) + ": cannot read " +
                        t.board.HostNameOf(messages) + " (DOS error " + std::to_string(rc.dosError) +
                        ")");
-    return false;
+    return Found::kUnreadable;
   }
-  return s.index.count > 0;
+  return s.index.count > 0 ? Found::kNews : Found::kNoNews;
 }
 
-// The whole of a conference file; false when there is none (a blank name,
-// no such file) or it cannot be read (then a problem).
-bool ReadAnsiFile(const WebTarget& t, const Source& s, const std::string& field, std::string& bytes,
-                  std::vector<std::string>& problems) {
-  if (common::IsBlank(field)) return false;
+// The whole of a conference file: kNoNews when there is none (a blank name,
+// no such file), kUnreadable when it cannot be read (then a problem).
+Found ReadAnsiFile(const WebTarget& t, const Source& s, const std::string& field,
+                   std::string& bytes, std::vector<std::string>& problems) {
+  if (common::IsBlank(field)) return Found::kNoNews;
   const std::string path = records::ConferenceFilePath(s.record, field);
   std::unique_ptr<platform::File> file;
   int rc = t.board.Open(path, platform::Access::kRead, platform::Share::kDenyNone, file);
-  if (rc == platform::dos_error::kFileNotFound) return false;
+  if (rc == platform::dos_error::kFileNotFound) return Found::kNoNews;
   if (rc == 0) {
     const std::int64_t size = file->Size();
     if (size < 0 || size > kLargestAnsiFile) {
@@ -80,15 +87,27 @@ bool ReadAnsiFile(const WebTarget& t, const Source& s, const std::string& field,
   if (rc != 0) {
     problems.push_back("conference " + std::to_string(s.number) + ": cannot read " +
                        t.board.HostNameOf(path) + " (DOS error " + std::to_string(rc) + ")");
-    return false;
+    return Found::kUnreadable;
   }
-  return true;
+  return Found::kNews;
 }
 
 void Put(const WebTarget& t, const std::string& name, const std::string& bytes,
          std::vector<std::string>& problems) {
   std::string problem;
   if (!t.site.Put(name, bytes, problem)) problems.push_back(problem);
+}
+
+// A file of ours the conference no longer has, so the site stops showing it.
+void Remove(const WebTarget& t, const std::string& name, std::vector<std::string>& problems) {
+  std::string problem;
+  if (!t.site.Remove(name, problem)) problems.push_back(problem);
+}
+
+void RemoveConference(const WebTarget& t, int conference, std::vector<std::string>& problems) {
+  for (const std::string& name : {BulletinPageName(conference), NoticePageName(conference),
+                                  PictureName(conference), FeedName(conference)})
+    Remove(t, name, problems);
 }
 
 // The first lines of a bulletin, for its picture.
@@ -162,7 +181,8 @@ void MakeFeed(const WebTarget& t, const Source& s, std::vector<std::string>& pro
 
 void MakeConference(const WebTarget& t, const Source& s, std::vector<std::string>& problems) {
   std::string ansi;
-  if (ReadAnsiFile(t, s, s.record.ansiBulletinFile, ansi, problems)) {
+  const Found bulletin = ReadAnsiFile(t, s, s.record.ansiBulletinFile, ansi, problems);
+  if (bulletin == Found::kNews) {
     MakeScreenPage(t, s, ansi, BulletinPageName(s.number), "news", problems);
     if (t.pictures != nullptr && !ansi.empty()) {
       std::string png;
@@ -171,11 +191,38 @@ void MakeConference(const WebTarget& t, const Source& s, std::vector<std::string
         Put(t, PictureName(s.number), png, problems);
       else
         problems.push_back("conference " + std::to_string(s.number) + ": no picture: " + problem);
+    } else if (t.pictures != nullptr) {
+      Remove(t, PictureName(s.number), problems);
     }
+  } else if (bulletin == Found::kNoNews) {
+    Remove(t, BulletinPageName(s.number), problems);
+    if (t.pictures != nullptr) Remove(t, PictureName(s.number), problems);
   }
-  if (s.record.noticeWidth != 0 && ReadAnsiFile(t, s, s.record.ansiNoticeFile, ansi, problems))
+  const Found notice = s.record.noticeWidth == 0
+                           ? Found::kNoNews
+                           : ReadAnsiFile(t, s, s.record.ansiNoticeFile, ansi, problems);
+  if (notice == Found::kNews)
     MakeScreenPage(t, s, ansi, NoticePageName(s.number), "notice", problems);
+  else if (notice == Found::kNoNews)
+    Remove(t, NoticePageName(s.number), problems);
   MakeFeed(t, s, problems);
+}
+
+// A conference's files as it stands now: made when it has news, taken away
+// when it has none (deleted messages must leave the feed); an unreadable
+// message file leaves the old ones.
+void RefreshOne(const WebTarget& t, int conference, std::vector<std::string>& problems) {
+  Source s;
+  switch (Load(t, conference, s, problems)) {
+    case Found::kNews:
+      MakeConference(t, s, problems);
+      break;
+    case Found::kNoNews:
+      RemoveConference(t, conference, problems);
+      break;
+    case Found::kUnreadable:
+      break;
+  }
 }
 
 // What the index links: the files a conference with news has.
@@ -185,7 +232,7 @@ void MakeIndex(const WebTarget& t, std::vector<std::string>& problems) {
   for (int n = 0; n < records::kConferenceCount; ++n) {
     Source s;
     std::vector<std::string> ignored;  // each conference's own refresh reports them
-    if (!Load(t, n, s, ignored)) continue;
+    if (Load(t, n, s, ignored, true) != Found::kNews) continue;
     IndexEntry e;
     e.name = s.name;
     const bool bulletin =
@@ -213,18 +260,14 @@ std::string FeedName(int conference) { return Prefix(conference) + ".atom"; }
 
 std::vector<std::string> RefreshConference(const WebTarget& target, int conference) {
   std::vector<std::string> problems;
-  Source s;
-  if (Load(target, conference, s, problems)) MakeConference(target, s, problems);
+  RefreshOne(target, conference, problems);
   MakeIndex(target, problems);
   return problems;
 }
 
 std::vector<std::string> RefreshAll(const WebTarget& target) {
   std::vector<std::string> problems;
-  for (int n = 0; n < records::kConferenceCount; ++n) {
-    Source s;
-    if (Load(target, n, s, problems)) MakeConference(target, s, problems);
-  }
+  for (int n = 0; n < records::kConferenceCount; ++n) RefreshOne(target, n, problems);
   MakeIndex(target, problems);
   return problems;
 }

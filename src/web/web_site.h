@@ -3,7 +3,9 @@
 // ANSI notice file, a picture of the bulletin, a feed of its messages; and
 // an index page of every conference with news. Each file is replaced whole
 // and nothing else in the directory is touched. A conference without news
-// gets no files.
+// (no message left, or no longer set up) gets no files: the ones it had are
+// removed, so a feed never lists deleted messages. A file the conference no
+// longer makes (no notice, no bulletin) goes the same way.
 //
 // Bounds: the feed holds the newest 100 messages, the picture the first 400
 // lines of the bulletin (a PC screen 16 pixels a line: 6,400 pixels high),
@@ -37,7 +39,7 @@ std::string PictureName(int conference);
 std::string FeedName(int conference);
 inline constexpr const char* kIndexName = "index.html";
 
-// Makes the conference's files, then the index page. Returns what could not
+// Makes (or removes) the conference's files, then the index page. Returns what could not
 // be made, one line each; a file that fails does not stop the others.
 std::vector<std::string> RefreshConference(const WebTarget& target, int conference);
 // Every conference set up, then the index page.

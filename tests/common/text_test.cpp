@@ -57,5 +57,30 @@ TEST(TextTest, FixedFieldsPadAndCut) {
   EXPECT_FALSE(IsBlank("  x"));
 }
 
+TEST(TextTest, StripTrailingCountsAZeroByteAtTheEndAsBlank) {
+  const struct {
+    std::string text;
+    std::string result;
+  } kCases[] = {
+      {std::string("AB \0", 4), "AB"},
+      {"AB  ", "AB"},
+      {"", ""},
+      {std::string(1, '\0'), ""},
+      {std::string("A\0B", 3), std::string("A\0B", 3)},
+      {std::string("A\0\0", 3), std::string("A\0", 2)},
+      {"  ", ""},
+      {" A", " A"},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(StripTrailing(c.text), c.result);
+}
+
+TEST(TextTest, TwoDigitsOfDateAndTimeFields) {
+  const struct {
+    int value;
+    const char* text;
+  } kCases[] = {{0, "00"}, {7, "07"}, {59, "59"}, {99, "99"}, {2027, "27"}, {100, "00"}};
+  for (const auto& c : kCases) EXPECT_EQ(TwoDigits(c.value), c.text) << c.value;
+}
+
 }  // namespace
 }  // namespace inkpost::common

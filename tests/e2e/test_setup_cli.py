@@ -63,6 +63,16 @@ def main(_inkpost, setup):
         assert status == FINDINGS and err == "", (status, err)
         assert [line.split(":")[0] for line in out.splitlines()] == [
             "DOOR.CNF", "conference 1 (Programming)"], out
+        # Bytes of a damaged QUARV.CNF are shown as the call log shows them.
+        demo_cnf = os.path.join(demo, "QUARV.CNF")
+        damaged = open(demo_cnf, "rb").read().replace(b"Programming", b"\x1b[2Jramming", 1)
+        with open(demo_cnf, "wb") as f:
+            f.write(damaged)
+        status, out, err = run(setup, board, "check", demo)
+        assert status == FINDINGS and "conference 1 (?[2Jramming)" in out, out
+        assert "\x1b" not in out + err, (out, err)
+        status, out, err = run(setup, demo, "news", "list", "-c", "1")
+        assert "\x1b" not in out + err, (out, err)
 
         for args in (["--help"], ["set", "--help"], ["--version"]):
             status, out, _ = run(setup, board, *args)

@@ -84,7 +84,8 @@ def main(inkpost, setup):
               "rss peak %d kB" % (toggled, took, peak[0]))
         assert peak[0] - start_kb <= RSS_GROWTH_LIMIT_KB, \
             "the door grew from %d kB to %d kB" % (start_kb, peak[0])
-        assert STALL_SECONDS <= took < STALL_SECONDS + 6, "ended after %.1f s" % took
+        # The stall, then the farewell and the last bytes' drain of at most 2 s each.
+        assert STALL_SECONDS <= took < STALL_SECONDS + 10, "ended after %.1f s" % took
         with open(log, encoding="latin-1") as f:
             ends = [line for line in f if " call end: " in line]
         assert len(ends) == 1 and "Lost Carrier!" in ends[0], ends

@@ -109,6 +109,13 @@ def feed_in_zone(setup, zone):
             png = f.read()
         assert png[:8] == b"\x89PNG\r\n\x1a\n"
         assert int.from_bytes(png[16:20], "big") >= 640, png[16:24]
+
+        # Every message deleted: the conference's files go, the sysop's own stay.
+        listed = run(setup, board, "news", "list", "-c", "0").stdout.decode()
+        for number in re.findall(r"^\s*(\d+)\s", listed, re.M):
+            run(setup, board, "news", "delete", number, "-c", "0")
+        run(setup, board, "web", out, "--all", env={"TZ": zone})
+        assert sorted(os.listdir(out)) == ["index.html", "robots.txt"], os.listdir(out)
         return ids
     finally:
         shutil.rmtree(board, ignore_errors=True)

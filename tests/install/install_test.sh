@@ -37,6 +37,16 @@ for page in man1/inkpost.1.gz man1/inkpost-setup.1.gz man5/inkpost.5.gz; do
   grep -q '^NAME' <<<"$out" || fail "$page has no NAME section"
   grep -q "Inkpost $version" <<<"$out" || fail "$page does not carry version $version"
 done
+# The door's pages name what a sysop looks them up for.
+door_page=$(LC_ALL=C.UTF-8 MANWIDTH=200 man -l "$prefix/share/man/man1/inkpost.1.gz")
+for word in "tcp:host:port" "--edit-level" "INKPOST_EDIT_LEVEL" "THE MAIN MENU" "THE SYSOP'S KEYS" \
+            "Ctrl-F10"; do
+  grep -qF -- "$word" <<<"$door_page" || fail "inkpost(1) does not mention $word"
+done
+files_page=$(LC_ALL=C.UTF-8 MANWIDTH=200 man -l "$prefix/share/man/man5/inkpost.5.gz")
+for word in WORK.LCK REBUILD.LCK REBUILD1.TMP REBUILD5.TMP TESTKEPT.001 QUARV.LCK; do
+  grep -qF -- "$word" <<<"$files_page" || fail "inkpost(5) does not mention $word"
+done
 # The set-up tool's page describes every one of its commands.
 setup_page=$(LC_ALL=C.UTF-8 MANWIDTH=200 man -l "$prefix/share/man/man1/inkpost-setup.1.gz")
 commands=$("$prefix/bin/inkpost-setup" --help | sed -n '/^Subcommands:/,$p' | awk 'NR > 1 && /^  [^ ]/ {print $1}')

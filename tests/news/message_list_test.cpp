@@ -135,6 +135,17 @@ TEST(ListLineTest, ThreeDigitIndexAndNegativeNumberWidenTheirColumns) {
             " 100  \xB3   # -5  => " + Headline30("Far") + "   03/15/94 at 10:00am");
 }
 
+// A damaged file's headline bytes never act on the caller's screen.
+TEST(ListLineTest, ControlBytesOfAHeadlineShowAsQuestionMarks) {
+  records::NewsHeader header;
+  header.createdDate = static_cast<std::int16_t>(0xBC4E);
+  header.createdTime = 0x5000;
+  header.headline = std::string("A\0\x1b[2J\x7f", 7) + std::string(23, '\0');
+  header.messageNumber = 0;
+  EXPECT_EQ(ListLine(1, header),
+            "  1  \xB3   #  0  => A??[2J?" + std::string(23, '?') + "   03/15/94 at 10:00am");
+}
+
 // The answer is rounded to the nearest whole number, a half to the even one.
 struct PickCase {
   std::string answer;

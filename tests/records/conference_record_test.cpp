@@ -80,6 +80,27 @@ TEST(ConferenceRecordTest, DecodesEveryFieldAtItsOffset) {
   EXPECT_EQ(std::string(reinterpret_cast<char*>(back), kRecordSize), bytes);
 }
 
+TEST(ConferenceRecordTest, AConferenceThatCannotBeEnteredSaysWhy) {
+  const struct {
+    std::string name, dir;
+    std::string_view why;
+  } kCases[] = {
+      {"Main", "MAIN", ""},
+      {"", "MAIN", "has no name"},
+      {"   ", "", "has no name"},
+      {"Main", "  ", "has no directory"},
+      {"Main", std::string("MA\0IN", 5), "has a control byte in its directory"},
+      {"Main", "MA\x1bIN", "has a control byte in its directory"},
+  };
+  for (const auto& c : kCases) {
+    ConferenceRecord record;
+    record.conferenceName = c.name;
+    record.conferenceDir = c.dir;
+    EXPECT_EQ(ConferenceUnavailable(record), c.why) << c.name << "|" << c.dir;
+    EXPECT_EQ(ConferenceAvailable(record), c.why.empty());
+  }
+}
+
 TEST(ConferenceRecordTest, LongTextIsCutToItsField) {
   ConferenceRecord r = LoadConference(*std::make_unique<platform::DosFiles>(), -1);
   r.conferenceName = std::string(40, 'N');

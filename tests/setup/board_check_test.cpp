@@ -211,6 +211,13 @@ TEST(BoardCheckTest, TheDropDirectoryOfTheDoorsCommandLine) {
     }
     EXPECT_EQ(CheckBoard(board.path(), {c.dropDir, 1}), c.findings) << c.dropDir.value_or("-");
   }
+  // The node decides which DORINFOn.DEF the door reads.
+  board.Write("drop/node1/DORINFO3.DEF", "Night Owl BBS\r\n");
+  EXPECT_EQ(CheckBoard(board.path(), {"drop/node1", 1}), std::vector<std::string>{});
+  const std::vector<std::string> third = CheckBoard(board.path(), {"drop/node1", 3});
+  ASSERT_EQ(third.size(), 1u);
+  EXPECT_NE(third[0].find("DORINFO3.DEF: damaged"), std::string::npos) << third[0];
+  fs::remove(board.File("drop/node1/DORINFO3.DEF"));
   // The drop file there is read as the door reads it.
   board.Write("drop/node1/DOOR.SYS", "COM1:\r\n");
   const std::vector<std::string> damaged = CheckBoard(board.path(), {"drop/node1", 1});

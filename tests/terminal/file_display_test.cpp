@@ -103,7 +103,7 @@ class FileDisplayTest : public testing::DoorSessionTest {
     EXPECT_FALSE(s.page.pauseEnabled);
     EXPECT_FALSE(s.page.stopRequested);
     EXPECT_FALSE(s.page.redisplayRequested);
-    EXPECT_EQ(s.page.promptKind, 0);
+    EXPECT_EQ(s.page.promptKind, PromptKind::kNone);
     EXPECT_TRUE(machine.video().cursorVisible());
   }
 };

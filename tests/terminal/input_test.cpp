@@ -127,30 +127,13 @@ TEST_F(InputTest, LocalClockStepBackAtAPromptKeepsTheIdleTimeOut) {
   EXPECT_EQ(sent(), "\r\n\r\nNo Response In 4 Minutes!\r\n\x07\r\n\r\nReturning to Test BBS.\r\n");
 }
 
-TEST(StripTrailing, ZeroByteAtTheEndCountsAsBlank) {
-  const struct {
-    std::string text;
-    std::string result;
-  } kCases[] = {
-      {std::string("AB \0", 4), "AB"},
-      {"AB  ", "AB"},
-      {"", ""},
-      {std::string(1, '\0'), ""},
-      {std::string("A\0B", 3), std::string("A\0B", 3)},
-      {std::string("A\0\0", 3), std::string("A\0", 2)},
-      {"  ", ""},
-      {" A", " A"},
-  };
-  for (const auto& c : kCases) EXPECT_EQ(StripTrailing(c.text), c.result);
-}
-
 class PagePauseTest : public InputTest {
  protected:
   PagePauseTest() {
     ConnectCaller();
     s.door.pageLength = 1;
     s.page.pauseEnabled = true;
-    s.page.promptKind = 1;
+    s.page.promptKind = PromptKind::kMore;
   }
 };
 
@@ -226,7 +209,7 @@ TEST_F(PagePauseTest, ContinuousModeGoesOnPastOtherKeys) {
 }
 
 TEST_F(PagePauseTest, AnyKeyKindPromptsPressAnyKey) {
-  s.page.promptKind = 2;
+  s.page.promptKind = PromptKind::kAnyKey;
   Press(KeyWord(scan::kEsc, 27));
   Press(KeyWord(0, 11));
   PagePause(s);

@@ -1,7 +1,10 @@
 #include "web/web_site.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <map>
 #include <set>
 
@@ -21,6 +24,14 @@ class MemoryDirectory : public platform::HostDirectory {
       return false;
     }
     files[std::string(name)] = std::string(bytes);
+    return true;
+  }
+  bool Remove(std::string_view name, std::string& problem) override {
+    if (refused.count(std::string(name))) {
+      problem = "cannot remove " + std::string(name) + ": Read-only file system";
+      return false;
+    }
+    files.erase(std::string(name));
     return true;
   }
   std::set<std::string> names() const {
@@ -95,6 +106,40 @@ TEST_F(WebSiteTest, AConferenceWithoutNewsGetsNoFiles) {
   WriteMessageFile("");
   EXPECT_EQ(Refresh(), std::vector<std::string>{});
   EXPECT_EQ(site.names(), std::set<std::string>{"index.html"});
+  EXPECT_EQ(site.files["index.html"].find("conference-0"), std::string::npos);
+}
+
+TEST_F(WebSiteTest, FilesAConferenceNoLongerHasAreRemovedAndNoOthers) {
+  SetUpConference();
+  WriteMessages(testing::ThreeMessages());
+  Rebuild();
+  ASSERT_EQ(Refresh(), std::vector<std::string>{});
+  site.files["about.html"] = "the sysop's own page";
+  site.files["conference-1.html"] = "another conference's page";
+
+  // The notice turned off: its page goes, the rest stays.
+  conference.noticeWidth = 0;
+  SetUpConference();
+  EXPECT_EQ(Refresh(), std::vector<std::string>{});
+  EXPECT_EQ(site.names(),
+            (std::set<std::string>{"about.html", "conference-0.html", "conference-0.png",
+                                   "conference-0.atom", "conference-1.html", "index.html"}));
+
+  // A message file that cannot be read leaves the files as they were.
+  const std::string messages = dir.File("NEWS/QUARV.WP");
+  ASSERT_EQ(std::remove(messages.c_str()), 0);
+  ASSERT_EQ(mkdir(messages.c_str(), 0700), 0);
+  EXPECT_EQ(Refresh().size(), 1u);
+  EXPECT_EQ(site.names().count("conference-0.atom"), 1u);
+  ASSERT_EQ(rmdir(messages.c_str()), 0);
+
+  // Every message deleted: the feed no longer lists them, and the pages go with it.
+  WriteMessageFile("");
+  site.refused = {"conference-0.png"};
+  EXPECT_EQ(Refresh(),
+            std::vector<std::string>{"cannot remove conference-0.png: Read-only file system"});
+  EXPECT_EQ(site.names(), (std::set<std::string>{"about.html", "conference-0.png",
+                                                 "conference-1.html", "index.html"}));
   EXPECT_EQ(site.files["index.html"].find("conference-0"), std::string::npos);
 }
 

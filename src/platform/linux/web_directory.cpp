@@ -58,4 +58,11 @@ bool WebDirectory::Put(std::string_view name, std::string_view bytes, std::strin
   return true;
 }
 
+bool WebDirectory::Remove(std::string_view name, std::string& problem) {
+  const std::string target = path_ + "/" + std::string(name);
+  if (unlink(target.c_str()) == 0 || errno == ENOENT) return true;
+  problem = "cannot remove " + target + ": " + std::strerror(errno);
+  return false;
+}
+
 }  // namespace inkpost::platform

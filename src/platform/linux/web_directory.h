@@ -14,6 +14,7 @@ class WebDirectory : public HostDirectory {
  public:
   explicit WebDirectory(std::string path) : path_(std::move(path)) {}
   bool Put(std::string_view name, std::string_view bytes, std::string& problem) override;
+  bool Remove(std::string_view name, std::string& problem) override;
   const std::string& path() const { return path_; }
 
  private:
