@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "builder/block_file.h"
+#include "builder/block_text.h"
 #include "builder/file_names.h"
 #include "builder/layout_table.h"
 #include "builder/message_reader.h"
@@ -141,8 +143,15 @@ bool WriteBlocks(BuildContext& context, const Layout* layout, BulletinMessage& m
                  RebuildState& state) {
   int rc = 0;
   if (layout) {
-    rc = layout->writeAsciiBlock(context, message, state);
-    if (rc == 0) rc = layout->writeAnsiBlock(context, message, state);
+    if (layout->trimsHeadline) TrimHeadline(message);
+    const records::ConferenceRecord& c = context.conference;
+    const int marks = layout->marksPerLine * message.bodyLineCount();
+    rc = WriteBulletinBlock(context, state, c.asciiBulletinFile, marks,
+                            layout->asciiBlock(message, state, c));
+    if (rc == 0)
+      rc = WriteBulletinBlock(context, state, c.ansiBulletinFile, marks,
+                              layout->ansiBlock(message, state, c));
+    if (layout->drawsPaperTop) state.printerTopDone = true;
   }
   if (rc == 0) rc = WriteNoticeBlocks(context, message, state);
   return rc == 0;
