@@ -267,8 +267,12 @@ LinuxMachine::WaitResult LinuxMachine::Wait(int milliseconds, WaitFor what) {
   constexpr int kNotALine = -1;
   constexpr int kMaxSlots = 2 + 2 * PlatformSettings::kSerialPorts;
   const bool input = what == WaitFor::kInput;
-  // Keys that found the buffer full are input as much as keys still to be typed.
-  if (input && AddKeys()) return {};
+  // Keys that found the buffer full are input as much as keys still to be
+  // typed, once there is room for them.
+  if (input && !decoded_.empty() && !keyboard_.Full()) {
+    AddKeys();
+    return {};
+  }
   const long long start = MonotonicMilliseconds();
   long long deadline = start + std::max(milliseconds, 0);
   WaitResult result;
