@@ -362,7 +362,10 @@ LinuxMachine::WaitResult LinuxMachine::Wait(int milliseconds, WaitFor what) {
     const short terminalEvents =
         ready > 0 && terminalSlot != kNoSlot ? watched[terminalSlot].revents : 0;
     if (watchTerminal && (terminalEvents & ~POLLOUT) != 0) woken |= ReadKeys();
-    if (terminalBehind && terminalEvents != 0) FlushTerminal();
+    if (terminalBehind && terminalEvents != 0) {
+      terminal_->Writable();
+      FlushTerminal();
+    }
     if (ready > 0 && signalSlot != kNoSlot && watched[signalSlot].revents != 0) HandleSignals();
     if (input && escapeLeft >= 0) woken |= ExpireKeys();
     if (endUnread || (lineWakeAt != LLONG_MAX && MonotonicMilliseconds() >= lineWakeAt)) {
