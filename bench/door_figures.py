@@ -99,7 +99,8 @@ def measure(pids, seconds):
 
 class Board:
     def __init__(self, setup, workdir, name="board"):
-        self.path = os.path.join(workdir, name)
+        # A directory of its own each time: the set-up tool makes no demo over a board.
+        self.path = os.path.join(tempfile.mkdtemp(prefix=name + "-", dir=workdir), "board")
         subprocess.run([setup, "demo", self.path, "--port", "COM1:", "--minutes", "600"],
                        check=True, stdout=subprocess.DEVNULL)
         os.makedirs(os.path.join(self.path, "MAIN"), exist_ok=True)

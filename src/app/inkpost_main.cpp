@@ -22,6 +22,20 @@ void Print(std::FILE* stream, const std::string& text) {
   std::fwrite(text.data(), 1, text.size(), stream);
 }
 
+// A start-up failure before the call's machine is made: said on standard
+// error and, when the settings name the caller's line, to the caller, who
+// would otherwise meet a blank screen. The sysop's screen is left alone.
+int CannotStart(inkpost::platform::PlatformSettings settings, const std::string& why) {
+  using namespace inkpost;
+  Print(stderr, "inkpost: " + why + "\n");
+  std::fflush(stderr);
+  settings.console = platform::PlatformSettings::kNone;
+  platform::LinuxMachine machine(settings);
+  door::Session session(machine);
+  door::TellCallerCannotStart(session);
+  return door::exit_status::kStartupFailed;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -71,30 +85,28 @@ int main(int argc, char** argv) {
     // A drop file named by its path names its directory too.
     if (!dropDir) dropDir = std::filesystem::path(*dropFile).parent_path().string();
   }
+  platform::PlatformSettings settings = platform::ReadPlatformSettings(std::getenv);
+  platform::ApplyOptions(settings, {options.line, options.console, log, webDir});
   // The board, not the BBS's working directory, holds the door's files.
   if (options.board) {
     std::filesystem::current_path(*options.board, error);
-    if (error) {
-      Print(stderr, "inkpost: --board " + *options.board + ": " + error.message() + "\n");
-      return door::exit_status::kStartupFailed;
-    }
+    if (error) return CannotStart(settings, "--board " + *options.board + ": " + error.message());
   }
-  platform::PlatformSettings settings = platform::ReadPlatformSettings(std::getenv);
-  platform::ApplyOptions(settings, {options.line, options.console, log, webDir});
+  std::string offDrive;
   const auto onDrive = [&](std::optional<std::string>& path, const char* option) {
     if (!path) return true;
     const std::optional<std::string> dos = platform::DosNameOfHostPath(settings, *path);
     if (!dos) {
-      Print(stderr, std::string("inkpost: ") + option + " " + *path +
-                        " is on no DOS drive (see INKPOST_DRIVE_A ... INKPOST_DRIVE_Z)\n");
+      offDrive = std::string(option) + " " + *path +
+                 " is on no DOS drive (see INKPOST_DRIVE_A ... INKPOST_DRIVE_Z)";
       return false;
     }
     path = dos;
     return true;
   };
-  if (!onDrive(dropDir, "--drop-dir")) return door::exit_status::kStartupFailed;
-  if (dropFile && dropFile->find('/') != std::string::npos && !onDrive(dropFile, "--drop-file"))
-    return door::exit_status::kStartupFailed;
+  if (!onDrive(dropDir, "--drop-dir") ||
+      (dropFile && dropFile->find('/') != std::string::npos && !onDrive(dropFile, "--drop-file")))
+    return CannotStart(settings, offDrive);
 
   platform::LinuxMachine machine(settings);
   door::Session session(machine);

@@ -12,10 +12,10 @@ namespace inkpost::builder {
 namespace {
 
 constexpr Layout kLayouts[] = {
-    {plain::WriteAsciiBlock, plain::WriteAnsiBlock},
-    {newspaper::WriteAsciiBlock, newspaper::WriteAnsiBlock},
-    {printer_paper::WriteAsciiBlock, printer_paper::WriteAnsiBlock},
-    {banner::WriteAsciiBlock, banner::WriteAnsiBlock},
+    {plain::AsciiBlock, plain::AnsiBlock, 1, false, false},
+    {newspaper::AsciiBlock, newspaper::AnsiBlock, 2, false, false},
+    {printer_paper::AsciiBlock, printer_paper::AnsiBlock, 1, true, true},
+    {banner::AsciiBlock, banner::AnsiBlock, 1, true, false},
 };
 constexpr int kFirstStyle = 1;
 

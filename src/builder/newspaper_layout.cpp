@@ -27,7 +27,6 @@ constexpr int kInsideWidth = 67;       // columns 3 to 69
 constexpr int kInnerInsideWidth = 61;  // columns 6 to 66
 constexpr int kConferenceNameWidth = 25;
 constexpr int kSysopNameWidth = 20;
-constexpr int kMarksPerLine = 2;
 
 constexpr const char* kMonthNames[] = {"January",   "February", "March",    "April",
                                        "May",       "June",     "July",     "August",
@@ -238,18 +237,6 @@ std::string AnsiBlock(const BulletinMessage& message, const RebuildState& state,
   AddPlain(block, border, p.t[10]);
   AddPlain(block, border, p.t[11]);
   return block;
-}
-
-int WriteAsciiBlock(BuildContext& context, BulletinMessage& message, RebuildState& state) {
-  return WriteBulletinBlock(context, state, context.conference.asciiBulletinFile,
-                            kMarksPerLine * message.bodyLineCount(),
-                            AsciiBlock(message, state, context.conference));
-}
-
-int WriteAnsiBlock(BuildContext& context, BulletinMessage& message, RebuildState& state) {
-  return WriteBulletinBlock(context, state, context.conference.ansiBulletinFile,
-                            kMarksPerLine * message.bodyLineCount(),
-                            AnsiBlock(message, state, context.conference));
 }
 
 }  // namespace inkpost::builder::newspaper

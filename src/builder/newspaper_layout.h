@@ -37,8 +37,4 @@ std::string AsciiBlock(const BulletinMessage& message, const RebuildState& state
 std::string AnsiBlock(const BulletinMessage& message, const RebuildState& state,
                       const records::ConferenceRecord& conference);
 
-// Each pass shows two ">" per text line.
-int WriteAsciiBlock(BuildContext& context, BulletinMessage& message, RebuildState& state);
-int WriteAnsiBlock(BuildContext& context, BulletinMessage& message, RebuildState& state);
-
 }  // namespace inkpost::builder::newspaper

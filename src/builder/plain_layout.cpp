@@ -60,15 +60,4 @@ std::string AnsiBlock(const BulletinMessage& message, const RebuildState& state,
   return block;
 }
 
-int WriteAsciiBlock(BuildContext& context, BulletinMessage& message, RebuildState& state) {
-  return WriteBulletinBlock(context, state, context.conference.asciiBulletinFile,
-                            message.bodyLineCount(),
-                            AsciiBlock(message, state, context.conference));
-}
-
-int WriteAnsiBlock(BuildContext& context, BulletinMessage& message, RebuildState& state) {
-  return WriteBulletinBlock(context, state, context.conference.ansiBulletinFile,
-                            message.bodyLineCount(), AnsiBlock(message, state, context.conference));
-}
-
 }  // namespace inkpost::builder::plain

@@ -16,7 +16,4 @@ std::string AsciiBlock(const BulletinMessage& message, const RebuildState& state
 std::string AnsiBlock(const BulletinMessage& message, const RebuildState& state,
                       const records::ConferenceRecord& conference);
 
-int WriteAsciiBlock(BuildContext& context, BulletinMessage& message, RebuildState& state);
-int WriteAnsiBlock(BuildContext& context, BulletinMessage& message, RebuildState& state);
-
 }  // namespace inkpost::builder::plain

@@ -96,20 +96,4 @@ std::string AnsiBlock(const BulletinMessage& message, const RebuildState& state,
   return block;
 }
 
-int WriteAsciiBlock(BuildContext& context, BulletinMessage& message, RebuildState& state) {
-  TrimHeadline(message);
-  return WriteBulletinBlock(context, state, context.conference.asciiBulletinFile,
-                            message.bodyLineCount(),
-                            AsciiBlock(message, state, context.conference));
-}
-
-int WriteAnsiBlock(BuildContext& context, BulletinMessage& message, RebuildState& state) {
-  TrimHeadline(message);
-  const int rc =
-      WriteBulletinBlock(context, state, context.conference.ansiBulletinFile,
-                         message.bodyLineCount(), AnsiBlock(message, state, context.conference));
-  state.printerTopDone = true;
-  return rc;
-}
-
 }  // namespace inkpost::builder::printer_paper

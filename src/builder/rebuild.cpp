@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "builder/block_file.h"
+#include "builder/block_text.h"
 #include "builder/file_names.h"
 #include "builder/layout_table.h"
 #include "builder/message_reader.h"
@@ -64,20 +66,23 @@ std::string ShortReason(int code) {
   }
 }
 
-void Report(door::Session& s, const std::string& text, const std::string& logged = {}) {
+// Returns the line shown.
+std::string Report(door::Session& s, const std::string& text, const std::string& logged = {}) {
   door::LogEvent(s, "rebuild: " + (logged.empty() ? text : logged));
   terminal::NewLines(s, 1);
   terminal::DoorPrint(s, std::string(kProgressIndent) + text, terminal::Bell::kOff,
                       terminal::LineEnd::kOn);
   terminal::PressAnyKey(s);
+  return text;
 }
 
 // "cannot write C:\NEWS\REBUILD1.TMP (disk full)" on the screen; the host
 // file and the system's reason in the call log.
-void ReportFailure(door::Session& s, const std::string& lead, const RebuildState::Failure& f) {
+std::string ReportFailure(door::Session& s, const std::string& lead,
+                          const RebuildState::Failure& f) {
   const std::string what = lead + "cannot " + f.action + " " + f.path;
-  Report(s, what + " (" + ShortReason(f.code) + ")",
-         what + " (" + f.reason + ", DOS error" + common::DecimalText(f.code) + ")");
+  return Report(s, what + " (" + ShortReason(f.code) + ")",
+                what + " (" + f.reason + ", DOS error" + common::DecimalText(f.code) + ")");
 }
 
 // What the door reads, or keeps its messages in: never deleted or written
@@ -138,16 +143,22 @@ bool WriteBlocks(BuildContext& context, const Layout* layout, BulletinMessage& m
                  RebuildState& state) {
   int rc = 0;
   if (layout) {
-    rc = layout->writeAsciiBlock(context, message, state);
-    if (rc == 0) rc = layout->writeAnsiBlock(context, message, state);
+    if (layout->trimsHeadline) TrimHeadline(message);
+    const records::ConferenceRecord& c = context.conference;
+    const int marks = layout->marksPerLine * message.bodyLineCount();
+    rc = WriteBulletinBlock(context, state, c.asciiBulletinFile, marks,
+                            layout->asciiBlock(message, state, c));
+    if (rc == 0)
+      rc = WriteBulletinBlock(context, state, c.ansiBulletinFile, marks,
+                              layout->ansiBlock(message, state, c));
+    if (layout->drawsPaperTop) state.printerTopDone = true;
   }
   if (rc == 0) rc = WriteNoticeBlocks(context, message, state);
-  if (rc == 0) return true;
-  ReportFailure(context.session, "Rebuild stopped: ", state.failure);
-  return false;
+  return rc == 0;
 }
 
-// Builds every message into the working files; false when the rebuild stopped.
+// Builds every message into the working files; false when the rebuild stopped
+// (state.failure says why).
 bool BuildAll(door::Session& s, BuildContext& context, RebuildState& state,
               const std::string& messagePath) {
   platform::Files& files = s.machine.files();
@@ -156,7 +167,6 @@ bool BuildAll(door::Session& s, BuildContext& context, RebuildState& state,
   std::unique_ptr<platform::File> file;
   if (int rc = OpenMessageFile(files, messagePath, file)) {
     NoteFailure(state, files, "open", messagePath, rc);
-    ReportFailure(s, "Rebuild stopped: ", state.failure);
     return false;
   }
   file->ReadAhead(kReadAheadBytes);
@@ -174,7 +184,6 @@ bool BuildAll(door::Session& s, BuildContext& context, RebuildState& state,
     if (outcome == ReadOutcome::kEnd) return true;
     if (outcome == ReadOutcome::kFailed) {
       NoteFailure(state, files, "read", messagePath, error);
-      ReportFailure(s, "Rebuild stopped: ", state.failure);
       return false;
     }
     if (!WriteBlocks(context, layout, message, state)) return false;
@@ -184,24 +193,24 @@ bool BuildAll(door::Session& s, BuildContext& context, RebuildState& state,
 
 }  // namespace
 
-std::int32_t RebuildBulletins(door::Session& s, const records::ConferenceRecord& conference) {
+std::int32_t RebuildBulletins(door::Session& s, const records::ConferenceRecord& conference,
+                              std::string* stopped) {
   platform::Files& files = s.machine.files();
-  if (const std::string why = UnusableName(s, conference); !why.empty()) {
-    Report(s, "Nothing rebuilt: " + why);
+  const auto stop = [&](std::string line) {
+    if (stopped) *stopped = std::move(line);
     return 0;
-  }
+  };
+  if (const std::string why = UnusableName(s, conference); !why.empty())
+    return stop(Report(s, "Nothing rebuilt: " + why));
   std::unique_ptr<platform::File> lock;
   if (int rc = TakeRebuildLock(files, conference, lock)) {
-    if (rc == platform::dos_error::kSharingViolation) {
-      Report(s, "Nothing rebuilt: the bulletins are being rebuilt on another node");
-    } else {
-      // Unguarded, two rebuilds would build into the same working files.
-      RebuildState state;
-      NoteFailure(state, files, "lock", records::ConferenceFilePath(conference, kRebuildLockName),
-                  rc);
-      ReportFailure(s, "Nothing rebuilt: ", state.failure);
-    }
-    return 0;
+    if (rc == platform::dos_error::kSharingViolation)
+      return stop(Report(s, "Nothing rebuilt: the bulletins are being rebuilt on another node"));
+    // Unguarded, two rebuilds would build into the same working files.
+    RebuildState state;
+    NoteFailure(state, files, "lock", records::ConferenceFilePath(conference, kRebuildLockName),
+                rc);
+    return stop(ReportFailure(s, "Nothing rebuilt: ", state.failure));
   }
   DiscardOutputs(files, conference);  // what a rebuild cut short left
 
@@ -211,19 +220,13 @@ std::int32_t RebuildBulletins(door::Session& s, const records::ConferenceRecord&
       common::FixedField(records::ReadBoardRecord(files).bbsName, records::kBbsNameWidth);
   const std::string messagePath =
       records::ConferenceFilePath(conference, records::kMessageFileName);
-  bool built = BuildAll(s, context, state, messagePath);
-  if (built && SendOutputs(state, files)) {
-    ReportFailure(s, "Rebuild stopped: ", state.failure);
-    built = false;
-  }
-  if (!built) {
+  if (!BuildAll(s, context, state, messagePath) || SendOutputs(state, files)) {
+    const std::string line = ReportFailure(s, "Rebuild stopped: ", state.failure);
     DiscardOutputs(files, conference, &state);
-    return 0;
+    return stop(line);
   }
-  if (PutOutputsInPlace(files, conference, state)) {
-    ReportFailure(s, "Rebuild stopped: ", state.failure);
-    return 0;
-  }
+  if (PutOutputsInPlace(files, conference, state))
+    return stop(ReportFailure(s, "Rebuild stopped: ", state.failure));
   return state.messageCounter;
 }
 

@@ -32,8 +32,10 @@
 namespace inkpost::builder {
 
 // The in-memory conference record is only read. Returns how many messages
-// the bulletins now in place hold: 0 when the rebuild stopped.
-std::int32_t RebuildBulletins(door::Session& s, const records::ConferenceRecord& conference);
+// the bulletins now in place hold: 0 when the rebuild stopped, and then
+// stopped (when given) holds the whole line the user was shown.
+std::int32_t RebuildBulletins(door::Session& s, const records::ConferenceRecord& conference,
+                              std::string* stopped = nullptr);
 
 // What the call log says of a rebuild: conference "Main Board", style 2
 std::string RebuildLogText(const records::ConferenceRecord& conference);

@@ -70,8 +70,4 @@ struct BuildContext {
   const records::ConferenceRecord& conference;
 };
 
-// 0 when the block was appended; otherwise a DOS error code, with
-// state.failure saying what failed.
-using BlockWriter = int (*)(BuildContext& context, BulletinMessage& message, RebuildState& state);
-
 }  // namespace inkpost::builder

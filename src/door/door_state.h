@@ -63,10 +63,6 @@ struct DoorState {
 
   // Chat
   bool chatActive = false;
-  int chatWrapWidth = 76;
-  int chatColumn = 0;
-  int chatWordIndex = 0;
-  std::string chatWordBuffer;
 
   // Status line
   bool statusNormal = false;

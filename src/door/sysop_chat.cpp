@@ -63,28 +63,27 @@ bool Echoable(int code) {
          (code >= kBlank && code <= kLastCharacter);
 }
 
-void ClearWordBuffer(DoorState& d) { d.chatWordBuffer.assign(kWordBufferSize, ' '); }
+void ClearWordBuffer(ChatLine& line) { line.wordBuffer.assign(kWordBufferSize, ' '); }
 
 // Position (1-based) of the word buffer; positions past its end are dropped.
-void PutInWord(DoorState& d, int position, int code) {
-  if (position >= 1 && static_cast<std::size_t>(position) <= d.chatWordBuffer.size()) {
-    d.chatWordBuffer[position - 1] = static_cast<char>(code);
+void PutInWord(ChatLine& line, int position, int code) {
+  if (position >= 1 && static_cast<std::size_t>(position) <= line.wordBuffer.size()) {
+    line.wordBuffer[position - 1] = static_cast<char>(code);
   }
 }
 
-void MoveWordToNewLine(Session& s, int erase) {
-  DoorState& d = s.door;
-  if (d.chatWordIndex <= 0) d.chatWordIndex = 1;
-  PutInWord(d, d.chatWordIndex, kBlank);
+void MoveWordToNewLine(Session& s, ChatLine& line, int erase) {
+  if (line.wordIndex <= 0) line.wordIndex = 1;
+  PutInWord(line, line.wordIndex, kBlank);
   for (int i = 0; i < erase; ++i) Show(s, kEraseOne);
-  if (d.chatWordIndex != 1) {
-    const std::string word = "\r\n" + common::TrimTrailingBlanks(d.chatWordBuffer);
+  if (line.wordIndex != 1) {
+    const std::string word = "\r\n" + common::TrimTrailingBlanks(line.wordBuffer);
     Show(s, word);
     ++s.page.lineCount;
   }
-  d.chatColumn = d.chatWordIndex - 1;
-  d.chatWordIndex = 0;
-  ClearWordBuffer(d);
+  line.column = line.wordIndex - 1;
+  line.wordIndex = 0;
+  ClearWordBuffer(line);
 }
 
 void PlayPageTune(Session& s) {
@@ -161,12 +160,10 @@ void Chat(Session& s) {
   DoorState& d = s.door;
   const bool pauseWas = s.page.pauseEnabled;
   s.page.pauseEnabled = false;
-  ClearWordBuffer(d);
+  ChatLine line;
+  ClearWordBuffer(line);
   d.chatActive = true;
   LogEvent(s, "chat");
-  d.chatWrapWidth = kChatWrapWidth;
-  d.chatColumn = 0;
-  d.chatWordIndex = 0;
   TimeCredit(s, Credit::kStart);
   terminal::AnsiPrint(s, kCyan);
   terminal::DoorPrint(s, "\r\nHi, This is " + d.bbsSysopName + "\r\n", terminal::Bell::kOn,
@@ -181,7 +178,7 @@ void Chat(Session& s) {
       while (KeyWaiting(s) != 0) {
         code = GetKey(s);
         if (code == key::kEsc || code == key::kCtrlX) break;
-        if (Echoable(code)) ChatEcho(s, code);
+        if (Echoable(code)) ChatEcho(s, line, code);
       }
     }
     if (!d.localMode && SerialRxEmpty(s) == 0) {
@@ -189,7 +186,7 @@ void Chat(Session& s) {
       terminal::AnsiPrint(s, kCallerColour);
       while (SerialRxEmpty(s) == 0) {
         code = ReadCallerKey(s);
-        if (Echoable(code)) ChatEcho(s, code);
+        if (Echoable(code)) ChatEcho(s, line, code);
       }
     }
     if (!typed) {
@@ -203,59 +200,58 @@ void Chat(Session& s) {
   TimeCredit(s, Credit::kCredit);
   terminal::AnsiPrint(s, kYellow);
   s.page.pauseEnabled = pauseWas;
-  d.chatWordBuffer.clear();
 }
 
-void ChatEcho(Session& s, int ch) {
-  DoorState& d = s.door;
+void ChatEcho(Session& s, ChatLine& line, int ch) {
+  const DoorState& d = s.door;
   if (ch == kBlank) {
-    ClearWordBuffer(d);
-    d.chatWordIndex = 1;
-    if (d.chatColumn >= d.chatWrapWidth) {
-      d.chatWordIndex = 0;
+    ClearWordBuffer(line);
+    line.wordIndex = 1;
+    if (line.column >= kChatWrapWidth) {
+      line.wordIndex = 0;
       ch = key::kEnter;
-      d.chatColumn = 0;
+      line.column = 0;
     }
   }
   const bool erasing = ch == key::kBackspace || ch == kDelete;
-  if (ch != kBlank && !erasing && d.chatWordIndex != 0) {
-    PutInWord(d, d.chatWordIndex, ch);
-    ++d.chatWordIndex;
+  if (ch != kBlank && !erasing && line.wordIndex != 0) {
+    PutInWord(line, line.wordIndex, ch);
+    ++line.wordIndex;
   }
   if (erasing) {
-    if (d.chatActive && d.chatColumn > 0) {
+    if (d.chatActive && line.column > 0) {
       terminal::EraseChars(s, 1);
-      --d.chatColumn;
-      if (d.chatWordIndex > 0) --d.chatWordIndex;
+      --line.column;
+      if (line.wordIndex > 0) --line.wordIndex;
     }
     return;
   }
-  const bool endsWordlessLine = ch == key::kEnter && d.chatWordIndex == 0;
-  if (d.chatColumn >= d.chatWrapWidth && !endsWordlessLine) {
-    if (d.chatWordIndex == 0) {
-      PutInWord(d, 1, ch);
-      d.chatWordIndex = 2;
-      MoveWordToNewLine(s, 0);
+  const bool endsWordlessLine = ch == key::kEnter && line.wordIndex == 0;
+  if (line.column >= kChatWrapWidth && !endsWordlessLine) {
+    if (line.wordIndex == 0) {
+      PutInWord(line, 1, ch);
+      line.wordIndex = 2;
+      MoveWordToNewLine(s, line, 0);
     } else {
-      WrapWord(s);
+      WrapWord(s, line);
     }
   } else {
     Show(s, std::string(1, static_cast<char>(ch)));
   }
-  ++d.chatColumn;
+  ++line.column;
   if (ch == key::kEnter) {
     Show(s, std::string(1, static_cast<char>(kLineFeed)));
-    d.chatColumn = 0;
-    d.chatWordIndex = 0;
+    line.column = 0;
+    line.wordIndex = 0;
     terminal::PagePause(s);
   }
 }
 
 // Removes the word being typed and the blank before it, and shows the word
 // at the start of the next line.
-void WrapWord(Session& s) {
-  const int index = s.door.chatWordIndex <= 0 ? 1 : s.door.chatWordIndex;
-  MoveWordToNewLine(s, index - 1);
+void WrapWord(Session& s, ChatLine& line) {
+  const int index = line.wordIndex <= 0 ? 1 : line.wordIndex;
+  MoveWordToNewLine(s, line, index - 1);
 }
 
 void DosShell(Session& s) {

@@ -2,9 +2,9 @@
 
 #include <cctype>
 #include <filesystem>
-#include <fstream>
 #include <vector>
 
+#include "platform/linux/regular_file.h"
 #include "setup/config_editor.h"
 
 namespace inkpost::setup {
@@ -31,10 +31,8 @@ constexpr DemoConference kConferences[] = {
 };
 
 bool WriteFile(const std::filesystem::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
-  out.close();
-  return static_cast<bool>(out);
+  std::string problem;
+  return platform::WriteRegularFile(path.string(), platform::WriteMode::kCreate, 0, bytes, problem);
 }
 
 std::string Field(const std::string& text, int width) {

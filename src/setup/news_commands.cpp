@@ -271,17 +271,6 @@ Outcome Logged(Outcome outcome, const std::string& logProblem) {
   return outcome;
 }
 
-// What the door's local screen shows last: the builder's own line when it stopped.
-std::string LastScreenLine(const platform::Video& video) {
-  for (int row = platform::Video::kRows - 1; row >= 0; --row) {
-    const std::string text = common::TrimTrailingBlanks(video.RowText(row));
-    if (text.find("Nothing rebuilt") != std::string::npos ||
-        text.find("Rebuild stopped") != std::string::npos)
-      return text.substr(text.find_first_not_of(' '));
-  }
-  return {};
-}
-
 // Characters that code page 437 lacks: refused, or each one a warning and
 // the outcome kReplaced.
 Outcome Unmatched(const std::string& where, const std::vector<UnmappedCharacter>& found,
@@ -450,13 +439,13 @@ Outcome RebuildNews(const NewsTarget& target, std::ostream& out) {
     s.door.clockNow = s.door.callStart = door::NowSeconds(s);
     door::LogEvent(s, std::string(kRebuildEvent) + ": " + builder::RebuildLogText(c.record));
     std::int32_t built = 0;
+    std::string stopped;
     try {
-      built = builder::RebuildBulletins(s, c.record);
+      built = builder::RebuildBulletins(s, c.record, &stopped);
     } catch (const door::DoorExit&) {
       return Logged(Failed(c.where + ": the rebuild failed"), machine);
     }
-    if (const std::string stopped = LastScreenLine(machine.video()); !stopped.empty())
-      return Logged(Failed(c.where + ": " + stopped), machine);
+    if (!stopped.empty()) return Logged(Failed(c.where + ": " + stopped), machine);
     std::size_t held = 0;
     if (Outcome o = CountMessages(board, c, held); !o.ok()) return o;
     out << c.where << ": " << RebuildCountText(built, held) << "\n";

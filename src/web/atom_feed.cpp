@@ -115,7 +115,7 @@ std::string AtomFeedXml(const Feed& feed) {
   Element(out, "    ", "name", feed.author);
   out += "  </author>\n";
   Link(out, "  ", "self", "application/atom+xml", feed.selfHref);
-  Link(out, "  ", "alternate", "text/html", feed.pageHref);
+  if (!feed.pageHref.empty()) Link(out, "  ", "alternate", "text/html", feed.pageHref);
   Element(out, "  ", "generator", "Inkpost");
   for (const FeedEntry& e : feed.entries) {
     const std::string when = Rfc3339(e.written, e.utcOffsetSeconds);
@@ -126,7 +126,7 @@ std::string AtomFeedXml(const Feed& feed) {
             e.headline.empty() ? "Message " + std::to_string(e.number) : e.headline);
     Element(out, "    ", "updated", when);
     Element(out, "    ", "published", when);
-    Link(out, "    ", "alternate", "text/html", feed.pageHref);
+    if (!feed.pageHref.empty()) Link(out, "    ", "alternate", "text/html", feed.pageHref);
     out += "    <content type=\"text\">";
     AppendEscaped(out, e.text);
     out += "</content>\n  </entry>\n";

@@ -74,20 +74,26 @@ def signal_ending(inkpost, setup, sig, controlling, ending):
         shutil.rmtree(board, ignore_errors=True)
 
 
-def failure_on_stdio(inkpost, setup):
+def failure_on_stdio(inkpost, setup, missing_board=False):
+    """missing_board: --board names no directory, so the door fails before its
+    machine is made, and there is no call log to write."""
     board, drop = new_board(setup, drop_file=False)
     line = CallerLine()
     try:
         tty = os.open(line.slave_name, os.O_RDWR | os.O_NOCTTY)
+        extra = ["--board", os.path.join(board, "gone")] if missing_board else []
         door = subprocess.Popen(
-            [inkpost, "--drop-dir", drop, "--node", "3", "--line", "stdio", "--console", "none"],
-            cwd=board, stdin=tty, stdout=tty, stderr=subprocess.PIPE)
+            [inkpost, "--drop-dir", drop, "--node", "3", "--line", "stdio", "--console", "none",
+             *extra], cwd=board, stdin=tty, stdout=tty, stderr=subprocess.PIPE)
         os.close(tty)
         status = door.wait(timeout=10)
         error = door.stderr.read().decode("latin-1")
         line.pump(0.3)
         assert status == 1, status
         assert line.raw == CANNOT_START, line.raw
+        if missing_board:
+            assert error == "inkpost: --board %s: No such file or directory\n" % extra[1], error
+            return
         assert error.startswith("inkpost: Could Not Read DOOR.SYS: none of DOOR.SYS"), error
         assert last_log_line(board).startswith("node 3 call end: Could Not Read DOOR.SYS: "), \
             last_log_line(board)
@@ -135,6 +141,8 @@ def main(inkpost, setup):
             inkpost, setup, signal.SIGTERM, False,
             "ended by a signal (SIGTERM, or a hang-up of the sysop's terminal)")),
         ("a start-up failure, the caller on stdio", lambda: failure_on_stdio(inkpost, setup)),
+        ("a --board that is not there, the caller on stdio",
+         lambda: failure_on_stdio(inkpost, setup, missing_board=True)),
         ("a start-up failure, the caller on a socket",
          lambda: failure_on_a_socket(inkpost, setup)),
     ]

@@ -89,6 +89,16 @@ def read_only_outputs_leave_all_four_old(setup, uid, gid):
             log = f.read()
         assert (b"cannot replace MAIN\\NOTICE.ANS (" + main_dir(board).encode() +
                 b"/NOTICE.ANS: the file is read-only, DOS error 5)") in log, log
+
+        # A line longer than the screen's 80 columns is said whole, reason included.
+        long_dir = "C:" + main_dir(board).replace("/", "\\")
+        subprocess.run([setup, "set", "0", "--dir", long_dir], cwd=board, check=True,
+                       capture_output=True)
+        put_old(board, uid, gid)
+        os.chmod(os.path.join(main_dir(board), "NOTICE.ASC"), 0o444)
+        r = as_user(setup, board, "news", "rebuild")
+        said = "Rebuild stopped: cannot replace %s\\NOTICE.ASC (access denied)\n" % long_dir
+        assert len(said) > 80 and said.encode() in r.stderr, r.stderr
     finally:
         shutil.rmtree(board, ignore_errors=True)
 

@@ -42,5 +42,27 @@ TEST(KovbbsFileTest, ShowingAMissingFileSaysSoAndHowToMakeIt) {
   EXPECT_EQ(shown.str(), "");
 }
 
+// A BBS's file may be longer than the record the door reads; what lies past
+// it stays. A file that is no regular file is refused, never read for ever.
+TEST(KovbbsFileTest, ALongerFileKeepsItsTailAndADeviceIsRefused) {
+  testing::TempDir dir;
+  const std::string path = dir.File("KOVBBS.CNF");
+  std::string bytes(300, ' ');
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>('A' + i % 26);
+  dir.Write("KOVBBS.CNF", bytes);
+  ASSERT_TRUE(WriteKovbbsFile(path, "Night Desk", std::nullopt).ok());
+  std::string expected = bytes;
+  expected.replace(0, 16, "Night Desk      ");
+  EXPECT_EQ(dir.Read("KOVBBS.CNF"), expected);
+
+  for (const char* device : {"/dev/full", "/dev/zero"}) {
+    std::ostringstream shown;
+    const Outcome show = ShowKovbbsFile(device, shown);
+    EXPECT_EQ(show.status, Status::kFailed) << device;
+    EXPECT_EQ(show.message, std::string(device) + ": cannot be read (not a regular file)");
+    EXPECT_EQ(WriteKovbbsFile(device, "Night Desk", std::nullopt).status, Status::kFailed);
+  }
+}
+
 }  // namespace
 }  // namespace inkpost::setup

@@ -267,8 +267,12 @@ LinuxMachine::WaitResult LinuxMachine::Wait(int milliseconds, WaitFor what) {
   constexpr int kNotALine = -1;
   constexpr int kMaxSlots = 2 + 2 * PlatformSettings::kSerialPorts;
   const bool input = what == WaitFor::kInput;
-  // Keys that found the buffer full are input as much as keys still to be typed.
-  if (input && AddKeys()) return {};
+  // Keys that found the buffer full are input as much as keys still to be
+  // typed, once there is room for them.
+  if (input && !decoded_.empty() && !keyboard_.Full()) {
+    AddKeys();
+    return {};
+  }
   const long long start = MonotonicMilliseconds();
   long long deadline = start + std::max(milliseconds, 0);
   WaitResult result;
@@ -358,7 +362,10 @@ LinuxMachine::WaitResult LinuxMachine::Wait(int milliseconds, WaitFor what) {
     const short terminalEvents =
         ready > 0 && terminalSlot != kNoSlot ? watched[terminalSlot].revents : 0;
     if (watchTerminal && (terminalEvents & ~POLLOUT) != 0) woken |= ReadKeys();
-    if (terminalBehind && terminalEvents != 0) FlushTerminal();
+    if (terminalBehind && terminalEvents != 0) {
+      terminal_->Writable();
+      FlushTerminal();
+    }
     if (ready > 0 && signalSlot != kNoSlot && watched[signalSlot].revents != 0) HandleSignals();
     if (input && escapeLeft >= 0) woken |= ExpireKeys();
     if (endUnread || (lineWakeAt != LLONG_MAX && MonotonicMilliseconds() >= lineWakeAt)) {

@@ -89,17 +89,28 @@ bool RawTerminal::Write(std::string_view bytes) {
 }
 
 bool RawTerminal::Pump() {
+  if (full_ && !pending_.empty()) return true;
   std::size_t written = 0;
   bool alive = true;
+  full_ = false;
   while (written < pending_.size()) {
-    const ssize_t n = write(out_, pending_.data() + written, pending_.size() - written);
+    const std::size_t want = pending_.size() - written;
+    const ssize_t n = write(out_, pending_.data() + written, want);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      full_ = true;
+      break;
+    }
     if (n <= 0) {
       alive = false;
       break;
     }
     written += static_cast<std::size_t>(n);
+    // A short write means the terminal is full: asking again would only be refused.
+    if (static_cast<std::size_t>(n) < want) {
+      full_ = true;
+      break;
+    }
   }
   pending_.erase(0, written);
   return alive;
@@ -119,6 +130,7 @@ bool RawTerminal::Drain(int milliseconds) {
     if (n < 0 && errno != EINTR) return false;
     if (n <= 0) continue;
     const std::size_t before = pending_.size();
+    Writable();
     if ((ready.revents & (POLLERR | POLLHUP | POLLNVAL)) || !Pump()) return false;
     if (pending_.size() < before) deadline = NowMs() + milliseconds;
   }

@@ -36,8 +36,11 @@ class RawTerminal {
   // Queues the bytes and writes what the terminal takes now, without
   // waiting; false when the terminal is gone.
   bool Write(std::string_view bytes);
-  // Writes more of the queue, without waiting; false when the terminal is gone.
+  // Writes more of the queue, without waiting; false when the terminal is
+  // gone. A terminal that took no more at the last try is not asked again
+  // until Writable says a wait saw room.
   bool Pump();
+  void Writable() { full_ = false; }
   // Output is still queued: the terminal is behind.
   bool Behind() const { return !pending_.empty(); }
   // Waits for the queue to go out, at most the given time past the terminal's
@@ -58,6 +61,7 @@ class RawTerminal {
   int fd_;
   int out_;  // the same terminal, opened again to write without blocking
   std::string pending_;
+  bool full_ = false;
   termios saved_;
   bool suspended_ = false;
 };

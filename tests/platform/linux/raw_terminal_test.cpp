@@ -83,6 +83,8 @@ TEST(RawTerminalTest, WritesQueueForATerminalNobodyReads) {
   alarm(0);
 
   while (pty.received().size() < sent.size()) {
+    // The reader took bytes, as a wait for room would have seen.
+    terminal->Writable();
     ASSERT_TRUE(terminal->Pump());
     ASSERT_TRUE(pty.WaitFor(sent.substr(0, pty.received().size() + 1)));
   }
