@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "web/ansi_html.h"
+#include "web/web_page.h"
 
 namespace inkpost::web {
 
@@ -108,7 +109,7 @@ std::string AtomFeedXml(const Feed& feed) {
   std::string out = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n";
   out += "<feed xmlns=\"http://www.w3.org/2005/Atom\">\n";
   Element(out, "  ", "id", StableId({"inkpost", feed.bbsName, conference}));
-  Element(out, "  ", "title", feed.bbsName + ": " + feed.conferenceName);
+  Element(out, "  ", "title", BoardTitle(feed.bbsName, feed.conferenceName));
   Element(out, "  ", "updated",
           newest ? Rfc3339(newest->written, newest->utcOffsetSeconds) : Rfc3339({}, 0));
   out += "  <author>\n";

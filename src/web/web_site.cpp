@@ -124,7 +124,7 @@ void MakeScreenPage(const WebTarget& t, const Source& s, const std::string& ansi
                     const std::string& name, const std::string& what,
                     std::vector<std::string>& problems) {
   ScreenPage page;
-  page.title = s.bbsName + ": " + s.name + " " + what;
+  page.title = BoardTitle(s.bbsName, s.name + " " + what);
   page.heading = s.name + " " + what;
   page.feedHref = FeedName(s.number);
   page.screen = AnsiToHtml(ansi);
