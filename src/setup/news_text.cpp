@@ -1,6 +1,5 @@
 #include "setup/news_text.h"
 
-#include <cstdio>
 #include <optional>
 
 #include "platform/cp437.h"
@@ -85,12 +84,6 @@ std::string NewsTextToCp437(std::string_view typed, std::vector<UnmappedCharacte
     }
   }
   return out;
-}
-
-std::string CodePointName(char32_t codePoint) {
-  char name[16];
-  std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(codePoint));
-  return name;
 }
 
 }  // namespace inkpost::setup

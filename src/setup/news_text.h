@@ -21,7 +21,4 @@ struct UnmappedCharacter {
 // sequence is the CP437 character it stands for.
 std::string NewsTextToCp437(std::string_view typed, std::vector<UnmappedCharacter>& unmapped);
 
-// "U+2603", for messages.
-std::string CodePointName(char32_t codePoint);
-
 }  // namespace inkpost::setup
