@@ -16,8 +16,9 @@ constexpr int kAttributes = 256;
 
 // The sequence of one low byte of an attribute.
 std::string Sequence(int low) {
-  int fg = (low & 0x0F) + ((low & 0x80) ? kBlinkFlag : 0);
-  const int bg = (low >> 4) & 0x07;
+  namespace attr = platform::attribute;
+  int fg = (low & attr::kForeground) + ((low & attr::kBlink) ? kBlinkFlag : 0);
+  const int bg = (low & attr::kBackground) >> attr::kBackgroundShift;
   bool blink = false;
   bool bright = false;
   if (fg >= kBlinkFlag) {

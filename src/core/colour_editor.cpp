@@ -10,6 +10,7 @@
 #include "common/text.h"
 #include "core/commands.h"
 #include "door/keys.h"
+#include "platform/pc_colours.h"
 #include "terminal/colours.h"
 #include "terminal/input.h"
 #include "terminal/output.h"
@@ -69,7 +70,6 @@ constexpr std::size_t kForegroundField = 2;
 // The editor marks blink as 16 on the foreground number, then packs the byte.
 constexpr int kBlinkMark = 16;
 constexpr int kNibble = 15;
-constexpr int kBackgroundShift = 4;
 constexpr int kBlinkShift = 3;
 
 const ColourArea* FindArea(int key) {
@@ -109,8 +109,9 @@ int ColourNumber(double value) {
 
 std::int16_t BuildAttribute(int background, int foreground, bool blink) {
   const int f = foreground + (blink ? kBlinkMark : 0);
-  return static_cast<std::int16_t>(((background & kNibble) << kBackgroundShift) |
-                                   ((f & kBlinkMark) << kBlinkShift) | (f & kNibble));
+  return static_cast<std::int16_t>(
+      ((background & kNibble) << platform::attribute::kBackgroundShift) |
+      ((f & kBlinkMark) << kBlinkShift) | (f & kNibble));
 }
 
 void ChooseColour(door::Session& s, records::ConferenceRecord& record, const ColourArea& area) {

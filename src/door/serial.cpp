@@ -31,14 +31,6 @@ namespace fcr = platform::uart::fcr;
 namespace pic = platform::pic;
 using Reg = platform::uart::Register;
 
-struct StandardPort {
-  std::uint16_t baseAddress;
-  int interruptLine;
-};
-constexpr std::array<StandardPort, 2> kStandardPorts{{
-    {0x3F8, 4},  // first port
-    {0x2F8, 3},  // second port
-}};
 constexpr int kLastPortIndex = 3;
 constexpr int kLowestInterruptLine = 2;  // for the third and fourth port
 constexpr int kHighestInterruptLine = 7;
@@ -155,9 +147,9 @@ int SerialOpen(Session& s, int portIndex, std::int32_t speed, int interruptLine,
 
   int line = interruptLine;
   if (portIndex < 0 || portIndex > kLastPortIndex) return 1;
-  if (portIndex < static_cast<int>(kStandardPorts.size())) {
-    st.baseAddress = kStandardPorts[portIndex].baseAddress;
-    line = kStandardPorts[portIndex].interruptLine;
+  if (portIndex < static_cast<int>(platform::kStandardSerialPorts.size())) {
+    st.baseAddress = platform::kStandardSerialPorts[portIndex].baseAddress;
+    line = platform::kStandardSerialPorts[portIndex].interruptLine;
   } else {
     if (interruptLine < kLowestInterruptLine || interruptLine > kHighestInterruptLine) return 1;
     st.baseAddress = baseAddress;

@@ -245,18 +245,24 @@ void Console::SelectGraphicRendition() {
     if (p == 0) {
       attribute_ = Video::kDefaultAttribute;
     } else if (p == 1) {
-      attribute_ |= 0x08;
+      attribute_ |= attribute::kBright;
     } else if (p == 5) {
-      attribute_ |= 0x80;
-    } else if (p == 7) {
-      attribute_ = static_cast<std::uint8_t>((attribute_ & 0x88) | (attribute_ & 0x07) << 4 |
-                                             (attribute_ & 0x70) >> 4);
-    } else if (p == 8) {
-      attribute_ = static_cast<std::uint8_t>((attribute_ & 0xF0) | (attribute_ & 0x70) >> 4);
+      attribute_ |= attribute::kBlink;
+    } else if (p == 7) {  // reverse: the two colours change places
+      attribute_ = static_cast<std::uint8_t>(
+          (attribute_ & (attribute::kBlink | attribute::kBright)) |
+          (attribute_ & attribute::kForegroundColour) << attribute::kBackgroundShift |
+          (attribute_ & attribute::kBackground) >> attribute::kBackgroundShift);
+    } else if (p == 8) {  // concealed: the foreground takes the background's colour
+      attribute_ = static_cast<std::uint8_t>(
+          (attribute_ & (attribute::kBlink | attribute::kBackground)) |
+          (attribute_ & attribute::kBackground) >> attribute::kBackgroundShift);
     } else if (p >= 30 && p <= 37) {
-      attribute_ = static_cast<std::uint8_t>((attribute_ & 0xF8) | kPcAnsiColour[p - 30]);
+      attribute_ = static_cast<std::uint8_t>((attribute_ & ~attribute::kForegroundColour) |
+                                             kPcAnsiColour[p - 30]);
     } else if (p >= 40 && p <= 47) {
-      attribute_ = static_cast<std::uint8_t>((attribute_ & 0x8F) | kPcAnsiColour[p - 40] << 4);
+      attribute_ = static_cast<std::uint8_t>((attribute_ & ~attribute::kBackground) |
+                                             kPcAnsiColour[p - 40] << attribute::kBackgroundShift);
     }
   }
 }

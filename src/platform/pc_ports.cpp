@@ -6,14 +6,6 @@
 namespace inkpost::platform {
 
 namespace {
-struct PortAssignment {
-  std::uint16_t base;
-  int interruptLine;
-};
-constexpr PortAssignment kPortTable[] = {
-    {0x3F8, 4},  // COM1
-    {0x2F8, 3},  // COM2
-};
 constexpr std::uint8_t kVectorMask = 0xFF;
 
 bool ServicedOnRead(uart::Register reg) {
@@ -29,8 +21,8 @@ PcPorts::PcPorts(std::function<LineEndpoint*(int portIndex)> lines,
                  std::function<long long()> clock)
     : lines_(std::move(lines)), clock_(std::move(clock)) {
   for (int i = 0; i < kSerialPorts; ++i) {
-    serial_[i].base = kPortTable[i].base;
-    serial_[i].interruptLine = kPortTable[i].interruptLine;
+    serial_[i].base = kStandardSerialPorts[i].baseAddress;
+    serial_[i].interruptLine = kStandardSerialPorts[i].interruptLine;
   }
 }
 

@@ -58,7 +58,7 @@ class PcPorts : public Ports {
     bool resolved = false;
     std::unique_ptr<Uart8250> uart;  // null: no endpoint stands behind the port
   };
-  static constexpr int kSerialPorts = 2;
+  static constexpr int kSerialPorts = static_cast<int>(kStandardSerialPorts.size());
   // A read of a status register polls the endpoint only every so many
   // accesses, so that a send loop does not make a system call per byte.
   static constexpr int kAccessesPerPoll = 1024;

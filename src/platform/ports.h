@@ -2,6 +2,7 @@
 // them: in/out on the UART and 8259 ports, get and set a vector.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -9,6 +10,17 @@
 namespace inkpost::platform {
 
 using InterruptHandler = std::function<void()>;
+
+// The standard serial ports of a PC, COM1 and COM2: where their UARTs sit and
+// the interrupt line each raises.
+struct StandardSerialPort {
+  std::uint16_t baseAddress;
+  int interruptLine;
+};
+inline constexpr std::array<StandardSerialPort, 2> kStandardSerialPorts{{
+    {0x3F8, 4},  // COM1
+    {0x2F8, 3},  // COM2
+}};
 
 class Ports {
  public:

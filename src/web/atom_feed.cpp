@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "web/ansi_html.h"
+#include "web/web_page.h"
 
 namespace inkpost::web {
 
@@ -108,14 +109,14 @@ std::string AtomFeedXml(const Feed& feed) {
   std::string out = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n";
   out += "<feed xmlns=\"http://www.w3.org/2005/Atom\">\n";
   Element(out, "  ", "id", StableId({"inkpost", feed.bbsName, conference}));
-  Element(out, "  ", "title", feed.bbsName + ": " + feed.conferenceName);
+  Element(out, "  ", "title", BoardTitle(feed.bbsName, feed.conferenceName));
   Element(out, "  ", "updated",
           newest ? Rfc3339(newest->written, newest->utcOffsetSeconds) : Rfc3339({}, 0));
   out += "  <author>\n";
   Element(out, "    ", "name", feed.author);
   out += "  </author>\n";
   Link(out, "  ", "self", "application/atom+xml", feed.selfHref);
-  Link(out, "  ", "alternate", "text/html", feed.pageHref);
+  if (!feed.pageHref.empty()) Link(out, "  ", "alternate", "text/html", feed.pageHref);
   Element(out, "  ", "generator", "Inkpost");
   for (const FeedEntry& e : feed.entries) {
     const std::string when = Rfc3339(e.written, e.utcOffsetSeconds);
@@ -126,7 +127,7 @@ std::string AtomFeedXml(const Feed& feed) {
             e.headline.empty() ? "Message " + std::to_string(e.number) : e.headline);
     Element(out, "    ", "updated", when);
     Element(out, "    ", "published", when);
-    Link(out, "    ", "alternate", "text/html", feed.pageHref);
+    if (!feed.pageHref.empty()) Link(out, "    ", "alternate", "text/html", feed.pageHref);
     out += "    <content type=\"text\">";
     AppendEscaped(out, e.text);
     out += "</content>\n  </entry>\n";

@@ -25,7 +25,7 @@ struct Feed {
   std::string conferenceName;
   std::string author;  // the conference's sysop
   std::string selfHref;
-  std::string pageHref;
+  std::string pageHref;            // empty: the conference has no page to link
   std::vector<FeedEntry> entries;  // newest first
 };
 

@@ -51,6 +51,10 @@ void AppendLink(std::string& out, const std::string& href, const std::string& te
 
 }  // namespace
 
+std::string BoardTitle(const std::string& bbsName, const std::string& what) {
+  return bbsName.empty() ? what : bbsName + ": " + what;
+}
+
 std::string ScreenPageHtml(const ScreenPage& page) {
   std::string out;
   out.reserve(page.screen.size() + 4096);

@@ -15,6 +15,10 @@ struct ScreenPage {
   std::string feedHref;  // the conference's feed, for browsers and readers to find
   std::string screen;
 };
+// "Night Owl BBS: Main Board"; a board without a name (QUARV.CNF has none)
+// is not shown as ": Main Board".
+std::string BoardTitle(const std::string& bbsName, const std::string& what);
+
 std::string ScreenPageHtml(const ScreenPage& page);
 
 struct IndexEntry {

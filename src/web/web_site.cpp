@@ -124,7 +124,7 @@ void MakeScreenPage(const WebTarget& t, const Source& s, const std::string& ansi
                     const std::string& name, const std::string& what,
                     std::vector<std::string>& problems) {
   ScreenPage page;
-  page.title = s.bbsName + ": " + s.name + " " + what;
+  page.title = BoardTitle(s.bbsName, s.name + " " + what);
   page.heading = s.name + " " + what;
   page.feedHref = FeedName(s.number);
   page.screen = AnsiToHtml(ansi);
@@ -147,7 +147,9 @@ platform::DateTime WrittenAt(const records::NewsHeader& h) {
           std::stoi(hhmmss.substr(3, 2)), std::stoi(hhmmss.substr(6, 2))};
 }
 
-void MakeFeed(const WebTarget& t, const Source& s, std::vector<std::string>& problems) {
+// page: the conference's page that the feed links, or empty for none.
+void MakeFeed(const WebTarget& t, const Source& s, const std::string& page,
+              std::vector<std::string>& problems) {
   Feed feed;
   feed.bbsName = s.bbsName;
   feed.conference = s.number;
@@ -155,7 +157,7 @@ void MakeFeed(const WebTarget& t, const Source& s, std::vector<std::string>& pro
   feed.author = Trimmed(s.record.sysopName);
   if (feed.author.empty()) feed.author = s.bbsName.empty() ? "Sysop" : s.bbsName;
   feed.selfHref = FeedName(s.number);
-  feed.pageHref = BulletinPageName(s.number);
+  feed.pageHref = page;
   const std::string path = records::ConferenceFilePath(s.record, records::kMessageFileName);
   std::unique_ptr<platform::File> file;
   if (const int rc =
@@ -205,7 +207,12 @@ void MakeConference(const WebTarget& t, const Source& s, std::vector<std::string
     MakeScreenPage(t, s, ansi, NoticePageName(s.number), "notice", problems);
   else if (notice == Found::kNoNews)
     Remove(t, NoticePageName(s.number), problems);
-  MakeFeed(t, s, problems);
+  // A conference that builds no bulletin (only its notice files) links its notice.
+  MakeFeed(t, s,
+           bulletin != Found::kNoNews ? BulletinPageName(s.number)
+           : notice != Found::kNoNews ? NoticePageName(s.number)
+                                      : std::string(),
+           problems);
 }
 
 // A conference's files as it stands now: made when it has news, taken away

@@ -48,5 +48,12 @@ TEST(AtomFeedXml, TextIsEscaped) {
   EXPECT_NE(xml.find("<title>Message 3</title>"), std::string::npos);
 }
 
+TEST(AtomFeedXml, ABoardWithoutANameIsTitledByTheConference) {
+  Feed feed;
+  feed.conferenceName = "Main Board";
+  feed.author = "Sysop";
+  EXPECT_NE(AtomFeedXml(feed).find("  <title>Main Board</title>\n"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace inkpost::web

@@ -143,6 +143,23 @@ TEST_F(WebSiteTest, FilesAConferenceNoLongerHasAreRemovedAndNoOthers) {
   EXPECT_EQ(site.files["index.html"].find("conference-0"), std::string::npos);
 }
 
+TEST_F(WebSiteTest, AConferenceOfNoticesOnlyLinksItsNoticePage) {
+  conference.outputStyle = 0;
+  SetUpConference();
+  WriteMessages(testing::ThreeMessages());
+  Rebuild();
+  ASSERT_FALSE(OutputExists("NEWS.ANS"));
+  EXPECT_EQ(Refresh(), std::vector<std::string>{});
+  EXPECT_EQ(site.names(),
+            (std::set<std::string>{"conference-0-notice.html", "conference-0.atom", "index.html"}));
+  const std::string& feed = site.files["conference-0.atom"];
+  EXPECT_EQ(feed.find("href=\"conference-0.html\""), std::string::npos) << feed;
+  EXPECT_NE(feed.find("<link rel=\"alternate\" type=\"text/html\" "
+                      "href=\"conference-0-notice.html\"/>"),
+            std::string::npos)
+      << feed;
+}
+
 TEST_F(WebSiteTest, WhatFailsIsToldAndTheRestIsMade) {
   SetUpConference();
   WriteMessages(testing::ThreeMessages());
