@@ -8,7 +8,7 @@
 #include "builder/block_text.h"
 #include "builder/file_names.h"
 #include "builder/layout_table.h"
-#include "builder/message_reader.h"
+#include "builder/next_message.h"
 #include "builder/notice_blocks.h"
 #include "builder/rebuild_files.h"
 #include "builder/rebuild_state.h"

@@ -125,7 +125,7 @@ const char kCommandLineHelp[] =
     "DOOR.CNF and QUARV.CNF (--board, else the directory it starts in).\n"
     "  --line SETTING    what stands behind the port the drop file names, as\n"
     "                    INKPOST_COMn: a device, stdio, fd:N or tcp:HOST:PORT,\n"
-    "                    then ,telnet ,utf8\n"
+    "                    then line options: ,telnet ,utf8 ,auto ,cp437\n"
     "  --drop-dir DIR    the drop files' directory, in place of DOOR.CNF line 1;\n"
     "                    DOOR.CNF may then be left out\n"
     "  --drop-file NAME  the drop file (DOOR.SYS, DOOR32.SYS or DORINFOn.DEF): a name\n"

@@ -72,7 +72,7 @@ Outcome WriteKovbbsFile(const std::string& path, const std::optional<std::string
 
 Outcome ShowKovbbsFile(const std::string& path, std::ostream& out) {
   if (!std::filesystem::exists(std::filesystem::symlink_status(path)))
-    return Failed(path + ": cannot be read");
+    return Failed(path + ": does not exist (--sysop or --lock-dir makes it)");
   std::string record;
   if (Outcome o = Read(path, record); !o.ok()) return o;
   out << "sysop: " << Text(record, kSysop) << "\n"

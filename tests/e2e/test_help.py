@@ -29,6 +29,8 @@ def main(inkpost, setup):
             assert run(inkpost, args, empty) == (0, version, ""), args
         door_help = run(inkpost, ["--help"], empty)
         assert door_help[0] == 0 and "--edit-level N" in door_help[1], door_help
+        for option in (",telnet", ",utf8", ",auto", ",cp437"):
+            assert option in door_help[1], option
         for args in (["--help", "/NC"], ["--node", "1", "--help"], ["--bad", "--help"]):
             assert run(inkpost, args, empty) == door_help, args
 

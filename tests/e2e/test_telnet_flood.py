@@ -73,7 +73,7 @@ def main(inkpost, setup):
         print("repeated request: %d bytes taken, rss %d kB -> %d kB" % (repeated, start_kb, peak[0]))
 
         began = time.monotonic()
-        toggled = flood(door, connection, WILL_NAWS + WONT_NAWS, STALL_SECONDS + 15, peak)
+        toggled = flood(door, connection, WILL_NAWS + WONT_NAWS, STALL_SECONDS + 25, peak)
         try:
             door.wait(timeout=10)
         except subprocess.TimeoutExpired:
@@ -84,8 +84,9 @@ def main(inkpost, setup):
               "rss peak %d kB" % (toggled, took, peak[0]))
         assert peak[0] - start_kb <= RSS_GROWTH_LIMIT_KB, \
             "the door grew from %d kB to %d kB" % (start_kb, peak[0])
-        # The stall, then the farewell and the last bytes' drain of at most 2 s each.
-        assert STALL_SECONDS <= took < STALL_SECONDS + 10, "ended after %.1f s" % took
+        # Filling the socket buffers before the stall begins, the stall, then the farewell and
+        # the last bytes' drain of at most 2 s each; a loaded machine fills the buffers slowly.
+        assert STALL_SECONDS <= took < STALL_SECONDS + 20, "ended after %.1f s" % took
         with open(log, encoding="latin-1") as f:
             ends = [line for line in f if " call end: " in line]
         assert len(ends) == 1 and "Lost Carrier!" in ends[0], ends

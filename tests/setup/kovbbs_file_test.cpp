@@ -31,6 +31,17 @@ TEST(KovbbsFileTest, FieldsAtTheirOffsetsAndAChangeKeepsTheRest) {
   EXPECT_EQ(dir.Read("KOVBBS.CNF"), expected);
 }
 
+TEST(KovbbsFileTest, ShowingAMissingFileSaysSoAndHowToMakeIt) {
+  testing::TempDir dir;
+  std::ostringstream shown;
+  const Outcome o = ShowKovbbsFile(dir.File("KOVBBS.CNF"), shown);
+  EXPECT_EQ(o.status, Status::kFailed);
+  EXPECT_NE(o.message.find("KOVBBS.CNF: does not exist (--sysop or --lock-dir makes it)"),
+            std::string::npos)
+      << o.message;
+  EXPECT_EQ(shown.str(), "");
+}
+
 // A BBS's file may be longer than the record the door reads; what lies past
 // it stays. A file that is no regular file is refused, never read for ever.
 TEST(KovbbsFileTest, ALongerFileKeepsItsTailAndADeviceIsRefused) {

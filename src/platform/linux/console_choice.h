@@ -9,24 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/linux/device_probe.h"
 #include "platform/linux/platform_settings.h"
 
 namespace inkpost::platform {
-
-// Device numbers of terminals and character devices; faked in tests.
-class DeviceProbe {
- public:
-  using DeviceId = std::uint64_t;
-  virtual ~DeviceProbe() = default;
-  // The terminal a path opens (for "/dev/tty": the controlling terminal);
-  // none when it cannot be opened or is no terminal.
-  virtual std::optional<DeviceId> TerminalAt(const std::string& path) = 0;
-  // The device a path names, found without opening it (opening a serial
-  // device would raise its modem lines).
-  virtual std::optional<DeviceId> DeviceAt(const std::string& path) = 0;
-  // The device behind an open descriptor, when it is a character device.
-  virtual std::optional<DeviceId> DeviceOf(int fd) = 0;
-};
 
 inline constexpr char kControllingTerminalPath[] = "/dev/tty";
 

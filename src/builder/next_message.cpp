@@ -1,4 +1,4 @@
-#include "builder/message_reader.h"
+#include "builder/next_message.h"
 
 #include <algorithm>
 #include <string>

@@ -1,10 +1,9 @@
-#include "door/startup.h"
-
 #include "common/text.h"
 #include "core/program.h"
 #include "door/call_log.h"
 #include "door/command_line.h"
 #include "door/door_exit.h"
+#include "door/startup.h"
 #include "door/timekeeping.h"
 #include "terminal/colours.h"
 #include "terminal/output.h"
