@@ -1,6 +1,5 @@
 #include "setup/news_text.h"
 
-#include <cstdio>
 #include <optional>
 
 #include "platform/cp437.h"
@@ -12,6 +11,7 @@ namespace {
 
 constexpr char32_t kLineFeed = U'\n';
 constexpr char kUnmapped = '?';
+constexpr unsigned char kFirstNonAscii = 0x80;
 
 struct PlainForm {
   char32_t codePoint;
@@ -34,15 +34,41 @@ std::optional<std::string_view> PlainFormOf(char32_t codePoint) {
   return std::nullopt;
 }
 
+std::size_t SequenceLength(unsigned char lead) {
+  if (lead >= 0xC0 && lead <= 0xDF) return 2;
+  if (lead >= 0xE0 && lead <= 0xEF) return 3;
+  if (lead >= 0xF0 && lead <= 0xF7) return 4;
+  return 1;
+}
+
+// Read as the door reads what a caller types: each well-formed UTF-8
+// sequence is its character and every other byte a CP437 character, so one
+// stray CP437 byte in a UTF-8 text spoils nothing around it.
+std::vector<char32_t> CharactersOf(std::string_view typed) {
+  std::vector<char32_t> out;
+  for (std::size_t i = 0; i < typed.size();) {
+    const auto lead = static_cast<unsigned char>(typed[i]);
+    const std::size_t length = SequenceLength(lead);
+    if (length > 1 && i + length <= typed.size()) {
+      if (const auto one = DecodeUtf8(typed.substr(i, length))) {
+        out.push_back(one->front());
+        i += length;
+        continue;
+      }
+    }
+    out.push_back(lead < kFirstNonAscii ? lead : platform::Cp437ToUnicode(lead));
+    ++i;
+  }
+  return out;
+}
+
 }  // namespace
 
 std::string NewsTextToCp437(std::string_view typed, std::vector<UnmappedCharacter>& unmapped) {
   unmapped.clear();
-  const std::optional<std::vector<char32_t>> codePoints = DecodeUtf8(typed);
-  if (!codePoints) return std::string(typed);
   std::string out;
   int line = 1, column = 0;
-  for (const char32_t cp : *codePoints) {
+  for (const char32_t cp : CharactersOf(typed)) {
     ++column;
     if (cp == kLineFeed) {
       out += '\n';
@@ -58,12 +84,6 @@ std::string NewsTextToCp437(std::string_view typed, std::vector<UnmappedCharacte
     }
   }
   return out;
-}
-
-std::string CodePointName(char32_t codePoint) {
-  char name[16];
-  std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(codePoint));
-  return name;
 }
 
 }  // namespace inkpost::setup
