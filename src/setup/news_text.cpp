@@ -13,26 +13,9 @@ constexpr char32_t kLineFeed = U'\n';
 constexpr char kUnmapped = '?';
 constexpr unsigned char kFirstNonAscii = 0x80;
 
-struct PlainForm {
-  char32_t codePoint;
-  std::string_view plain;
-};
-// Looked up before the code page: its byte 255 is a no-break space, but
-// stored text keeps that byte for a blank line.
-constexpr PlainForm kPlainForms[] = {
-    {U'\u2018', "'"}, {U'\u2019', "'"},  {U'\u201A', "'"},   {U'\u201B', "'"},  {U'\u2039', "<"},
-    {U'\u203A', ">"}, {U'\u201C', "\""}, {U'\u201D', "\""},  {U'\u201E', "\""}, {U'\u201F', "\""},
-    {U'\u2010', "-"}, {U'\u2011', "-"},  {U'\u2012', "-"},   {U'\u2013', "-"},  {U'\u2014', "-"},
-    {U'\u2015', "-"}, {U'\u2212', "-"},  {U'\u2026', "..."}, {U'\u00A0', " "},  {U'\u2007', " "},
-    {U'\u202F', " "},
-};
-
-std::optional<std::string_view> PlainFormOf(char32_t codePoint) {
-  for (const PlainForm& form : kPlainForms) {
-    if (form.codePoint == codePoint) return form.plain;
-  }
-  return std::nullopt;
-}
+// The one plain form longer than a character, which typed text cannot take.
+constexpr char32_t kEllipsis = U'\u2026';
+constexpr std::string_view kThreeDots = "...";
 
 std::size_t SequenceLength(unsigned char lead) {
   if (lead >= 0xC0 && lead <= 0xDF) return 2;
@@ -74,9 +57,9 @@ std::string NewsTextToCp437(std::string_view typed, std::vector<UnmappedCharacte
       out += '\n';
       ++line;
       column = 0;
-    } else if (const std::optional<std::string_view> plain = PlainFormOf(cp)) {
-      out += *plain;
-    } else if (const std::optional<std::uint8_t> byte = platform::UnicodeToCp437(cp)) {
+    } else if (cp == kEllipsis) {
+      out += kThreeDots;
+    } else if (const std::optional<std::uint8_t> byte = platform::TypedToCp437(cp)) {
       out += static_cast<char>(*byte);
     } else {
       out += kUnmapped;
