@@ -30,7 +30,31 @@ static_assert(kGlyphs.size() == 256);
 constexpr char32_t kUtf8TwoByteStart = 0x800;
 constexpr char32_t kUtf8ThreeByteStart = 0x10000;
 
+struct Plain {
+  char32_t codePoint;
+  char plain;
+};
+constexpr Plain kPlainForms[] = {
+    {U'\u2018', '\''}, {U'\u2019', '\''}, {U'\u201A', '\''}, {U'\u201B', '\''}, {U'\u2039', '<'},
+    {U'\u203A', '>'},  {U'\u201C', '"'},  {U'\u201D', '"'},  {U'\u201E', '"'},  {U'\u201F', '"'},
+    {U'\u2010', '-'},  {U'\u2011', '-'},  {U'\u2012', '-'},  {U'\u2013', '-'},  {U'\u2014', '-'},
+    {U'\u2015', '-'},  {U'\u2212', '-'},  {U'\u00A0', ' '},  {U'\u2007', ' '},  {U'\u202F', ' '},
+};
+
 }  // namespace
+
+std::optional<char> PlainForm(char32_t codePoint) {
+  for (const Plain& form : kPlainForms) {
+    if (form.codePoint == codePoint) return form.plain;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::uint8_t> TypedToCp437(char32_t codePoint) {
+  if (const std::optional<char> plain = PlainForm(codePoint))
+    return static_cast<std::uint8_t>(*plain);
+  return UnicodeToCp437(codePoint);
+}
 
 char32_t Cp437ToUnicode(std::uint8_t byte) { return kGlyphs[byte]; }
 

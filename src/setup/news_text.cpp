@@ -1,6 +1,5 @@
 #include "setup/news_text.h"
 
-#include <cstdio>
 #include <optional>
 
 #include "platform/cp437.h"
@@ -12,45 +11,55 @@ namespace {
 
 constexpr char32_t kLineFeed = U'\n';
 constexpr char kUnmapped = '?';
+constexpr unsigned char kFirstNonAscii = 0x80;
 
-struct PlainForm {
-  char32_t codePoint;
-  std::string_view plain;
-};
-// Looked up before the code page: its byte 255 is a no-break space, but
-// stored text keeps that byte for a blank line.
-constexpr PlainForm kPlainForms[] = {
-    {U'\u2018', "'"}, {U'\u2019', "'"},  {U'\u201A', "'"},   {U'\u201B', "'"},  {U'\u2039', "<"},
-    {U'\u203A', ">"}, {U'\u201C', "\""}, {U'\u201D', "\""},  {U'\u201E', "\""}, {U'\u201F', "\""},
-    {U'\u2010', "-"}, {U'\u2011', "-"},  {U'\u2012', "-"},   {U'\u2013', "-"},  {U'\u2014', "-"},
-    {U'\u2015', "-"}, {U'\u2212', "-"},  {U'\u2026', "..."}, {U'\u00A0', " "},  {U'\u2007', " "},
-    {U'\u202F', " "},
-};
+// The one plain form longer than a character, which typed text cannot take.
+constexpr char32_t kEllipsis = U'\u2026';
+constexpr std::string_view kThreeDots = "...";
 
-std::optional<std::string_view> PlainFormOf(char32_t codePoint) {
-  for (const PlainForm& form : kPlainForms) {
-    if (form.codePoint == codePoint) return form.plain;
+std::size_t SequenceLength(unsigned char lead) {
+  if (lead >= 0xC0 && lead <= 0xDF) return 2;
+  if (lead >= 0xE0 && lead <= 0xEF) return 3;
+  if (lead >= 0xF0 && lead <= 0xF7) return 4;
+  return 1;
+}
+
+// Read as the door reads what a caller types: each well-formed UTF-8
+// sequence is its character and every other byte a CP437 character, so one
+// stray CP437 byte in a UTF-8 text spoils nothing around it.
+std::vector<char32_t> CharactersOf(std::string_view typed) {
+  std::vector<char32_t> out;
+  for (std::size_t i = 0; i < typed.size();) {
+    const auto lead = static_cast<unsigned char>(typed[i]);
+    const std::size_t length = SequenceLength(lead);
+    if (length > 1 && i + length <= typed.size()) {
+      if (const auto one = DecodeUtf8(typed.substr(i, length))) {
+        out.push_back(one->front());
+        i += length;
+        continue;
+      }
+    }
+    out.push_back(lead < kFirstNonAscii ? lead : platform::Cp437ToUnicode(lead));
+    ++i;
   }
-  return std::nullopt;
+  return out;
 }
 
 }  // namespace
 
 std::string NewsTextToCp437(std::string_view typed, std::vector<UnmappedCharacter>& unmapped) {
   unmapped.clear();
-  const std::optional<std::vector<char32_t>> codePoints = DecodeUtf8(typed);
-  if (!codePoints) return std::string(typed);
   std::string out;
   int line = 1, column = 0;
-  for (const char32_t cp : *codePoints) {
+  for (const char32_t cp : CharactersOf(typed)) {
     ++column;
     if (cp == kLineFeed) {
       out += '\n';
       ++line;
       column = 0;
-    } else if (const std::optional<std::string_view> plain = PlainFormOf(cp)) {
-      out += *plain;
-    } else if (const std::optional<std::uint8_t> byte = platform::UnicodeToCp437(cp)) {
+    } else if (cp == kEllipsis) {
+      out += kThreeDots;
+    } else if (const std::optional<std::uint8_t> byte = platform::TypedToCp437(cp)) {
       out += static_cast<char>(*byte);
     } else {
       out += kUnmapped;
@@ -58,12 +67,6 @@ std::string NewsTextToCp437(std::string_view typed, std::vector<UnmappedCharacte
     }
   }
   return out;
-}
-
-std::string CodePointName(char32_t codePoint) {
-  char name[16];
-  std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(codePoint));
-  return name;
 }
 
 }  // namespace inkpost::setup

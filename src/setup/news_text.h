@@ -17,10 +17,8 @@ struct UnmappedCharacter {
   char32_t codePoint;
 };
 
-// Text that is not valid UTF-8 is CP437 as it stands, with nothing unmapped.
+// UTF-8 and CP437 alike, mixed too: a byte outside a well-formed UTF-8
+// sequence is the CP437 character it stands for.
 std::string NewsTextToCp437(std::string_view typed, std::vector<UnmappedCharacter>& unmapped);
-
-// "U+2603", for messages.
-std::string CodePointName(char32_t codePoint);
 
 }  // namespace inkpost::setup

@@ -60,9 +60,7 @@ std::string ToCp437(std::string_view typed, std::string& error) {
     }
     const auto byte = platform::UnicodeToCp437(cp);
     if (!byte) {
-      char name[16];
-      std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(cp));
-      error = std::string("has a character that code page 437 lacks (") + name + ")";
+      error = "has a character that code page 437 lacks (" + CodePointName(cp) + ")";
       return {};
     }
     out += static_cast<char>(*byte);
@@ -76,6 +74,12 @@ bool HasControlByte(std::string_view cp437) {
     if (byte < kFirstPrintable || byte == kDelete) return true;
   }
   return false;
+}
+
+std::string CodePointName(char32_t codePoint) {
+  char name[16];
+  std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(codePoint));
+  return name;
 }
 
 std::string ToUtf8(std::string_view cp437) {

@@ -21,6 +21,9 @@ std::string ToCp437(std::string_view typed, std::string& error);
 // or message line may hold.
 bool HasControlByte(std::string_view cp437);
 
+// "U+2603", for messages.
+std::string CodePointName(char32_t codePoint);
+
 // The UTF-8 form of CP437 text, for the sysop's terminal and for export.
 std::string ToUtf8(std::string_view cp437);
 

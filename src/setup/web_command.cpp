@@ -3,6 +3,7 @@
 #include "platform/linux/ansi_pictures.h"
 #include "platform/linux/linux_clock.h"
 #include "platform/linux/web_directory.h"
+#include "records/conference_record.h"
 #include "setup/board_files.h"
 #include "web/web_site.h"
 
@@ -26,6 +27,15 @@ struct Site {
 Outcome MakeWebFiles(const std::string& boardDirectory, const std::string& outDirectory,
                      const std::vector<int>& conferences, bool all, std::ostream& out) {
   Site site(boardDirectory, outDirectory);
+  // A conference named on the command line must be there, as for the news
+  // commands: a mistyped number is said, not an empty site made.
+  for (const int n : all ? std::vector<int>{} : conferences) {
+    records::ConferenceRecord record;
+    const std::string where = "conference " + std::to_string(n);
+    if (records::ReloadConference(*site.files, n, record) != 0)
+      return Failed("cannot read " + where + " from QUARV.CNF");
+    if (!records::ConferenceAvailable(record)) return Refused(where + " is not set up");
+  }
   std::vector<std::string> problems;
   if (all) {
     problems = web::RefreshAll(site.target());

@@ -59,6 +59,12 @@ def feed_in_zone(setup, zone):
     try:
         with open(os.path.join(out, "robots.txt"), "w") as f:
             f.write("kept")
+        # A conference that is not set up is said, as the news commands say it.
+        r = subprocess.run([setup, "web", out, "-c", "7"], cwd=board, capture_output=True,
+                           timeout=60)
+        assert (r.returncode, r.stderr) == (2, b"inkpost-setup: conference 7 is not set up\n"), r
+        assert os.listdir(out) == ["robots.txt"], os.listdir(out)
+
         run(setup, board, "web", out, "--all", env={"TZ": zone})
         files = sorted(os.listdir(out))
         # Conference 0 has news; 1 and 2 of the demo board have none and get nothing.

@@ -39,6 +39,10 @@ TEST(NewsCommandsTest, TypedTextBecomesTheLinesOfAMessage) {
       {"tabs to the next eighth column", "a\tb\n", {"a       b"}},
       {"UTF-8 to CP437", "Caf\xc3\xa9 \xe2\x95\x90\n", {"Caf\x82 \xcd"}},
       {"CP437 as it is", "Caf\x82\n", {"Caf\x82"}},
+      {"UTF-8 with a stray CP437 byte keeps both",
+       "Caf\xc3\xa9 \x82t\xc3\xa9\n",
+       {"Caf\x82 \x82t\x82"}},
+      {"a sequence cut short or overlong is CP437", "\xc3 \xc0\xaf\n", {"\xc3 \xc0\xaf"}},
       {"a no-break space is a blank, not the blank-line byte", "a\xc2\xa0z\n", {"a z"}},
   };
   for (const Case& c : kCases) {

@@ -57,7 +57,7 @@ void TypedUtf8::Receive(std::uint8_t byte, std::string& out) {
       codePoint = (codePoint << kBitsPerContinuation) | (byte & kContinuationBits);
       held_ = 0;
       // A character CP437 lacks is dropped whole, never stored as pieces.
-      if (const std::optional<std::uint8_t> cp437 = UnicodeToCp437(codePoint)) {
+      if (const std::optional<std::uint8_t> cp437 = TypedToCp437(codePoint)) {
         out += static_cast<char>(*cp437);
       }
       return;

@@ -53,7 +53,7 @@ void Utf8Filter::Receive(std::uint8_t byte, std::string& out) {
     const bool valid = codePoint_ >= smallest_ && codePoint_ <= kLastCodePoint &&
                        (codePoint_ < kSurrogateFirst || codePoint_ > kSurrogateLast);
     if (!valid) return;
-    const std::optional<std::uint8_t> cp437 = UnicodeToCp437(codePoint_);
+    const std::optional<std::uint8_t> cp437 = TypedToCp437(codePoint_);
     if (cp437) out += static_cast<char>(*cp437);
     return;
   }

@@ -25,6 +25,8 @@ const Typed kStreams[] = {
     {"UTF-8 u diaeresis", "\xc3\xbc\r", "\x81\r"},
     {"the euro sign, which CP437 lacks", "5\xe2\x82\xac\r", "5\r"},
     {"a four-byte emoji", "a\xf0\x9f\x98\x80z\r", "az\r"},
+    {"a curly apostrophe, an em dash, a no-break space: their plain forms",
+     "don\xe2\x80\x99t \xe2\x80\x94 a\xc2\xa0z\r", "don't - a z\r"},
     {"a CP437 byte alone", "caf\x82\r", "caf\x82\r"},
     {"a CP437 lead byte before Enter", "\xf2\r", "\xf2\r"},
     {"a CP437 pair that is not UTF-8", "\xc9\xcd\r", "\xc9\xcd\r"},

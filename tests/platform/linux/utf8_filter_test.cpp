@@ -19,7 +19,9 @@ TEST(Utf8FilterTest, EveryCp437ByteGoesOutAsItsCharacterAndComesBack) {
     const std::string utf8 = Sent(std::string(1, static_cast<char>(b)));
     std::string back;
     for (char c : utf8) filter.Receive(static_cast<std::uint8_t>(c), back);
-    EXPECT_EQ(back, std::string(1, static_cast<char>(b))) << b;
+    // Byte 255, the no-break space, comes back a blank: stored text keeps
+    // that byte for blank lines.
+    EXPECT_EQ(back, std::string(1, static_cast<char>(b == 0xFF ? ' ' : b))) << b;
   }
   // Worked out from the code page: controls stay controls, the rest its glyph.
   EXPECT_EQ(Sent("\x1b[2J\r\n\x07\x08\x7f"), "\x1b[2J\r\n\x07\x08\x7f");
@@ -34,6 +36,7 @@ TEST(Utf8FilterTest, CallerCharactersBecomeCp437WholeOrNotAtAll) {
   } kCases[] = {
       {"café", "caf\x82"},
       {"│═█", "\xb3\xcd\xdb"},
+      {"“it’s” – a\u00a0z", "\"it's\" - a z"},  // plain forms, never byte 255
       {"A\x01\x7f\r", "A\x01\x7f\r"},
       {"€ 日 😀 ⌂", "   "},  // no CP437 form (the house is byte 127, a control here)
       {"\xc3"
