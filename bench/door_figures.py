@@ -119,10 +119,13 @@ class Door:
         self.master, self.slave, name = open_pty()
         env = dict(os.environ, INKPOST_COM1=name, INKPOST_CONSOLE="none")
         self.console_master = None
+        self.console_slave = None
         self.console_reader = None
         if console:
-            self.console_master, console_slave, console_name = open_pty()
-            os.close(console_slave)
+            # Held open for the same reason: a master whose slave is not yet
+            # open reads EIO, and a reader that stops there would leave the
+            # door a console that never takes a byte.
+            self.console_master, self.console_slave, console_name = open_pty()
             env.update(INKPOST_CONSOLE=console_name, TERM="xterm")
             self.console_reader = Drain(self.console_master)
         self.started = time.monotonic()
@@ -144,6 +147,7 @@ class Door:
             self.console_reader.stop()
         if self.console_master is not None:
             os.close(self.console_master)
+            os.close(self.console_slave)
 
 
 class Drain:

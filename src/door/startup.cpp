@@ -143,12 +143,11 @@ std::optional<DropFile> ChooseDropFile(Session& s) {
                                  {InDropDir(s, "DOOR.SYS"), DropFileKind::kDoorSys},
                                  {InDropDir(s, DorInfoName(s)), DropFileKind::kDorInfo}};
   std::optional<DropFile> newest;
-  std::uint32_t newestStamp = 0;
+  std::int64_t newestStamp = 0;
   for (const DropFile& file : candidates) {
-    platform::FileStamp stamp;
+    std::int64_t written = 0;
     if (terminal::FileMissing(s, file.name) != 0) continue;
-    if (s.machine.files().GetStamp(file.name, stamp) != 0) continue;
-    const std::uint32_t written = static_cast<std::uint32_t>(stamp.date) << 16 | stamp.time;
+    if (s.machine.files().GetWrittenOrder(file.name, written) != 0) continue;
     if (!newest || written > newestStamp) {
       newest = file;
       newestStamp = written;

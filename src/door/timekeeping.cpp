@@ -1,6 +1,6 @@
 // The door's clock, the caller's allowance, the idle time-out and the exits.
 //
-// Error numbers shown by DoorErrorHandler (door_error in timekeeping.h) follow
+// Error numbers shown by DoorErrorHandler (DoorError in door_exit.h) follow
 // the BASIC run-time numbering: 6 a number too large for its field, 53 a file
 // that cannot be opened, 57 a read or write that failed, 61 disk full, 62 a
 // file that ends before all its lines are read, 63 a users-file record number

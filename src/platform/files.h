@@ -101,6 +101,15 @@ class Files {
   }
   virtual int GetStamp(std::string_view name, FileStamp& out) = 0;
   virtual int SetStamp(std::string_view name, FileStamp stamp) = 0;
+  // When the file was last written, as a number that grows with the time:
+  // finer than a DOS stamp (two seconds) and free of the local clock's
+  // summer-time hour, for telling which of two files is the newer.
+  virtual int GetWrittenOrder(std::string_view name, std::int64_t& out) {
+    FileStamp stamp;
+    const int rc = GetStamp(name, stamp);
+    out = static_cast<std::int64_t>(stamp.date) << 16 | stamp.time;
+    return rc;
+  }
   virtual bool Exists(std::string_view name) = 0;
   // Waits for and takes an exclusive lock named by a file (created when missing).
   virtual int LockExclusive(std::string_view name, std::unique_ptr<Lock>& out) = 0;

@@ -403,10 +403,13 @@ struct TodaysBoard : Board {
     s.nodeOption = 1;
   }
   void Write(const std::string& name, const std::string& bytes, int hoursOld = 0) {
+    WriteAt(name, bytes,
+            std::filesystem::file_time_type::clock::now() - std::chrono::hours(hoursOld));
+  }
+  void WriteAt(const std::string& name, const std::string& bytes,
+               std::filesystem::file_time_type when) {
     dir.Write("drop/" + name, bytes);
-    std::filesystem::last_write_time(
-        dir.File("drop/" + name),
-        std::filesystem::file_time_type::clock::now() - std::chrono::hours(hoursOld));
+    std::filesystem::last_write_time(dir.File("drop/" + name), when);
   }
 };
 
@@ -434,6 +437,19 @@ TEST(TodaysDropFileTest, TheNewestFileIsTheCall) {
   named.s.dropFileOption = "door32.sys";
   ASSERT_EQ(named.Start(), kStarted);
   EXPECT_EQ(named.s.door.fullName, "NEW CALLER");
+}
+
+TEST(TodaysDropFileTest, ASecondApartInOneDosStampIsStillNewer) {
+  // A DOS stamp counts two seconds at a time: both files fall in one.
+  using namespace std::chrono;
+  const auto evenSecond = floor<seconds>(system_clock::now()) - seconds(10);
+  const auto start = std::chrono::file_clock::from_sys(
+      evenSecond - seconds(evenSecond.time_since_epoch().count() % 2));
+  TodaysBoard board;
+  board.WriteAt("door32.sys", kDoor32, start + milliseconds(200));
+  board.WriteAt("DOOR.SYS", Join(DoorSysLines("COM1:", "1")), start + milliseconds(1200));
+  ASSERT_EQ(board.Start(), kStarted) << board.Screen();
+  EXPECT_EQ(board.s.door.fullName, "MAX CALLER");
 }
 
 TEST(TodaysDropFileTest, TheNodesDorInfoAndNoOtherNodes) {

@@ -54,6 +54,9 @@ class ForwardingFiles : public platform::Files {
   int GetStamp(std::string_view name, platform::FileStamp& out) override {
     return inner_->GetStamp(name, out);
   }
+  int GetWrittenOrder(std::string_view name, std::int64_t& out) override {
+    return inner_->GetWrittenOrder(name, out);
+  }
   int SetStamp(std::string_view name, platform::FileStamp stamp) override {
     return inner_->SetStamp(name, stamp);
   }

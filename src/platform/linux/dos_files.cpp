@@ -408,6 +408,14 @@ int DosFiles::GetStamp(std::string_view name, FileStamp& out) {
   return 0;
 }
 
+int DosFiles::GetWrittenOrder(std::string_view name, std::int64_t& out) {
+  struct stat st;
+  if (::stat(HostPath(name).c_str(), &st) != 0) return DosError(errno);
+  constexpr std::int64_t kNanosecondsPerSecond = 1000000000;
+  out = static_cast<std::int64_t>(st.st_mtim.tv_sec) * kNanosecondsPerSecond + st.st_mtim.tv_nsec;
+  return 0;
+}
+
 int DosFiles::SetStamp(std::string_view name, FileStamp stamp) {
   struct tm tm = {};
   tm.tm_year = (stamp.date >> 9) + 80;

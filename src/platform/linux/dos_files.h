@@ -48,6 +48,7 @@ class DosFiles : public Files {
   int Exchange(std::string_view a, std::string_view b) override;
   int GetStamp(std::string_view name, FileStamp& out) override;
   int SetStamp(std::string_view name, FileStamp stamp) override;
+  int GetWrittenOrder(std::string_view name, std::int64_t& out) override;
   bool Exists(std::string_view name) override;
   int LockExclusive(std::string_view name, std::unique_ptr<Lock>& out) override;
   bool SameFile(std::string_view a, std::string_view b) override;

@@ -29,6 +29,10 @@ constexpr short kGone = POLLHUP | POLLERR | POLLNVAL;
 constexpr int kLastScreenDrainMs = 500;
 // Work that never waits still shows its progress on both screens this often.
 constexpr long long kBusyFlushMs = 100;
+// A display that keeps the line full would otherwise repaint the sysop's
+// screen at every wait for the line, a hundred whole screens a megabyte; no
+// eye follows more than this many a second.
+constexpr long long kFrameGapMs = 20;
 constexpr unsigned kLooksPerClockCheck = 16;
 constexpr long long kKeyReadGapMs = 2;
 constexpr int kTellCallerTries = 20, kTellCallerPauseMs = 10;
@@ -238,6 +242,7 @@ void LinuxMachine::FlushTerminal() {
   // A terminal behind gets no frame now; once it catches up it is given the
   // screen as it is then, skipping what came and went meanwhile.
   if (terminal_->Behind()) return;
+  lastFrameMs_ = MonotonicMilliseconds();
   const std::string bytes = renderer_.Update(video_);
   if (!bytes.empty() && !terminal_->Write(bytes)) DropTerminal();
 }
@@ -256,9 +261,16 @@ void LinuxMachine::Sleep(int milliseconds) {
 }
 
 int LinuxMachine::WaitForOutput(int milliseconds) {
-  // The lines were just tried and refused bytes: only the console is brought up to date.
-  FlushTerminal();
+  // The lines were just tried and refused bytes: only the console is brought
+  // up to date, at a frame rate; a frame left out now is given once the gap
+  // has passed, however long the line stays blocked.
   const long long start = MonotonicMilliseconds();
+  const long long frameDue = lastFrameMs_ + kFrameGapMs;
+  if (start >= frameDue) {
+    FlushTerminal();
+  } else if (terminal_) {
+    milliseconds = static_cast<int>(std::min<long long>(milliseconds, frameDue - start));
+  }
   Wait(milliseconds, WaitFor::kOutput);
   return static_cast<int>(std::min<long long>(MonotonicMilliseconds() - start, INT_MAX));
 }

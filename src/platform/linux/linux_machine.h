@@ -148,6 +148,7 @@ class LinuxMachine : public Machine {
   std::string keysProblem_;  // told on standard error at the end, as the ending is
   std::array<std::string, PlatformSettings::kSerialPorts> lineProblem_;
   long long lastFlushMs_ = 0;
+  long long lastFrameMs_ = 0;  // when the sysop's terminal was last brought up to date
   unsigned keyboardLooks_ = 0;
   long long lastKeyReadMs_ = 0;
 };
