@@ -195,41 +195,41 @@ void Console::Execute(std::uint8_t final) {
   const int top = video_.windowTop();
   const int bottom = video_.windowBottom();
   switch (final) {
-    case 'm':
+    case 'm':  // SGR: colours
       SelectGraphicRendition();
       break;
-    case 'A':
+    case 'A':  // CUU: cursor up, no further than the window's first row
       video_.SetCursor(row - Param(0, 1) < top ? top : row - Param(0, 1), col);
       break;
-    case 'B':
+    case 'B':  // CUD: cursor down, no further than the window's last row
       video_.SetCursor(row + Param(0, 1) > bottom ? bottom : row + Param(0, 1), col);
       break;
-    case 'C':
+    case 'C':  // CUF: cursor forward
       video_.SetCursor(row, col + Param(0, 1));
       break;
-    case 'D':
+    case 'D':  // CUB: cursor back
       video_.SetCursor(row, col - Param(0, 1) < 0 ? 0 : col - Param(0, 1));
       break;
-    case 'H':
-    case 'f': {
+    case 'H':    // CUP: cursor position, rows from the window's top
+    case 'f': {  // HVP: the same
       const int r = top + Param(0, 1) - 1;
       video_.SetCursor(r > bottom ? bottom : r, Param(1, 1) - 1);
       break;
     }
-    case 'J':
+    case 'J':  // ED: erase the display (2 only: the window)
       if (Param(0, 0) == 2) {
         video_.ScrollUp(top, 0, bottom, Video::kColumns - 1, 0, attribute_);
         video_.SetCursor(top, 0);
       }
       break;
-    case 'K':
+    case 'K':  // EL: erase to the end of the line
       for (int c = col; c < Video::kColumns; ++c) video_.Put(row, c, Cell{' ', attribute_});
       break;
-    case 's':
+    case 's':  // SCP: save the cursor position
       savedRow_ = row;
       savedCol_ = col;
       break;
-    case 'u':
+    case 'u':  // RCP: restore it
       video_.SetCursor(savedRow_, savedCol_);
       break;
     default:

@@ -376,8 +376,12 @@ Outcome AddNews(const NewsTarget& target, const std::string& headline, std::istr
   if (converted.status == Status::kRefused) return converted;
   if (HasControlByte(stored))
     return Refused("--headline: \"" + headline + "\" holds a control character");
-  if (static_cast<int>(stored.size()) > kHeadlineTyped)
-    return Refused("--headline: \"" + headline + "\" is longer than 25 characters");
+  if (static_cast<int>(stored.size()) > kHeadlineTyped) {
+    // An ellipsis takes three: show what would have been stored.
+    const std::string asStored = ToUtf8(stored);
+    return Refused("--headline: \"" + headline + "\" is longer than 25 characters" +
+                   (asStored == headline ? "" : " as stored (\"" + asStored + "\")"));
+  }
   std::vector<std::string> lines;
   std::string typed;
   if (Outcome o = ReadTyped(text, typed); !o.ok()) return o;

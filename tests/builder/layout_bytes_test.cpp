@@ -5,6 +5,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
 
 #include "support/builder_fixture.h"
@@ -22,6 +23,7 @@ struct Layout {
   std::int16_t outputStyle;
   const char* file;
 };
+void PrintTo(const Layout& layout, std::ostream* out) { *out << layout.file; }
 
 class LayoutBytesTest : public BuilderTest, public ::testing::WithParamInterface<Layout> {};
 

@@ -116,6 +116,11 @@ TEST(NewsCommandsTest, AddShowDeleteThroughTheStore) {
 
   std::istringstream tooLong("x\n");
   EXPECT_EQ(AddNews(target, std::string(26, 'h'), tooLong, out).status, Status::kRefused);
+  std::istringstream dotted("x\n");
+  const Outcome threeDots = AddNews(target, std::string(23, 'h') + "\xe2\x80\xa6", dotted, out);
+  EXPECT_EQ(threeDots.message, "--headline: \"" + std::string(23, 'h') +
+                                   "\xe2\x80\xa6\" is longer than 25 characters as stored (\"" +
+                                   std::string(23, 'h') + "...\")");
   std::istringstream unused("x\n");
   EXPECT_EQ(AddNews({board.path(), {5}}, "Nobody", unused, out).status, Status::kRefused);
   EXPECT_EQ(board.Read("PROG/QUARV.WP"), stored);

@@ -3,7 +3,8 @@
 // caller but passes what the caller types through as it is, and nothing
 // tells the door which the caller's terminal speaks. So a run of bytes that
 // is a well-formed UTF-8 sequence of two or more bytes is taken as that
-// character (its CP437 byte, or nothing when CP437 lacks it), and every
+// character (its CP437 byte, a curly quote or dash its plain form, or
+// nothing when CP437 lacks it), and every
 // other byte is taken as CP437 as it stands: a CP437 caller's "é" (130) is
 // a lone continuation byte and stays 130.
 //

@@ -1,9 +1,10 @@
 // A caller's terminal that speaks UTF-8 on a line that carries code page
 // 437: the door's bytes go out as UTF-8 (ASCII and every control byte as
 // they are, so line ends and escape sequences pass; 0x80-0xFF as their
-// characters), and the caller's UTF-8 comes in as code page 437. A
-// character that code page 437 lacks, and any malformed sequence, is
-// dropped whole: never stored as pieces.
+// characters), and the caller's UTF-8 comes in as code page 437 (curly
+// quotes and dashes as their plain forms). Any other character that code
+// page 437 lacks, and any malformed sequence, is dropped whole: never
+// stored as pieces.
 #pragma once
 
 #include <cstdint>
