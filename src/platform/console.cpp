@@ -51,6 +51,8 @@ std::size_t Console::WriteWithinRow(std::string_view text) {
       done = end;
     } else if (state_ == State::kText && bytes[done] == kEsc) {
       done += WriteSequence(bytes + done, text.size() - done);
+    } else if (state_ == State::kText) {
+      PutChar(bytes[done++]);  // CR, LF and the other controls
     } else {
       Write(bytes[done++]);
     }
@@ -94,7 +96,7 @@ void Console::StartSequence() {
   for (int& p : params_) p = 0;
 }
 
-bool Console::ParameterByte(std::uint8_t byte) {
+inline bool Console::ParameterByte(std::uint8_t byte) {
   if (byte >= '0' && byte <= '9') {
     if (!paramStarted_) {
       paramStarted_ = true;

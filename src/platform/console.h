@@ -44,7 +44,8 @@ class Console {
   void LineFeed();
   void StartSequence();
   // Takes a byte of a sequence's parameters; false for its final byte.
-  bool ParameterByte(std::uint8_t byte);
+  // Inlined into the loop over a whole sequence, where a display spends its escapes.
+  [[gnu::always_inline]] bool ParameterByte(std::uint8_t byte);
   // An escape sequence at the start of bytes; returns the bytes it took.
   std::size_t WriteSequence(const std::uint8_t* bytes, std::size_t size);
   void Execute(std::uint8_t final);

@@ -47,6 +47,16 @@ void Video::ScrollUp(int top, int left, int bottom, int right, int lines, std::u
   if (lines <= 0 || lines >= height) lines = height;
   // Part rows move with one copy each; the rows that come free are filled.
   const int width = right - left + 1;
+  if (width == kColumns && lines == 1) {
+    // A line feed at the window's foot, once a line of a display: one entry
+    // of the table goes round.
+    const std::uint8_t off = rowPlace_[top];
+    std::memmove(&rowPlace_[top], &rowPlace_[top + 1], static_cast<std::size_t>(bottom - top));
+    rowPlace_[bottom] = off;
+    Fill(bottom, 0, kColumns, fillAttr);
+    ++version_;
+    return;
+  }
   if (width == kColumns) {
     // Whole rows: the rows that scroll off come back at the bottom, cleared.
     std::array<std::uint8_t, kRows> off;
