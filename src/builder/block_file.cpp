@@ -10,8 +10,8 @@
 #include "common/read_fully.h"
 #include "common/text.h"
 #include "door/call_log.h"
+#include "door/output.h"
 #include "platform/files.h"
-#include "terminal/output.h"
 
 namespace inkpost::builder {
 

@@ -15,12 +15,12 @@
 #include "common/file_ops.h"
 #include "common/text.h"
 #include "door/call_log.h"
+#include "door/colours.h"
+#include "door/input.h"
+#include "door/output.h"
+#include "door/work_files.h"
 #include "platform/files.h"
 #include "records/message_file.h"
-#include "terminal/colours.h"
-#include "terminal/input.h"
-#include "terminal/output.h"
-#include "terminal/work_files.h"
 
 namespace inkpost::builder {
 

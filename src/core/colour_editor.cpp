@@ -9,11 +9,11 @@
 
 #include "common/text.h"
 #include "core/commands.h"
+#include "door/colours.h"
+#include "door/input.h"
 #include "door/keys.h"
+#include "door/output.h"
 #include "platform/pc_colours.h"
-#include "terminal/colours.h"
-#include "terminal/input.h"
-#include "terminal/output.h"
 
 namespace inkpost::core {
 

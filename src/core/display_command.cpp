@@ -20,11 +20,11 @@
 #include "common/text.h"
 #include "core/commands.h"
 #include "door/call_log.h"
+#include "door/file_display.h"
+#include "door/input.h"
 #include "door/keys.h"
-#include "terminal/file_display.h"
-#include "terminal/input.h"
-#include "terminal/output.h"
-#include "terminal/work_files.h"
+#include "door/output.h"
+#include "door/work_files.h"
 
 namespace inkpost::core {
 

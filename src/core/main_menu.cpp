@@ -3,10 +3,10 @@
 #include "common/text.h"
 #include "core/commands.h"
 #include "core/program.h"
+#include "door/colours.h"
 #include "door/keys.h"
+#include "door/output.h"
 #include "door/timekeeping.h"
-#include "terminal/colours.h"
-#include "terminal/output.h"
 
 namespace inkpost::core {
 

@@ -1,13 +1,13 @@
 #include "common/text.h"
 #include "core/program.h"
 #include "door/call_log.h"
+#include "door/colours.h"
 #include "door/command_line.h"
 #include "door/door_exit.h"
+#include "door/output.h"
 #include "door/startup.h"
 #include "door/timekeeping.h"
-#include "terminal/colours.h"
-#include "terminal/output.h"
-#include "terminal/work_files.h"
+#include "door/work_files.h"
 
 namespace inkpost::core {
 

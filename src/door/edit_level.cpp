@@ -3,7 +3,7 @@
 #include <string>
 
 #include "door/call_log.h"
-#include "terminal/output.h"
+#include "door/output.h"
 
 namespace inkpost::door {
 

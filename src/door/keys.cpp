@@ -21,13 +21,13 @@
 #include <limits>
 
 #include "door/caller_sequence.h"
+#include "door/colours.h"
+#include "door/output.h"
+#include "door/screen_layout.h"
 #include "door/serial.h"
 #include "door/status_line.h"
 #include "door/sysop_chat.h"
 #include "door/timekeeping.h"
-#include "terminal/colours.h"
-#include "terminal/output.h"
-#include "terminal/screen_layout.h"
 
 namespace inkpost::door {
 

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "door/door_state.h"
+#include "door/page_state.h"
 #include "door/serial_state.h"
 #include "platform/machine.h"
-#include "terminal/page_state.h"
 
 namespace inkpost::door {
 

@@ -10,14 +10,14 @@
 
 #include "common/read_fully.h"
 #include "door/call_log.h"
+#include "door/colours.h"
 #include "door/door_exit.h"
 #include "door/drop_files.h"
+#include "door/output.h"
+#include "door/screen_layout.h"
 #include "door/serial.h"
 #include "door/status_line.h"
 #include "door/timekeeping.h"
-#include "terminal/colours.h"
-#include "terminal/output.h"
-#include "terminal/screen_layout.h"
 
 namespace inkpost::door {
 

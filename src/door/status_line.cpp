@@ -8,8 +8,8 @@
 #include <string>
 
 #include "common/text.h"
+#include "door/screen_layout.h"
 #include "door/timekeeping.h"
-#include "terminal/screen_layout.h"
 
 namespace inkpost::door {
 

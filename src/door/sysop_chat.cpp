@@ -16,14 +16,14 @@
 
 #include "common/text.h"
 #include "door/call_log.h"
+#include "door/colours.h"
+#include "door/input.h"
 #include "door/keys.h"
+#include "door/output.h"
+#include "door/screen_layout.h"
 #include "door/serial.h"
 #include "door/status_line.h"
 #include "door/timekeeping.h"
-#include "terminal/colours.h"
-#include "terminal/input.h"
-#include "terminal/output.h"
-#include "terminal/screen_layout.h"
 
 namespace inkpost::door {
 

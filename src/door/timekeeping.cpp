@@ -16,12 +16,12 @@
 
 #include "common/text.h"
 #include "door/call_log.h"
+#include "door/colours.h"
 #include "door/door_exit.h"
+#include "door/output.h"
+#include "door/screen_layout.h"
 #include "door/serial.h"
-#include "terminal/colours.h"
-#include "terminal/output.h"
-#include "terminal/screen_layout.h"
-#include "terminal/work_files.h"
+#include "door/work_files.h"
 
 namespace inkpost::door {
 

@@ -1,10 +1,10 @@
 #include "news/edit_news.h"
 
 #include "door/command_line.h"
+#include "door/output.h"
 #include "news/message_list.h"
 #include "news/new_message_entry.h"
 #include "records/conference_record.h"
-#include "terminal/output.h"
 
 namespace inkpost::news {
 

@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "terminal/colours.h"
+#include "door/colours.h"
 
 namespace inkpost::news {
 

@@ -4,9 +4,9 @@
 
 #include "common/text.h"
 #include "door/serial.h"
+#include "door/work_files.h"
 #include "news/display_file.h"
 #include "news/new_message_entry.h"
-#include "terminal/work_files.h"
 
 namespace inkpost::news {
 

@@ -4,14 +4,14 @@
 #include <string_view>
 
 #include "common/text.h"
+#include "door/input.h"
+#include "door/output.h"
 #include "door/timekeeping.h"
 #include "news/entry_texts.h"
 #include "news/message_show.h"
 #include "news/new_message_entry.h"
 #include "news/typed_input.h"
 #include "records/message_file.h"
-#include "terminal/input.h"
-#include "terminal/output.h"
 
 namespace inkpost::news {
 

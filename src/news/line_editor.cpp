@@ -7,6 +7,7 @@
 
 #include "door/edit_level.h"
 #include "door/keys.h"
+#include "door/output.h"
 #include "door/timekeeping.h"
 #include "news/call_store.h"
 #include "news/line_commands.h"
@@ -15,7 +16,6 @@
 #include "news/rewrite_log.h"
 #include "records/message_file.h"
 #include "records/message_rewrite.h"
-#include "terminal/output.h"
 
 namespace inkpost::news {
 

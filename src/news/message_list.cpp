@@ -4,12 +4,12 @@
 #include <string_view>
 
 #include "common/text.h"
+#include "door/file_display.h"
+#include "door/input.h"
+#include "door/output.h"
+#include "door/work_files.h"
 #include "news/headline_list.h"
 #include "news/line_editor.h"
-#include "terminal/file_display.h"
-#include "terminal/input.h"
-#include "terminal/output.h"
-#include "terminal/work_files.h"
 
 namespace inkpost::news {
 

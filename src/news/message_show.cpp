@@ -3,14 +3,14 @@
 #include <string_view>
 
 #include "common/text.h"
+#include "door/colours.h"
+#include "door/file_display.h"
+#include "door/output.h"
+#include "door/work_files.h"
 #include "news/display_file.h"
 #include "news/entry_texts.h"
 #include "news/new_message_entry.h"
 #include "records/message_file.h"
-#include "terminal/colours.h"
-#include "terminal/file_display.h"
-#include "terminal/output.h"
-#include "terminal/work_files.h"
 
 namespace inkpost::news {
 

@@ -3,7 +3,9 @@
 #include <string_view>
 
 #include "common/text.h"
+#include "door/input.h"
 #include "door/keys.h"
+#include "door/output.h"
 #include "door/timekeeping.h"
 #include "news/call_store.h"
 #include "news/entry_texts.h"
@@ -12,8 +14,6 @@
 #include "news/typed_input.h"
 #include "records/message_file.h"
 #include "records/message_rewrite.h"
-#include "terminal/input.h"
-#include "terminal/output.h"
 
 namespace inkpost::news {
 

@@ -1,7 +1,7 @@
 #include "news/typed_input.h"
 
 #include "common/text.h"
-#include "terminal/input.h"
+#include "door/input.h"
 
 namespace inkpost::news {
 

@@ -7,13 +7,13 @@
 
 #include "builder/file_names.h"
 #include "common/text.h"
+#include "door/work_files.h"
 #include "platform/linux/regular_file.h"
 #include "records/rewrite_work.h"
 #include "setup/board_files.h"
 #include "setup/headless_machine.h"
 #include "setup/readable_colours.h"
 #include "setup/user_text.h"
-#include "terminal/work_files.h"
 
 namespace inkpost::setup {
 

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "door/keys.h"
+#include "door/output.h"
 #include "door/timekeeping.h"
 #include "support/door_session_fixture.h"
-#include "terminal/output.h"
 
 namespace inkpost::door {
 namespace {

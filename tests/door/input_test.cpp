@@ -1,12 +1,12 @@
-#include "terminal/input.h"
+#include "door/input.h"
 
 #include <gtest/gtest.h>
 
 #include "door/keys.h"
+#include "door/output.h"
 #include "door/timekeeping.h"
 #include "platform/keyboard.h"
 #include "support/door_session_fixture.h"
-#include "terminal/output.h"
 
 namespace inkpost::terminal {
 namespace {

@@ -1,4 +1,4 @@
-#include "terminal/output.h"
+#include "door/output.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
 // Every byte shown goes to both screens through here; the local side scrolls
 // only rows 1 to 23, so the sysop's status rows stay untouched.
-#include "terminal/output.h"
+#include "door/output.h"
 
 #include <memory>
 #include <string>
 
 #include "common/text.h"
+#include "door/input.h"
+#include "door/screen_layout.h"
 #include "door/serial.h"
-#include "terminal/input.h"
-#include "terminal/screen_layout.h"
 
 namespace inkpost::terminal {
 

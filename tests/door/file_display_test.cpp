@@ -1,4 +1,4 @@
-#include "terminal/file_display.h"
+#include "door/file_display.h"
 
 #include <gtest/gtest.h>
 
@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "door/output.h"
 #include "door/serial.h"
 #include "door/status_line.h"
 #include "door/timekeeping.h"
 #include "platform/keyboard.h"
 #include "support/door_session_fixture.h"
 #include "support/forwarding_files.h"
-#include "terminal/output.h"
 
 namespace inkpost::terminal {
 namespace {

@@ -1,4 +1,4 @@
-#include "terminal/work_files.h"
+#include "door/work_files.h"
 
 #include <algorithm>
 

@@ -7,17 +7,17 @@
 // the line: a slow typist is not cut off, losing the text, in mid-line. It
 // also takes the code page's letters and signs above 127 (a UTF-8 caller's
 // "é" arrives as 130), all but 255, which stored text keeps for blank lines.
-#include "terminal/input.h"
+#include "door/input.h"
 
 #include <algorithm>
 #include <array>
 
 #include "common/text.h"
+#include "door/colours.h"
 #include "door/keys.h"
+#include "door/output.h"
 #include "door/serial.h"
 #include "door/timekeeping.h"
-#include "terminal/colours.h"
-#include "terminal/output.h"
 
 namespace inkpost::terminal {
 

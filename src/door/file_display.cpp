@@ -10,7 +10,7 @@
 // holds, so a file that shrinks while it is shown ends the display early
 // instead of showing stale bytes (from the system's side, 16 blocks come at
 // once: a file cut short in place ends the display within them).
-#include "terminal/file_display.h"
+#include "door/file_display.h"
 
 #include <algorithm>
 #include <array>
@@ -19,13 +19,13 @@
 #include <memory>
 #include <string>
 
+#include "door/colours.h"
+#include "door/input.h"
 #include "door/keys.h"
+#include "door/output.h"
+#include "door/screen_layout.h"
 #include "door/serial.h"
 #include "door/status_line.h"
-#include "terminal/colours.h"
-#include "terminal/input.h"
-#include "terminal/output.h"
-#include "terminal/screen_layout.h"
 
 namespace inkpost::terminal {
 
