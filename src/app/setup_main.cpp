@@ -5,6 +5,9 @@
 #include <map>
 #include <memory>
 #include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "common/text.h"
 #include "records/conference_record.h"
@@ -196,6 +199,13 @@ int main(int argc, char** argv) {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
     if (e.get_exit_code() == 0) return app.exit(e);  // --help, --version
+    // A word that is no command is told as such, not as a missing command.
+    const std::vector<std::string> extra = app.remaining();
+    const bool noCommand = std::string_view(e.what()).find("subcommand") != std::string_view::npos;
+    if (noCommand && !extra.empty() && !extra.front().starts_with('-')) {
+      std::cerr << "inkpost-setup: " << extra.front() << " is not a command (see --help)\n";
+      return static_cast<int>(Status::kRefused);
+    }
     std::cerr << "inkpost-setup: " << e.what() << " (see --help)\n";
     return static_cast<int>(Status::kRefused);
   }

@@ -45,6 +45,10 @@ def main(_inkpost, setup):
             assert err.startswith("inkpost-setup: ") and err.count("\n") == 1, (args, err)
             assert out == "", (args, out)
         assert open(cnf, "rb").read() == before
+        # A word that is no command is named, not taken for a missing command.
+        for args in (["frobnicate"], ["news", "frobnicate"]):
+            assert run(setup, board, *args)[2] == \
+                "inkpost-setup: frobnicate is not a command (see --help)\n", args
 
         # A directory that is not there yet is stored, with a warning.
         status, _, err = run(setup, board, "set", "0", "--dir", "NEWS", "--name", "Main")
