@@ -452,7 +452,8 @@ Outcome RebuildNews(const NewsTarget& target, std::ostream& out) {
     if (!stopped.empty()) return Logged(Failed(c.where + ": " + stopped), machine);
     std::size_t held = 0;
     if (Outcome o = CountMessages(board, c, held); !o.ok()) return o;
-    out << c.where << ": " << RebuildCountText(built, held) << "\n";
+    out << c.where << ": " << RebuildCountText(built, held)
+        << (c.record.outputStyle == 0 ? " (style 0: the notice files, no bulletins)" : "") << "\n";
     // The web files follow the bulletins; what fails there is said and logged, and the
     // rebuild stands.
     if (!target.webDirectory.empty()) {

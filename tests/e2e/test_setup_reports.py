@@ -123,8 +123,9 @@ def style_zero(setup, root):
     assert run(setup, board, "set", "0", "--style", "0", env=env)[0] == DONE
     _, out, _ = run(setup, board, "check", env=env)
     assert "style" not in out, out
-    # Style 0: the bulletins go, the notice files are written.
-    assert run(setup, board, "news", "rebuild", env=env)[0] == DONE
+    # Style 0: the bulletins go, the notice files are written, and it says so.
+    status, out, _ = run(setup, board, "news", "rebuild", env=env)
+    assert status == DONE and out.endswith(" built (style 0: the notice files, no bulletins)\n"), out
     assert sorted(n for n in os.listdir(news) if not n.endswith(".LCK")) == [
         "NOTICE.ANS", "NOTICE.ASC", "QUARV.WP"], os.listdir(news)
     for value, outcome in ((b"\x05\x00", "--style: 5 is outside 0 to 4"),
