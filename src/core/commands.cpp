@@ -7,6 +7,7 @@
 #include "common/text.h"
 #include "door/call_log.h"
 #include "door/colours.h"
+#include "door/door_exit.h"
 #include "door/edit_level.h"
 #include "door/input.h"
 #include "door/keys.h"

@@ -9,7 +9,7 @@
 
 #include "common/bytes.h"
 #include "common/text.h"
-#include "door/timekeeping.h"
+#include "door/door_exit.h"
 
 namespace inkpost::door {
 

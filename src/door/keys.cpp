@@ -22,6 +22,7 @@
 
 #include "door/caller_sequence.h"
 #include "door/colours.h"
+#include "door/door_exit.h"
 #include "door/output.h"
 #include "door/screen_layout.h"
 #include "door/serial.h"

@@ -14,7 +14,7 @@
 
 #include <array>
 
-#include "door/timekeeping.h"
+#include "door/door_exit.h"
 #include "platform/pic8259.h"
 #include "platform/uart8250.h"
 

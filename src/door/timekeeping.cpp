@@ -1,13 +1,4 @@
-// The door's clock, the caller's allowance, the idle time-out and the exits.
-//
-// Error numbers shown by DoorErrorHandler (DoorError in door_exit.h) follow
-// the BASIC run-time numbering: 6 a number too large for its field, 53 a file
-// that cannot be opened, 57 a read or write that failed, 61 disk full, 62 a
-// file that ends before all its lines are read, 63 a users-file record number
-// below 1.
-//
-// Exit statuses (door_exit.h): 0 for every return to the BBS, 1 for start-up
-// failures, 2 for DoorErrorHandler.
+// The door's clock, the caller's allowance and the idle time-out.
 #include "door/timekeeping.h"
 
 #include <algorithm>
@@ -41,13 +32,8 @@ constexpr std::array<int, 12> kDaysBeforeMonth = {0,   31,  59,  90,  120, 151,
 constexpr int kIdleLimitSeconds = 240;
 constexpr int kWarningMinutes = 5;
 constexpr int kIdlePauseSeconds = 2;
-constexpr int kReturnPauseSeconds = 1;
-constexpr int kErrorPauseSeconds = 5;
 // However far off the door's next act is, a wait for a key looks again after this long.
 constexpr int kLongestIdleSeconds = 60;
-constexpr int kWholeScreenBottom = terminal::kSecondStatusRow;
-using terminal::kWindowLastRow;
-constexpr std::uint8_t kYellowOnBlack = 0x0E;
 
 using terminal::colour::kRed;
 using terminal::colour::kYellow;
@@ -66,24 +52,6 @@ std::int16_t ClampToInt16(long long value) {
 
 void SendUnlessLocal(Session& s, std::string_view text) {
   if (!s.door.localMode) SerialSend(s, text);
-}
-
-std::string_view ErrorMeaning(DoorError error) {
-  struct Meaning {
-    DoorError error;
-    std::string_view text;
-  };
-  static constexpr std::array<Meaning, 6> kMeanings{{
-      {DoorError::kOverflow, "a number too large for its field"},
-      {DoorError::kFileNotFound, "a file that cannot be opened"},
-      {DoorError::kIoError, "a read or write that failed"},
-      {DoorError::kDiskFull, "disk full"},
-      {DoorError::kInputPastEnd, "a file that ends before all its lines were read"},
-      {DoorError::kBadRecordNumber, "a users-file record number below 1"},
-  }};
-  for (const Meaning& m : kMeanings)
-    if (m.error == error) return m.text;
-  return "an unknown error";
 }
 
 }  // namespace
@@ -212,67 +180,6 @@ int IdleMilliseconds(Session& s) {
     }
   }
   return static_cast<int>(due * kMillisPerSecond - elapsed % kMillisPerSecond);
-}
-
-void EndProgram(Session& s, int status) {
-  terminal::DeleteWorkFiles(s);
-  if (s.serial.open) SerialClose(s);
-  s.machine.video().SetWindow(0, kWholeScreenBottom);
-  s.machine.Flush();
-  const std::string why = s.ending.empty() ? "quit" : s.ending;
-  LogEvent(s, "call end: " + why + ", status " + std::to_string(status));
-  if (!s.ending.empty()) s.machine.ReportEnding(s.ending);
-  throw DoorExit{status};
-}
-
-void NoteEnding(Session& s, std::string_view why) {
-  if (s.ending.empty()) s.ending = why;
-}
-
-void TellCallerCannotStart(Session& s) {
-  // Before the drop file is read every BBS of today has the caller on COM1;
-  // after it, the file's port, and nobody on a local call.
-  const int portIndex = s.door.dropFileName.empty() ? 0 : s.door.comPort - 1;
-  if (portIndex < 0 || s.serial.open) return;
-  s.machine.TellCaller(portIndex, "\r\nInkpost cannot start now. The sysop has been told.\r\n");
-}
-
-void ReturnToBBS(Session& s) {
-  terminal::AnsiPrint(s, kYellow);
-  const std::string text = "\r\n\r\nReturning to " + s.door.doorBbsName + ".\r\n";
-  SendUnlessLocal(s, text);
-  s.machine.console().SetAttribute(kYellowOnBlack);
-  terminal::LocalWrite(s, text);
-  WaitSeconds(s, kReturnPauseSeconds);
-  EndProgram(s, exit_status::kReturnedToBbs);
-}
-
-void LostCarrier(Session& s) {
-  NoteEnding(s, "Lost Carrier!");
-  terminal::LocalWrite(s, "\r\n\r\nLost Carrier!\r\n\r\n");
-  s.door.localMode = true;
-  ReturnToBBS(s);
-}
-
-void EndOnSignal(Session& s, SignalCause cause) {
-  if (cause == SignalCause::kCallerHungUp) LostCarrier(s);
-  NoteEnding(s, "ended by a signal (SIGTERM, or a hang-up of the sysop's terminal)");
-  EndProgram(s, exit_status::kReturnedToBbs);
-}
-
-void DoorErrorHandler(Session& s, DoorError error) {
-  platform::Video& video = s.machine.video();
-  video.ScrollUp(0, 0, kWindowLastRow, platform::Video::kColumns - 1, 0,
-                 platform::Video::kDefaultAttribute);
-  video.SetCursor(0, 0);
-  const std::string message =
-      "Error in Module KOVDOOR. Error # = " + common::DecimalText(NumberOf(error));
-  NoteEnding(s, message + " (" + std::string(ErrorMeaning(error)) + ")");
-  terminal::LocalWrite(s, "\r\n\r\n" + message + "\r\n\r\n");
-  // A damaged drop file ends the door before its port is open.
-  if (!s.serial.open) TellCallerCannotStart(s);
-  WaitSeconds(s, kErrorPauseSeconds);
-  EndProgram(s, exit_status::kDoorError);
 }
 
 }  // namespace inkpost::door

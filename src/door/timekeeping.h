@@ -1,10 +1,8 @@
-// The door's clock, the caller's time limit, the idle time-out, and the exits.
+// The door's clock, the caller's time limit, the idle time-out.
 #pragma once
 
 #include <cstdint>
-#include <string_view>
 
-#include "door/door_exit.h"
 #include "door/session.h"
 
 namespace inkpost::door {
@@ -29,26 +27,9 @@ void WaitSeconds(Session& s, int seconds);
 int IdleMilliseconds(Session& s);
 // Seconds between two refreshes of the status line's clock.
 constexpr int kStatusClockRefreshSeconds = 60;
-[[noreturn]] void ReturnToBBS(Session& s);
-[[noreturn]] void LostCarrier(Session& s);
-[[noreturn]] void DoorErrorHandler(Session& s, DoorError error);
-// The BBS ends the door with a signal: a hang-up of the caller's line is a
-// lost carrier; SIGTERM, or a hang-up of the sysop's terminal, ends the
-// call there with status 0 too.
-enum class SignalCause { kCallerHungUp, kOther };
-[[noreturn]] void EndOnSignal(Session& s, SignalCause cause);
 
 // later - earlier for two NowSeconds or two MonotonicSeconds values,
 // correct across the 32-bit wrap.
 std::int32_t SecondsBetween(std::int32_t later, std::int32_t earlier);
-// Closes the port if it is open, gives the text window back the whole screen,
-// brings both screens up to date and ends the program with the status.
-// The call log and the machine learn why: s.ending, or a quit when it is empty.
-[[noreturn]] void EndProgram(Session& s, int status);
-// Records why the door is about to end, unless an earlier cause is recorded.
-void NoteEnding(Session& s, std::string_view why);
-// A door that cannot start has no port open: a caller on a line the
-// settings name (not a modem's) is told so in one plain line, no detail.
-void TellCallerCannotStart(Session& s);
 
 }  // namespace inkpost::door

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "common/bytes.h"
-#include "door/timekeeping.h"
+#include "door/door_exit.h"
 
 namespace inkpost::door {
 namespace {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "door/door_exit.h"
 #include "door/timekeeping.h"
 #include "platform/keyboard.h"
 #include "support/door_session_fixture.h"

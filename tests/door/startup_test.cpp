@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "common/bytes.h"
+#include "door/door_exit.h"
 #include "door/drop_files.h"
 #include "door/timekeeping.h"
 #include "support/door_session_fixture.h"

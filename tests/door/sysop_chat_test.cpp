@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "door/door_exit.h"
 #include "door/keys.h"
 #include "door/timekeeping.h"
 #include "platform/keyboard.h"

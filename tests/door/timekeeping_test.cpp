@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "door/door_exit.h"
 #include "door/keys.h"
 #include "support/door_session_fixture.h"
 
