@@ -22,7 +22,7 @@ void Require(bool condition) {
 
 void CheckText(platform::File& file, std::int64_t offset, std::int16_t textLength) {
   std::vector<std::string> lines;
-  Require(records::ReadMessageText(file, offset, textLength, lines) == 0);
+  Require(!records::ReadMessageText(file, offset, textLength, lines));
   Require(lines.size() <= static_cast<std::size_t>(records::kMaxLines));
   for (const auto& line : lines)
     Require(line.size() == static_cast<std::size_t>(records::kLineWidth));
@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     records::NewsHeader h;
     std::int64_t next = 0;
     bool cut = false;
-    if (records::ReadNewsHeader(file, index.damagedAt, h, next, cut) == 0 && !cut)
+    if (!records::ReadNewsHeader(file, index.damagedAt, h, next, cut) && !cut)
       CheckText(file, index.damagedAt, h.textLength);
   }
   records::DecodeMessageText(bytes);

@@ -34,7 +34,7 @@ void CutBack(platform::Files& files, const std::string& path, std::unique_ptr<Fi
   std::vector<char> kept(static_cast<std::size_t>(size));
   std::size_t total = 0;
   const bool readable =
-      common::ReadFullyAt(*file, 0, kept.data(), kept.size(), total) == 0 && total == kept.size();
+      !common::ReadFullyAt(*file, 0, kept.data(), kept.size(), total) && total == kept.size();
   file.reset();
   std::unique_ptr<File> fresh;
   if (!readable || files.Create(path, fresh) || (size > 0 && fresh->Write(kept.data(), total))) {
@@ -45,8 +45,8 @@ void CutBack(platform::Files& files, const std::string& path, std::unique_ptr<Fi
 
 // A conference directory that takes no new file, where the earlier door
 // wrote its bulletins in place: so does this one, under the rebuild lock.
-bool TurnToWritingInPlace(BuildContext& context, RebuildState& state, int rc) {
-  if (rc != platform::dos_error::kAccessDenied) return false;
+bool TurnToWritingInPlace(BuildContext& context, RebuildState& state, platform::DosError rc) {
+  if (rc != platform::DosError::kAccessDenied) return false;
   platform::Files& files = context.session.machine.files();
   const std::string reason = files.LastFailure();
   const std::string dir = common::TrimTrailingBlanks(context.conference.conferenceDir);
@@ -59,8 +59,8 @@ bool TurnToWritingInPlace(BuildContext& context, RebuildState& state, int rc) {
 
 }  // namespace
 
-int AppendBlock(BuildContext& context, RebuildState& state, const std::string& nameField,
-                std::string_view bytes) {
+platform::DosError AppendBlock(BuildContext& context, RebuildState& state,
+                               const std::string& nameField, std::string_view bytes) {
   platform::Files& files = context.session.machine.files();
   bool first = false;
   RebuildState::Output* known = OutputOfField(state, nameField);
@@ -69,29 +69,29 @@ int AppendBlock(BuildContext& context, RebuildState& state, const std::string& n
             : WorkingFile(state, context.conference,
                           records::ConferenceFilePath(context.conference, nameField), first);
   if (!known) output.fields.push_back(nameField);
-  int rc = 0;
+  platform::DosError rc;
   if (!output.file && !state.inPlace) {
     rc = first ? files.Create(output.work, output.file)
                : files.Open(output.work, Access::kReadWrite, Share::kCompatibility, output.file);
-    if (rc == platform::dos_error::kFileNotFound) rc = files.Create(output.work, output.file);
+    if (rc == platform::DosError::kFileNotFound) rc = files.Create(output.work, output.file);
     if (rc && first && state.outputs.size() == 1 && TurnToWritingInPlace(context, state, rc))
-      rc = 0;
+      rc = platform::DosError::kNone;
     if (rc) NoteFailure(state, files, "create", output.work, rc);
-    if (rc == 0 && output.file) {
+    if (!rc && output.file) {
       rc = output.file->SeekEnd();
-      if (rc == 0) output.size = output.file->Size();
-      if (rc == 0) output.file->GatherWrites(kGatheredBytes);
+      if (!rc) output.size = output.file->Size();
+      if (!rc) output.file->GatherWrites(kGatheredBytes);
       if (rc) NoteFailure(state, files, "write", output.work, rc);
     }
   }
-  if (rc == 0 && state.inPlace) {
+  if (!rc && state.inPlace) {
     output.held.append(bytes);
     output.size += static_cast<std::int64_t>(bytes.size());
-    return 0;
+    return platform::DosError::kNone;
   }
-  if (rc == 0) {
+  if (!rc) {
     rc = output.file->Write(bytes.data(), bytes.size());
-    if (rc == 0) {
+    if (!rc) {
       output.size += static_cast<std::int64_t>(bytes.size());
     } else {
       NoteFailure(state, files, "write", output.work, rc);
@@ -107,8 +107,8 @@ void ShowMarks(door::Session& s, int count) {
     terminal::DoorPrint(s, std::string(count, '>'), terminal::Bell::kOff, terminal::LineEnd::kOff);
 }
 
-int WriteBulletinBlock(BuildContext& context, RebuildState& state, const std::string& nameField,
-                       int marks, std::string block) {
+platform::DosError WriteBulletinBlock(BuildContext& context, RebuildState& state,
+                                      const std::string& nameField, int marks, std::string block) {
   ShowMarks(context.session, marks);
   block += ClosingCharacter(context.conference.trailerChar);
   return AppendBlock(context, state, nameField, block);

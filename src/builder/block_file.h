@@ -16,19 +16,19 @@
 namespace inkpost::builder {
 
 // Appends bytes to the working file of the output named by a name field of
-// the conference (emptied by its first block of the rebuild). 0 or a DOS
+// the conference (emptied by its first block of the rebuild). kNone or a DOS
 // error code; on failure state.failure names the file that failed. Where
 // the directory takes no new file, the first block turns the rebuild to
 // writing in place (rebuild_files.h).
-int AppendBlock(BuildContext& context, RebuildState& state, const std::string& nameField,
-                std::string_view bytes);
+platform::DosError AppendBlock(BuildContext& context, RebuildState& state,
+                               const std::string& nameField, std::string_view bytes);
 
 // One ">" per text line handled, on both screens.
 void ShowMarks(door::Session& s, int count);
 
 // A layout's block: its marks on the screens, then the block and the closing
 // character appended to the bulletin named by nameField.
-int WriteBulletinBlock(BuildContext& context, RebuildState& state, const std::string& nameField,
-                       int marks, std::string block);
+platform::DosError WriteBulletinBlock(BuildContext& context, RebuildState& state,
+                                      const std::string& nameField, int marks, std::string block);
 
 }  // namespace inkpost::builder

@@ -15,7 +15,7 @@ constexpr char kBlank = ' ';
 }  // namespace
 
 ReadOutcome ReadNextMessage(platform::File& file, std::int64_t fileSize, RebuildState& state,
-                            BulletinMessage& message, int& error) {
+                            BulletinMessage& message, platform::DosError& error) {
   const std::int64_t offset = state.position - 1;
   records::MessageEntry entry;
   records::WalkStep step = records::WalkStep::kEnd;

@@ -25,6 +25,6 @@ enum class ReadOutcome { kMessage, kEnd, kFailed };
 // position past its stored text and counts it. kFailed leaves the DOS error
 // code in error.
 ReadOutcome ReadNextMessage(platform::File& file, std::int64_t fileSize, RebuildState& state,
-                            BulletinMessage& message, int& error);
+                            BulletinMessage& message, platform::DosError& error);
 
 }  // namespace inkpost::builder

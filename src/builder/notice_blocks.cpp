@@ -83,24 +83,25 @@ std::string AnsiNoticeBlock(const BulletinMessage& message, const RebuildState& 
   return block;
 }
 
-int WriteNoticeBlocks(BuildContext& context, BulletinMessage& message, RebuildState& state) {
+platform::DosError WriteNoticeBlocks(BuildContext& context, BulletinMessage& message,
+                                     RebuildState& state) {
   const records::ConferenceRecord& c = context.conference;
-  if (!NoticeFilesWanted(c)) return 0;
+  if (!NoticeFilesWanted(c)) return platform::DosError::kNone;
   const std::string closing = ClosingCharacter(c.trailerChar);
   if (!common::IsBlank(c.asciiNoticeFile)) {
     ShowMarks(context.session, message.bodyLineCount());
     std::string block = PlainNoticeBlock(message, state, c);
     block += closing;
-    if (int rc = AppendBlock(context, state, c.asciiNoticeFile, block)) return rc;
+    if (platform::DosError rc = AppendBlock(context, state, c.asciiNoticeFile, block)) return rc;
   }
   if (!common::IsBlank(c.ansiNoticeFile)) {
     ShowMarks(context.session, message.bodyLineCount());
     std::string block = AnsiNoticeBlock(message, state, c);
     block += closing;
     AddLine(block, resetSequence);
-    if (int rc = AppendBlock(context, state, c.ansiNoticeFile, block)) return rc;
+    if (platform::DosError rc = AppendBlock(context, state, c.ansiNoticeFile, block)) return rc;
   }
-  return 0;
+  return platform::DosError::kNone;
 }
 
 }  // namespace inkpost::builder

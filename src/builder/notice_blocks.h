@@ -27,6 +27,7 @@ std::string AnsiNoticeBlock(const BulletinMessage& message, const RebuildState& 
                             const records::ConferenceRecord& conference);
 
 // The plain notice file first, then the ANSI one; each only when named.
-int WriteNoticeBlocks(BuildContext& context, BulletinMessage& message, RebuildState& state);
+platform::DosError WriteNoticeBlocks(BuildContext& context, BulletinMessage& message,
+                                     RebuildState& state);
 
 }  // namespace inkpost::builder

@@ -43,27 +43,16 @@ constexpr NameField kNameFields[] = {
 
 // A DOS error in the words a sysop reads on the screen; the call log has the
 // system's own.
-std::string ShortReason(int code) {
-  namespace e = platform::dos_error;
-  switch (code) {
-    case e::kFileNotFound:
-      return "file not found";
-    case e::kPathNotFound:
-      return "path not found";
-    case e::kAccessDenied:
-      return "access denied";
-    case e::kSharingViolation:
-    case e::kLockViolation:
-      return "in use";
-    case e::kDiskFull:
-      return "disk full";
-    case e::kFileExists:
-      return "file exists";
-    case e::kGeneralFailure:
-      return "general failure";
-    default:
-      return "DOS error" + common::DecimalText(code);
-  }
+std::string ShortReason(platform::DosError code) {
+  using platform::DosError;
+  if (code == DosError::kFileNotFound) return "file not found";
+  if (code == DosError::kPathNotFound) return "path not found";
+  if (code == DosError::kAccessDenied) return "access denied";
+  if (code == DosError::kSharingViolation || code == DosError::kLockViolation) return "in use";
+  if (code == DosError::kDiskFull) return "disk full";
+  if (code == DosError::kFileExists) return "file exists";
+  if (code == DosError::kGeneralFailure) return "general failure";
+  return "DOS error" + common::DecimalText(platform::DosCode(code));
 }
 
 // Returns the line shown.
@@ -82,7 +71,8 @@ std::string ReportFailure(door::Session& s, const std::string& lead,
                           const RebuildState::Failure& f) {
   const std::string what = lead + "cannot " + f.action + " " + f.path;
   return Report(s, what + " (" + ShortReason(f.code) + ")",
-                what + " (" + f.reason + ", DOS error" + common::DecimalText(f.code) + ")");
+                what + " (" + f.reason + ", DOS error" +
+                    common::DecimalText(platform::DosCode(f.code)) + ")");
 }
 
 // What the door reads, or keeps its messages in: never deleted or written
@@ -123,13 +113,14 @@ std::string UnusableName(door::Session& s, const records::ConferenceRecord& c) {
 
 // Opens the message file; a missing one is created empty, but never over
 // a file another node has just put in place.
-int OpenMessageFile(platform::Files& files, const std::string& path,
-                    std::unique_ptr<platform::File>& file) {
-  int rc = files.Open(path, platform::Access::kRead, platform::Share::kDenyNone, file);
-  if (rc != platform::dos_error::kFileNotFound) return rc;
+platform::DosError OpenMessageFile(platform::Files& files, const std::string& path,
+                                   std::unique_ptr<platform::File>& file) {
+  platform::DosError rc =
+      files.Open(path, platform::Access::kRead, platform::Share::kDenyNone, file);
+  if (rc != platform::DosError::kFileNotFound) return rc;
   std::unique_ptr<platform::File> made;
   rc = files.CreateNew(path, made);
-  if (rc && rc != platform::dos_error::kFileExists) return rc;
+  if (rc && rc != platform::DosError::kFileExists) return rc;
   made.reset();
   return files.Open(path, platform::Access::kRead, platform::Share::kDenyNone, file);
 }
@@ -141,20 +132,20 @@ constexpr std::size_t kReadAheadBytes = 64 * 1024;
 // Writes the message's blocks; false when one could not be written.
 bool WriteBlocks(BuildContext& context, const Layout* layout, BulletinMessage& message,
                  RebuildState& state) {
-  int rc = 0;
+  platform::DosError rc;
   if (layout) {
     if (layout->trimsHeadline) TrimHeadline(message);
     const records::ConferenceRecord& c = context.conference;
     const int marks = layout->marksPerLine * message.bodyLineCount();
     rc = WriteBulletinBlock(context, state, c.asciiBulletinFile, marks,
                             layout->asciiBlock(message, state, c));
-    if (rc == 0)
+    if (!rc)
       rc = WriteBulletinBlock(context, state, c.ansiBulletinFile, marks,
                               layout->ansiBlock(message, state, c));
     if (layout->drawsPaperTop) state.printerTopDone = true;
   }
-  if (rc == 0) rc = WriteNoticeBlocks(context, message, state);
-  return rc == 0;
+  if (!rc) rc = WriteNoticeBlocks(context, message, state);
+  return !rc;
 }
 
 // Builds every message into the working files; false when the rebuild stopped
@@ -165,7 +156,7 @@ bool BuildAll(door::Session& s, BuildContext& context, RebuildState& state,
   const Layout* layout = LayoutFor(context.conference.outputStyle);
   terminal::AnsiPrint(s, kProgressColour);
   std::unique_ptr<platform::File> file;
-  if (int rc = OpenMessageFile(files, messagePath, file)) {
+  if (platform::DosError rc = OpenMessageFile(files, messagePath, file)) {
     NoteFailure(state, files, "open", messagePath, rc);
     return false;
   }
@@ -179,7 +170,7 @@ bool BuildAll(door::Session& s, BuildContext& context, RebuildState& state,
     terminal::DoorPrint(s, "     #" + common::DecimalText(state.messageCounter + 1) + " Building..",
                         terminal::Bell::kOff, terminal::LineEnd::kOff);
     if (state.position >= size || state.messageCounter >= kMaxBuiltMessages) return true;
-    int error = 0;
+    platform::DosError error;
     const ReadOutcome outcome = ReadNextMessage(*file, size, state, message, error);
     if (outcome == ReadOutcome::kEnd) return true;
     if (outcome == ReadOutcome::kFailed) {
@@ -203,8 +194,8 @@ std::int32_t RebuildBulletins(door::Session& s, const records::ConferenceRecord&
   if (const std::string why = UnusableName(s, conference); !why.empty())
     return stop(Report(s, "Nothing rebuilt: " + why));
   std::unique_ptr<platform::File> lock;
-  if (int rc = TakeRebuildLock(files, conference, lock)) {
-    if (rc == platform::dos_error::kSharingViolation)
+  if (platform::DosError rc = TakeRebuildLock(files, conference, lock)) {
+    if (rc == platform::DosError::kSharingViolation)
       return stop(Report(s, "Nothing rebuilt: the bulletins are being rebuilt on another node"));
     // Unguarded, two rebuilds would build into the same working files.
     RebuildState state;

@@ -51,14 +51,16 @@ bool IsRebuildFileName(std::string_view name) {
   return false;
 }
 
-int TakeRebuildLock(platform::Files& files, const records::ConferenceRecord& conference,
-                    std::unique_ptr<platform::File>& lock) {
+platform::DosError TakeRebuildLock(platform::Files& files,
+                                   const records::ConferenceRecord& conference,
+                                   std::unique_ptr<platform::File>& lock) {
   const std::string path = records::ConferenceFilePath(conference, kRebuildLockName);
-  int rc = files.Open(path, platform::Access::kReadWrite, platform::Share::kDenyAll, lock);
-  if (rc != platform::dos_error::kFileNotFound) return rc;
+  platform::DosError rc =
+      files.Open(path, platform::Access::kReadWrite, platform::Share::kDenyAll, lock);
+  if (rc != platform::DosError::kFileNotFound) return rc;
   std::unique_ptr<platform::File> made;
   rc = files.CreateNew(path, made);
-  if (rc && rc != platform::dos_error::kFileExists) return rc;
+  if (rc && rc != platform::DosError::kFileExists) return rc;
   made.reset();
   return files.Open(path, platform::Access::kReadWrite, platform::Share::kDenyAll, lock);
 }
@@ -85,21 +87,21 @@ RebuildState::Output* OutputOfField(RebuildState& state, const std::string& name
 }
 
 void NoteFailure(RebuildState& state, platform::Files& files, std::string action,
-                 const std::string& path, int code) {
+                 const std::string& path, platform::DosError code) {
   std::string reason = files.LastFailure();
   state.failure = {std::move(action), path, code,
                    files.HostNameOf(path) + (reason.empty() ? "" : ": " + reason)};
 }
 
-int SendOutputs(RebuildState& state, platform::Files& files) {
+platform::DosError SendOutputs(RebuildState& state, platform::Files& files) {
   for (RebuildState::Output& o : state.outputs) {
     if (!o.file) continue;
-    if (const int rc = o.file->SendWrites()) {
+    if (const platform::DosError rc = o.file->SendWrites()) {
       NoteFailure(state, files, "write", o.work, rc);
       return rc;
     }
   }
-  return 0;
+  return platform::DosError::kNone;
 }
 
 void CloseOutputs(RebuildState& state) {
@@ -160,39 +162,40 @@ void Undo(platform::Files& files, const std::vector<Replaced>& done) {
   }
 }
 
-int Put(platform::Files& files, const records::ConferenceRecord& conference, const Target& t,
-        std::vector<Replaced>& done) {
+platform::DosError Put(platform::Files& files, const records::ConferenceRecord& conference,
+                       const Target& t, std::vector<Replaced>& done) {
   if (!t.output) {
     const std::string aside =
         records::ConferenceFilePath(conference, WorkingName(kWorkingFiles + t.field));
-    const int rc = files.Rename(t.path, aside);
-    if (rc == 0) done.push_back({Replaced::kSetAside, t.path, aside});
+    const platform::DosError rc = files.Rename(t.path, aside);
+    if (!rc) done.push_back({Replaced::kSetAside, t.path, aside});
     return rc;
   }
   const std::string& work = t.output->work;
   if (!files.Exists(t.path)) {
-    const int rc = files.Rename(work, t.path);
-    if (rc == 0) done.push_back({Replaced::kMoved, t.path, work});
+    const platform::DosError rc = files.Rename(work, t.path);
+    if (!rc) done.push_back({Replaced::kMoved, t.path, work});
     return rc;
   }
-  int rc = files.Exchange(work, t.path);
-  if (rc == 0) {
+  platform::DosError rc = files.Exchange(work, t.path);
+  if (!rc) {
     done.push_back({Replaced::kSwapped, t.path, work});
-  } else if (rc == platform::dos_error::kInvalidFunction) {
+  } else if (rc == platform::DosError::kInvalidFunction) {
     // A file system that cannot swap names: replaced, and not to be undone.
     rc = files.Replace(work, t.path);
-    if (rc == 0) done.push_back({Replaced::kOverwritten, t.path, work});
+    if (!rc) done.push_back({Replaced::kOverwritten, t.path, work});
   }
   return rc;
 }
 
 // Writes the blocks held in memory over each output: all are first opened
 // for writing, so none is changed when one cannot be.
-int WriteInPlace(platform::Files& files, const std::vector<Target>& targets, RebuildState& state) {
+platform::DosError WriteInPlace(platform::Files& files, const std::vector<Target>& targets,
+                                RebuildState& state) {
   for (const Target& t : targets) {
     std::unique_ptr<platform::File> probe;
     if (!t.output && !files.Exists(t.path)) continue;
-    if (int rc =
+    if (platform::DosError rc =
             files.Open(t.path, platform::Access::kWrite, platform::Share::kCompatibility, probe)) {
       NoteFailure(state, files, t.output ? "write" : "empty", t.path, rc);
       return rc;
@@ -201,28 +204,29 @@ int WriteInPlace(platform::Files& files, const std::vector<Target>& targets, Reb
   for (const Target& t : targets) {
     if (!t.output && !files.Exists(t.path)) continue;
     std::unique_ptr<platform::File> file;
-    int rc = files.Create(t.path, file);
+    platform::DosError rc = files.Create(t.path, file);
     const std::string& held = t.output ? t.output->held : std::string();
-    if (rc == 0 && !held.empty()) rc = file->Write(held.data(), held.size());
-    if (rc == 0) rc = file->Flush();
+    if (!rc && !held.empty()) rc = file->Write(held.data(), held.size());
+    if (!rc) rc = file->Flush();
     if (rc) {
       NoteFailure(state, files, "write", t.path, rc);
       return rc;
     }
   }
-  return 0;
+  return platform::DosError::kNone;
 }
 
 }  // namespace
 
-int PutOutputsInPlace(platform::Files& files, const records::ConferenceRecord& conference,
-                      RebuildState& state) {
+platform::DosError PutOutputsInPlace(platform::Files& files,
+                                     const records::ConferenceRecord& conference,
+                                     RebuildState& state) {
   CloseOutputs(state);
   const std::vector<Target> targets = TargetsOf(conference, state);
   if (state.inPlace) return WriteInPlace(files, targets, state);
   for (const Target& t : targets) {
     if (!Changes(files, t)) continue;
-    if (int rc = files.CheckReplace(t.path)) {
+    if (platform::DosError rc = files.CheckReplace(t.path)) {
       NoteFailure(state, files, t.output ? "replace" : "delete", t.path, rc);
       DiscardOutputs(files, conference, &state);
       return rc;
@@ -231,7 +235,7 @@ int PutOutputsInPlace(platform::Files& files, const records::ConferenceRecord& c
   std::vector<Replaced> done;
   for (const Target& t : targets) {
     if (!Changes(files, t)) continue;
-    if (int rc = Put(files, conference, t, done)) {
+    if (platform::DosError rc = Put(files, conference, t, done)) {
       NoteFailure(state, files, t.output ? "replace" : "delete", t.path, rc);
       Undo(files, done);
       DiscardOutputs(files, conference, &state);
@@ -240,7 +244,7 @@ int PutOutputsInPlace(platform::Files& files, const records::ConferenceRecord& c
   }
   // Every output is new: what is left under the working names is old.
   DiscardOutputs(files, conference, &state);
-  return 0;
+  return platform::DosError::kNone;
 }
 
 void DiscardOutputs(platform::Files& files, const records::ConferenceRecord& conference,

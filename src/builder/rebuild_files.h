@@ -36,8 +36,9 @@ bool IsRebuildFileName(std::string_view name);
 // Takes the conference's rebuild lock without waiting: 0, kSharingViolation
 // while another node rebuilds, or the error that kept it from being opened
 // or made (a directory of that name, another user's file, no directory).
-int TakeRebuildLock(platform::Files& files, const records::ConferenceRecord& conference,
-                    std::unique_ptr<platform::File>& lock);
+platform::DosError TakeRebuildLock(platform::Files& files,
+                                   const records::ConferenceRecord& conference,
+                                   std::unique_ptr<platform::File>& lock);
 
 // The working file of the output at path, the same for every spelling of
 // the path; first is set when it is asked for the first time.
@@ -49,11 +50,11 @@ RebuildState::Output* OutputOfField(RebuildState& state, const std::string& name
 
 // Keeps what failed, with the system's reason, for the report.
 void NoteFailure(RebuildState& state, platform::Files& files, std::string action,
-                 const std::string& path, int code);
+                 const std::string& path, platform::DosError code);
 
 // Hands the blocks the working files still keep to the system: 0, or the
 // error of the first that could not be written (then in state.failure).
-int SendOutputs(RebuildState& state, platform::Files& files);
+platform::DosError SendOutputs(RebuildState& state, platform::Files& files);
 
 // Closes the working files held open by the blocks.
 void CloseOutputs(RebuildState& state);
@@ -61,8 +62,9 @@ void CloseOutputs(RebuildState& state);
 // Puts each working file in its output's place and deletes the outputs of
 // the named fields that got no block, all or none. 0, or the error of the
 // first output that could not be put in place (then in state.failure).
-int PutOutputsInPlace(platform::Files& files, const records::ConferenceRecord& conference,
-                      RebuildState& state);
+platform::DosError PutOutputsInPlace(platform::Files& files,
+                                     const records::ConferenceRecord& conference,
+                                     RebuildState& state);
 
 // Closes and deletes the working files: the old outputs stay.
 void DiscardOutputs(platform::Files& files, const records::ConferenceRecord& conference,

@@ -40,10 +40,10 @@ struct RebuildState {
   bool printerTopDone = false;
   // Why the rebuild stopped: what could not be done to which file.
   struct Failure {
-    std::string action;  // "create", "write", "replace", ...
-    std::string path;    // the file that failed, as the door names it
-    int code = 0;        // its DOS error code
-    std::string reason;  // the system's words, with the host file
+    std::string action;         // "create", "write", "replace", ...
+    std::string path;           // the file that failed, as the door names it
+    platform::DosError code{};  // its DOS error code
+    std::string reason;         // the system's words, with the host file
   };
   Failure failure;
   // The conference directory takes no new file: every output is built in

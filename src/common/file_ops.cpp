@@ -9,32 +9,37 @@ namespace {
 std::string_view Cut(std::string_view name) { return name.substr(0, kMaxFileName); }
 }  // namespace
 
-int CopyFile(platform::Files& files, std::string_view source, std::string_view destination) {
+platform::DosError CopyFile(platform::Files& files, std::string_view source,
+                            std::string_view destination) {
   source = Cut(source);
   destination = Cut(destination);
   std::unique_ptr<platform::File> in;
-  if (int rc = files.Open(source, platform::Access::kRead, platform::Share::kDenyNone, in))
+  if (platform::DosError rc =
+          files.Open(source, platform::Access::kRead, platform::Share::kDenyNone, in))
     return rc;
   std::unique_ptr<platform::File> out;
-  if (int rc = files.Create(destination, out)) return rc;
+  if (platform::DosError rc = files.Create(destination, out)) return rc;
   std::vector<char> block(kCopyBlock);
   for (;;) {
     std::size_t got = 0;
-    if (int rc = in->Read(block.data(), block.size(), got)) return rc;
+    if (platform::DosError rc = in->Read(block.data(), block.size(), got)) return rc;
     if (got == 0) break;
-    if (int rc = out->Write(block.data(), got)) return rc;
+    if (platform::DosError rc = out->Write(block.data(), got)) return rc;
   }
   // No sync: a copy is a working copy, read back at once and then deleted.
   out.reset();
   in.reset();
   platform::FileStamp stamp;
-  if (int rc = files.GetStamp(source, stamp)) return rc;
+  if (platform::DosError rc = files.GetStamp(source, stamp)) return rc;
   return files.SetStamp(destination, stamp);
 }
 
-int DeleteFile(platform::Files& files, std::string_view name) { return files.Delete(Cut(name)); }
+platform::DosError DeleteFile(platform::Files& files, std::string_view name) {
+  return files.Delete(Cut(name));
+}
 
-int RenameFile(platform::Files& files, std::string_view oldName, std::string_view newName) {
+platform::DosError RenameFile(platform::Files& files, std::string_view oldName,
+                              std::string_view newName) {
   return files.Rename(Cut(oldName), Cut(newName));
 }
 

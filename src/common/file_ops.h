@@ -14,8 +14,10 @@ constexpr std::size_t kMaxFileName = 79;
 // of the system calls for the same bytes.
 constexpr std::size_t kCopyBlock = 65536;
 
-int CopyFile(platform::Files& files, std::string_view source, std::string_view destination);
-int DeleteFile(platform::Files& files, std::string_view name);
-int RenameFile(platform::Files& files, std::string_view oldName, std::string_view newName);
+platform::DosError CopyFile(platform::Files& files, std::string_view source,
+                            std::string_view destination);
+platform::DosError DeleteFile(platform::Files& files, std::string_view name);
+platform::DosError RenameFile(platform::Files& files, std::string_view oldName,
+                              std::string_view newName);
 
 }  // namespace inkpost::common

@@ -12,18 +12,19 @@
 namespace inkpost::common {
 
 // Reads until size bytes are in or the file ends; got tells how many came.
-// 0, or the DOS error code of the read that failed.
-int ReadFully(platform::File& file, void* buffer, std::size_t size, std::size_t& got);
+// kNone, or the DOS error code of the read that failed.
+platform::DosError ReadFully(platform::File& file, void* buffer, std::size_t size,
+                             std::size_t& got);
 // The same from offset on.
-int ReadFullyAt(platform::File& file, std::int64_t offset, void* buffer, std::size_t size,
-                std::size_t& got);
+platform::DosError ReadFullyAt(platform::File& file, std::int64_t offset, void* buffer,
+                               std::size_t size, std::size_t& got);
 
 // More than any of the door's text files (DOOR.CNF, the BBS and drop files)
 // holds; a bigger one is read only this far.
 constexpr std::size_t kMaxTextFile = 1 << 20;
 // The rest of a file, up to limit bytes, read in small steps so that the
-// memory taken follows the file's size, not the limit. 0, or the DOS error
+// memory taken follows the file's size, not the limit. kNone, or the DOS error
 // code of the read that failed (out then holds what came before it).
-int ReadRest(platform::File& file, std::size_t limit, std::string& out);
+platform::DosError ReadRest(platform::File& file, std::size_t limit, std::string& out);
 
 }  // namespace inkpost::common

@@ -127,11 +127,11 @@ void DisplayLoop(door::Session& s, platform::File& file) {
   while (index < blocks && !s.page.stopRequested) {
     const auto want = static_cast<std::size_t>(std::min(block, length - index * block));
     std::size_t got = 0;
-    if (file.Read(buffer.data(), want, got) != 0 || got == 0) return;
+    if (file.Read(buffer.data(), want, got) || got == 0) return;
     const Next next = ShowBlock(s, buffer.data(), got, firstPieceSeen);
     if (next == Next::kStop) return;
     if (next == Next::kRedisplay) {
-      if (file.Seek(0) != 0) return;
+      if (file.Seek(0)) return;
       index = 0;
       continue;
     }
@@ -146,7 +146,7 @@ void ShowTextFile(door::Session& s, std::string_view name) {
   const platform::Share share =
       s.door.nodeNumber != 0 ? platform::Share::kDenyNone : platform::Share::kCompatibility;
   std::unique_ptr<platform::File> file;
-  if (s.machine.files().Open(chosen, platform::Access::kRead, share, file) != 0) return;
+  if (s.machine.files().Open(chosen, platform::Access::kRead, share, file)) return;
 
   NewLines(s, 1);
   door::TickStatusClock(s);

@@ -38,12 +38,12 @@ enum class ReadResult { kRead, kCannotOpen, kReadFailed };
 ReadResult ReadBytes(Session& s, const std::string& name, std::size_t limit, std::string& out,
                      platform::Share share = platform::Share::kDenyNone, std::int64_t offset = 0) {
   std::unique_ptr<platform::File> file;
-  if (s.machine.files().Open(name, platform::Access::kRead, share, file) != 0) {
+  if (s.machine.files().Open(name, platform::Access::kRead, share, file)) {
     return ReadResult::kCannotOpen;
   }
   s.door.filesRead.push_back(name);
-  if (offset != 0 && file->Seek(offset) != 0) return ReadResult::kReadFailed;
-  if (common::ReadRest(*file, limit, out) != 0) return ReadResult::kReadFailed;
+  if (offset && file->Seek(offset)) return ReadResult::kReadFailed;
+  if (common::ReadRest(*file, limit, out)) return ReadResult::kReadFailed;
   return ReadResult::kRead;
 }
 
@@ -147,7 +147,7 @@ std::optional<DropFile> ChooseDropFile(Session& s) {
   for (const DropFile& file : candidates) {
     std::int64_t written = 0;
     if (terminal::FileMissing(s, file.name) != 0) continue;
-    if (s.machine.files().GetWrittenOrder(file.name, written) != 0) continue;
+    if (s.machine.files().GetWrittenOrder(file.name, written)) continue;
     if (!newest || written > newestStamp) {
       newest = file;
       newestStamp = written;

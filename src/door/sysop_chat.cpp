@@ -276,7 +276,7 @@ std::string CurrentDirectory(Session& s) {
   platform::Files& files = s.machine.files();
   const int drive = files.CurrentDrive();
   std::string directory;
-  if (drive < 0 || files.CurrentDirectory(drive, directory) != 0) return {};
+  if (drive < 0 || files.CurrentDirectory(drive, directory)) return {};
   return std::string(1, static_cast<char>('A' + drive)) + ":\\" + directory;
 }
 

@@ -75,15 +75,15 @@ WorkFilesClaim ClaimWorkFiles(door::Session& s, std::string& problem) {
   s.workFileSuffix.clear();
   problem.clear();
   const std::string own = NodeWorkFile(s, kWorkFilesLockName);
-  int rc = files.TryLockExclusive(own, s.workFilesLock);
-  if (rc == 0) return WorkFilesClaim::kNodeNames;
-  if (rc != platform::dos_error::kLockViolation) {
+  platform::DosError rc = files.TryLockExclusive(own, s.workFilesLock);
+  if (!rc) return WorkFilesClaim::kNodeNames;
+  if (rc != platform::DosError::kLockViolation) {
     const std::string reason = files.LastFailure();
     problem = files.HostNameOf(own) + (reason.empty() ? "" : ": " + reason);
   }
   for (const char letter : kDoorLetters) {
     s.workFileSuffix = std::string(1, letter);
-    if (files.TryLockExclusive(NodeWorkFile(s, kWorkFilesLockName), s.workFilesLock) == 0)
+    if (!files.TryLockExclusive(NodeWorkFile(s, kWorkFilesLockName), s.workFilesLock))
       return WorkFilesClaim::kOwnNames;
   }
   s.workFileSuffix.clear();

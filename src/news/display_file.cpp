@@ -4,9 +4,10 @@
 
 namespace inkpost::news {
 
-int WriteDisplayFile(platform::Files& files, const std::string& name, const std::string& text) {
+platform::DosError WriteDisplayFile(platform::Files& files, const std::string& name,
+                                    const std::string& text) {
   std::unique_ptr<platform::File> file;
-  if (int rc = files.Create(name, file)) return rc;
+  if (platform::DosError rc = files.Create(name, file)) return rc;
   return file->Write(text.data(), text.size());
 }
 

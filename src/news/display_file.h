@@ -7,7 +7,8 @@
 
 namespace inkpost::news {
 
-// Creates the file (or empties it) and writes the text; 0 or a DOS error code.
-int WriteDisplayFile(platform::Files& files, const std::string& name, const std::string& text);
+// Creates the file (or empties it) and writes the text; kNone or a DOS error code.
+platform::DosError WriteDisplayFile(platform::Files& files, const std::string& name,
+                                    const std::string& text);
 
 }  // namespace inkpost::news

@@ -27,7 +27,7 @@ constexpr EditorMode kModes[] = {
 void RefreshForEditing(door::Session& s, NewsContext& context) {
   // A record that cannot be read leaves the copy in memory as it was.
   records::ConferenceRecord stored;
-  if (records::ReloadConference(s.machine.files(), context.currentConference, stored) == 0)
+  if (!records::ReloadConference(s.machine.files(), context.currentConference, stored))
     context.conference = stored;
   if (door::HasNoChargeSwitch(s.commandLine)) s.door.minutesLeft = kNoChargeMinutes;
 }

@@ -50,7 +50,7 @@ bool ReadHeadlineList(door::Session& s, const records::ConferenceRecord& confere
     text += entry.listLine + std::string(common::kCrLf);
     list.entries.push_back(std::move(entry));
   }
-  return WriteDisplayFile(files, terminal::MadeWorkFile(s, kHeadlineFileName), text) == 0;
+  return !WriteDisplayFile(files, terminal::MadeWorkFile(s, kHeadlineFileName), text);
 }
 
 }  // namespace inkpost::news

@@ -70,10 +70,10 @@ enum class Loaded { kShown, kGone, kUnreadable };
 // The stored message into the draft, then shown.
 Loaded Load(Editor& e) {
   std::unique_ptr<platform::File> file;
-  const int rc = e.s.machine.files().Open(
+  const platform::DosError rc = e.s.machine.files().Open(
       records::ConferenceFilePath(e.context.conference, records::kMessageFileName),
       platform::Access::kRead, platform::Share::kDenyNone, file);
-  if (rc == platform::dos_error::kFileNotFound) return Loaded::kGone;
+  if (rc == platform::DosError::kFileNotFound) return Loaded::kGone;
   if (rc) return Loaded::kUnreadable;
   MessageDraft& d = e.draft;
   records::MessageIndex index;

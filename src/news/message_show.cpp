@@ -42,7 +42,7 @@ std::string MessageTextFile(MessageDraft& draft) {
 void ShowMessage(door::Session& s, MessageDraft& draft) {
   terminal::AnsiPrint(s, kGrey);
   const std::string name = terminal::MadeWorkFile(s, kMessageTextFileName);
-  const bool written = WriteDisplayFile(s.machine.files(), name, MessageTextFile(draft)) == 0;
+  const bool written = !WriteDisplayFile(s.machine.files(), name, MessageTextFile(draft));
   terminal::ClearScreen(s);
   if (written) terminal::ShowTextFile(s, name);
 }

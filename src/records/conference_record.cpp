@@ -15,18 +15,19 @@ namespace {
 constexpr int kReservedOffset = 117;
 constexpr int kBoardBytesRead = 90;
 
-// Record n of QUARV.CNF into bytes: 0, a DOS error code, or kGeneralFailure
+// Record n of QUARV.CNF into bytes: kNone, a DOS error code, or kGeneralFailure
 // when the file ends before the record does (a record cut short is no record).
-int ReadRecord(platform::Files& files, int recordNumber, std::uint8_t* bytes, std::size_t size) {
+platform::DosError ReadRecord(platform::Files& files, int recordNumber, std::uint8_t* bytes,
+                              std::size_t size) {
   std::unique_ptr<platform::File> file;
-  if (int rc =
+  if (platform::DosError rc =
           files.Open(kConfigReadName, platform::Access::kRead, platform::Share::kDenyNone, file))
     return rc;
   std::size_t got = 0;
-  if (int rc = common::ReadFullyAt(*file, static_cast<std::int64_t>(recordNumber - 1) * kRecordSize,
-                                   bytes, size, got))
+  if (platform::DosError rc = common::ReadFullyAt(
+          *file, static_cast<std::int64_t>(recordNumber - 1) * kRecordSize, bytes, size, got))
     return rc;
-  return got < size ? platform::dos_error::kGeneralFailure : 0;
+  return got < size ? platform::DosError::kGeneralFailure : platform::DosError::kNone;
 }
 
 }  // namespace
@@ -63,22 +64,24 @@ ConferenceRecord LoadConference(platform::Files& files, int conference) {
   return record;
 }
 
-int ReloadConference(platform::Files& files, int conference, ConferenceRecord& record) {
-  if (conference < 0 || conference >= kConferenceCount) return platform::dos_error::kAccessDenied;
+platform::DosError ReloadConference(platform::Files& files, int conference,
+                                    ConferenceRecord& record) {
+  if (conference < 0 || conference >= kConferenceCount) return platform::DosError::kAccessDenied;
   std::uint8_t bytes[kRecordSize];
-  if (int rc = ReadRecord(files, conference + 1, bytes, sizeof bytes)) return rc;
+  if (platform::DosError rc = ReadRecord(files, conference + 1, bytes, sizeof bytes)) return rc;
   record = DecodeConferenceRecord(bytes);
-  return 0;
+  return platform::DosError::kNone;
 }
 
-int StoreConference(platform::Files& files, int conference, const ConferenceRecord& record) {
-  if (conference < 0 || conference >= kConferenceCount) return platform::dos_error::kAccessDenied;
+platform::DosError StoreConference(platform::Files& files, int conference,
+                                   const ConferenceRecord& record) {
+  if (conference < 0 || conference >= kConferenceCount) return platform::DosError::kAccessDenied;
   std::uint8_t bytes[kRecordSize];
   EncodeConferenceRecord(record, bytes);
   std::unique_ptr<platform::File> file;
-  int rc =
+  platform::DosError rc =
       files.Open(kConfigWriteName, platform::Access::kReadWrite, platform::Share::kDenyNone, file);
-  if (rc == platform::dos_error::kFileNotFound) rc = files.Create(kConfigWriteName, file);
+  if (rc == platform::DosError::kFileNotFound) rc = files.Create(kConfigWriteName, file);
   if (rc) return rc;
   if ((rc = file->Seek(static_cast<std::int64_t>(conference) * kRecordSize))) return rc;
   if ((rc = file->Write(bytes, kRecordSize))) return rc;

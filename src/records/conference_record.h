@@ -105,10 +105,12 @@ ConferenceRecord LoadConference(platform::Files& files, int conference);
 // The same for reading the current conference's record again before a
 // change: a record that cannot be read whole is an error here, as a blank
 // record must never be stored over the real one, nor replace it in memory.
-// 0, or a DOS error code (kGeneralFailure when the file ends before it).
-int ReloadConference(platform::Files& files, int conference, ConferenceRecord& record);
-// Writes all 161 bytes of record n + 1; 0 or a DOS error code.
-int StoreConference(platform::Files& files, int conference, const ConferenceRecord& record);
+// kNone, or a DOS error code (kGeneralFailure when the file ends before it).
+platform::DosError ReloadConference(platform::Files& files, int conference,
+                                    ConferenceRecord& record);
+// Writes all 161 bytes of record n + 1; kNone or a DOS error code.
+platform::DosError StoreConference(platform::Files& files, int conference,
+                                   const ConferenceRecord& record);
 // The first 90 bytes of record 101; blank when absent.
 BoardRecord ReadBoardRecord(platform::Files& files);
 

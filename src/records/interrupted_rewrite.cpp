@@ -26,23 +26,25 @@ constexpr int kMaxKept = 999;
 class BytesFile : public platform::File {
  public:
   explicit BytesFile(const std::string& bytes) : bytes_(bytes) {}
-  int Read(void* buffer, std::size_t size, std::size_t& got) override {
+  platform::DosError Read(void* buffer, std::size_t size, std::size_t& got) override {
     got = position_ < bytes_.size() ? std::min(size, bytes_.size() - position_) : 0;
     if (got) std::memcpy(buffer, bytes_.data() + position_, got);
     position_ += got;
-    return 0;
+    return platform::DosError::kNone;
   }
-  int Write(const void*, std::size_t) override { return platform::dos_error::kAccessDenied; }
-  int Seek(std::int64_t offset) override {
+  platform::DosError Write(const void*, std::size_t) override {
+    return platform::DosError::kAccessDenied;
+  }
+  platform::DosError Seek(std::int64_t offset) override {
     position_ = static_cast<std::size_t>(std::max<std::int64_t>(offset, 0));
-    return 0;
+    return platform::DosError::kNone;
   }
-  int SeekEnd() override {
+  platform::DosError SeekEnd() override {
     position_ = bytes_.size();
-    return 0;
+    return platform::DosError::kNone;
   }
   std::int64_t Size() override { return static_cast<std::int64_t>(bytes_.size()); }
-  int Flush() override { return 0; }
+  platform::DosError Flush() override { return platform::DosError::kNone; }
 
  private:
   const std::string& bytes_;
@@ -60,27 +62,29 @@ struct Contents {
 
 enum class Kind { kMessageFile, kWorkFile };
 
-int Load(Files& files, const std::string& name, Kind kind, Contents& c) {
+platform::DosError Load(Files& files, const std::string& name, Kind kind, Contents& c) {
   c = {};
   std::unique_ptr<platform::File> file;
   constexpr auto kRead = platform::Access::kRead;
   constexpr auto kShared = platform::Share::kDenyNone;
   // A link at a working file's name would bring another file's bytes into QUARV.WP.
-  const int rc = kind == Kind::kWorkFile ? files.OpenWorkFile(name, kRead, kShared, file)
-                                         : files.Open(name, kRead, kShared, file);
-  if (rc == platform::dos_error::kFileNotFound) return 0;
+  const platform::DosError rc = kind == Kind::kWorkFile
+                                    ? files.OpenWorkFile(name, kRead, kShared, file)
+                                    : files.Open(name, kRead, kShared, file);
+  if (rc == platform::DosError::kFileNotFound) return platform::DosError::kNone;
   if (rc) return rc;
   c.present = true;
   const std::int64_t size = file->Size();
   if (size > kMaxCompared) {
     c.tooLarge = true;
-    return 0;
+    return platform::DosError::kNone;
   }
   c.bytes.resize(static_cast<std::size_t>(size));
   std::size_t total = 0;
   while (total < c.bytes.size()) {
     std::size_t got = 0;
-    if (int r = file->Read(c.bytes.data() + total, c.bytes.size() - total, got)) return r;
+    if (platform::DosError r = file->Read(c.bytes.data() + total, c.bytes.size() - total, got))
+      return r;
     if (got == 0) break;
     total += got;
   }
@@ -89,7 +93,7 @@ int Load(Files& files, const std::string& name, Kind kind, Contents& c) {
   WalkMessages(walked, c.index);
   for (const MessageEntry& m : c.index.messages) c.numbers.insert(m.header.messageNumber);
   if (c.index.damagedAt >= 0) c.tail = c.bytes.substr(static_cast<std::size_t>(c.index.damagedAt));
-  return 0;
+  return platform::DosError::kNone;
 }
 
 // True when edited is old with one message replaced or removed: the new
@@ -118,14 +122,14 @@ std::string DirectoryOf(const std::string& path) {
 }
 
 // Renames the file to the first free TESTKEPT.nnn beside it.
-int KeepAside(Files& files, const std::string& path) {
+platform::DosError KeepAside(Files& files, const std::string& path) {
   for (int n = 1; n <= kMaxKept; ++n) {
     std::string number = std::to_string(n);
     number.insert(0, 3 - number.size(), '0');
     const std::string kept = DirectoryOf(path) + std::string(kKeptBase) + "." + number;
     if (!files.Exists(kept)) return files.Rename(path, kept);
   }
-  return platform::dos_error::kFileExists;
+  return platform::DosError::kFileExists;
 }
 
 }  // namespace
@@ -137,19 +141,19 @@ bool IsKeptAsideName(std::string_view name) {
   return upper == kKeptBase || upper.starts_with(std::string(kKeptBase) + ".");
 }
 
-int FinishInterruptedRewrite(Files& files, const MessagePaths& paths) {
+platform::DosError FinishInterruptedRewrite(Files& files, const MessagePaths& paths) {
   Contents q;
   Contents t;
   Contents t1;
-  if (int rc = Load(files, paths.messageFile, Kind::kMessageFile, q)) return rc;
-  if (int rc = Load(files, paths.oldCopy, Kind::kWorkFile, t)) return rc;
-  if (int rc = Load(files, paths.newContent, Kind::kWorkFile, t1)) return rc;
+  if (platform::DosError rc = Load(files, paths.messageFile, Kind::kMessageFile, q)) return rc;
+  if (platform::DosError rc = Load(files, paths.oldCopy, Kind::kWorkFile, t)) return rc;
+  if (platform::DosError rc = Load(files, paths.newContent, Kind::kWorkFile, t1)) return rc;
 
   if (t.tooLarge || t1.tooLarge || (q.tooLarge && (t.present || t1.present))) {
     for (const std::string* name : {&paths.newContent, &paths.oldCopy})
       if (files.Exists(*name))
-        if (int rc = KeepAside(files, *name)) return rc;
-    return 0;
+        if (platform::DosError rc = KeepAside(files, *name)) return rc;
+    return platform::DosError::kNone;
   }
 
   // An edit or kill of the original program that got as far as deleting
@@ -158,18 +162,18 @@ int FinishInterruptedRewrite(Files& files, const MessagePaths& paths) {
   if (!t1.bytes.empty() && !t.bytes.empty() && EditOrKillOf(t1, t)) {
     const bool partCopy = q.bytes.size() < t1.bytes.size() && t1.bytes.starts_with(q.bytes);
     if (q.bytes.empty() || partCopy) {
-      if (int rc = files.Replace(paths.newContent, paths.messageFile)) return rc;
+      if (platform::DosError rc = files.Replace(paths.newContent, paths.messageFile)) return rc;
     }
     if (q.bytes.empty() || partCopy || q.bytes == t1.bytes) {
       common::DeleteFile(files, paths.newContent);
       common::DeleteFile(files, paths.oldCopy);
-      return 0;
+      return platform::DosError::kNone;
     }
   }
   common::DeleteFile(files, paths.newContent);
   if (t.bytes.empty()) {
     common::DeleteFile(files, paths.oldCopy);
-    return 0;
+    return platform::DosError::kNone;
   }
 
   // An add cut short after QUARV.WP became TEST.WP and before the new
@@ -177,7 +181,7 @@ int FinishInterruptedRewrite(Files& files, const MessagePaths& paths) {
   if (q.index.messages.empty()) return files.Replace(paths.oldCopy, paths.messageFile);
   if (AllIn(t, q)) {
     common::DeleteFile(files, paths.oldCopy);
-    return 0;
+    return platform::DosError::kNone;
   }
 
   // An add cut short while TEST.WP was appended behind the new message.
@@ -185,9 +189,9 @@ int FinishInterruptedRewrite(Files& files, const MessagePaths& paths) {
   if (t.bytes.starts_with(std::string_view(q.bytes).substr(first))) {
     if (BuildAndReplace(files, paths, {NewBytes(q.bytes.substr(0, first) + t.bytes)}) !=
         BuildResult::kDone)
-      return platform::dos_error::kGeneralFailure;
+      return platform::DosError::kGeneralFailure;
     common::DeleteFile(files, paths.oldCopy);
-    return 0;
+    return platform::DosError::kNone;
   }
   return KeepAside(files, paths.oldCopy);
 }

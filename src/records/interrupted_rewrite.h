@@ -30,7 +30,7 @@
 namespace inkpost::records {
 
 // 0, or the error that kept the working files from being put right.
-int FinishInterruptedRewrite(platform::Files& files, const MessagePaths& paths);
+platform::DosError FinishInterruptedRewrite(platform::Files& files, const MessagePaths& paths);
 
 // TESTKEPT.nnn, in any letter case.
 bool IsKeptAsideName(std::string_view name);

@@ -8,49 +8,53 @@
 
 namespace inkpost::records {
 
-int ReadNewsHeader(platform::File& file, std::int64_t offset, NewsHeader& header,
-                   std::int64_t& nextOffset, bool& cut) {
+platform::DosError ReadNewsHeader(platform::File& file, std::int64_t offset, NewsHeader& header,
+                                  std::int64_t& nextOffset, bool& cut) {
   std::uint8_t bytes[kHeaderSize];
   std::size_t got = 0;
-  if (int rc = common::ReadFullyAt(file, offset, bytes, sizeof bytes, got)) return rc;
+  if (platform::DosError rc = common::ReadFullyAt(file, offset, bytes, sizeof bytes, got))
+    return rc;
   cut = got < sizeof bytes;
-  if (cut) return 0;
+  if (cut) return platform::DosError::kNone;
   header = DecodeNewsHeader(bytes);
   nextOffset = offset + kHeaderSize + header.textLength;
-  return 0;
+  return platform::DosError::kNone;
 }
 
-int ReadMessageText(platform::File& file, std::int64_t offset, std::int16_t textLength,
-                    std::vector<std::string>& lines) {
+platform::DosError ReadMessageText(platform::File& file, std::int64_t offset,
+                                   std::int16_t textLength, std::vector<std::string>& lines) {
   const std::size_t wanted =
       static_cast<std::size_t>(std::clamp<int>(textLength, 0, kMaxTextEdited));
   char stored[kMaxTextEdited];
   std::size_t got = 0;
-  if (int rc = common::ReadFullyAt(file, offset + kHeaderSize, stored, wanted, got)) {
+  if (platform::DosError rc =
+          common::ReadFullyAt(file, offset + kHeaderSize, stored, wanted, got)) {
     lines.clear();
     return rc;
   }
   DecodeMessageText(std::string_view(stored, got), kMaxTextEdited, lines);
-  return 0;
+  return platform::DosError::kNone;
 }
 
-int StepWalk(platform::File& file, std::int64_t fileLength, std::int64_t offset,
-             MessageEntry& entry, WalkStep& step) {
+platform::DosError StepWalk(platform::File& file, std::int64_t fileLength, std::int64_t offset,
+                            MessageEntry& entry, WalkStep& step) {
   entry = {};
   entry.offset = offset;
   if (offset >= fileLength - 1) {
     step = WalkStep::kEnd;
-    return 0;
+    return platform::DosError::kNone;
   }
   bool cut = false;
-  if (const int rc = ReadNewsHeader(file, offset, entry.header, entry.nextOffset, cut)) return rc;
+  if (const platform::DosError rc =
+          ReadNewsHeader(file, offset, entry.header, entry.nextOffset, cut))
+    return rc;
   if (cut)
     step = WalkStep::kHeaderCut;
   else if (entry.header.textLength < 0 || entry.nextOffset > fileLength)
     step = WalkStep::kTextCut;
   else
     step = WalkStep::kMessage;
-  return 0;
+  return platform::DosError::kNone;
 }
 
 namespace {
@@ -69,7 +73,7 @@ WalkResult Walk(platform::File& file, MessageIndex& index, std::size_t keep, boo
       return {WalkResult::End::kAbandoned};
     if (offset >= index.fileLength - 1) break;
     std::size_t got = 0;
-    if (int rc = common::ReadFullyAt(file, offset, bytes, sizeof bytes, got))
+    if (platform::DosError rc = common::ReadFullyAt(file, offset, bytes, sizeof bytes, got))
       return WalkResult::ReadFailed(rc);
     // Only the two words are read of a header that is merely counted: a
     // headline string each would cost more than the walk.
@@ -104,8 +108,9 @@ WalkResult WalkFile(platform::Files& files, std::string_view name, MessageIndex&
                     const std::function<bool()>& abandon) {
   index = {};
   std::unique_ptr<platform::File> file;
-  const int rc = files.Open(name, platform::Access::kRead, platform::Share::kDenyNone, file);
-  if (rc == platform::dos_error::kFileNotFound) return {};
+  const platform::DosError rc =
+      files.Open(name, platform::Access::kRead, platform::Share::kDenyNone, file);
+  if (rc == platform::DosError::kFileNotFound) return {};
   if (rc) return WalkResult::ReadFailed(rc);
   // Headers are a message apart: a read each would cost more than the bytes between.
   file->ReadAhead(kWalkReadAhead);

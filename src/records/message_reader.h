@@ -26,8 +26,8 @@ namespace inkpost::records {
 struct WalkResult {
   enum class End { kWalked, kReadFailed, kAbandoned };
   End end = End::kWalked;
-  int dosError = 0;  // when kReadFailed
-  static WalkResult ReadFailed(int dosError) { return {End::kReadFailed, dosError}; }
+  platform::DosError dosError{};  // when kReadFailed
+  static WalkResult ReadFailed(platform::DosError dosError) { return {End::kReadFailed, dosError}; }
   explicit operator bool() const { return end != End::kWalked; }
   bool operator==(const WalkResult&) const = default;
 };
@@ -64,14 +64,14 @@ constexpr std::size_t kKeepAll = static_cast<std::size_t>(-1);
 // Headers are a message apart: a walk reads this much at a time, not a read a header.
 constexpr std::size_t kWalkReadAhead = 64 * 1024;
 
-// The header at offset: 0 or the DOS error of the read; cut when fewer than
+// The header at offset: kNone or the DOS error of the read; cut when fewer than
 // 38 bytes are there.
-int ReadNewsHeader(platform::File& file, std::int64_t offset, NewsHeader& header,
-                   std::int64_t& nextOffset, bool& cut);
+platform::DosError ReadNewsHeader(platform::File& file, std::int64_t offset, NewsHeader& header,
+                                  std::int64_t& nextOffset, bool& cut);
 // The lines of the message whose header is at offset (at most kMaxTextEdited
 // bytes of its text; what the file holds when it ends early).
-int ReadMessageText(platform::File& file, std::int64_t offset, std::int16_t textLength,
-                    std::vector<std::string>& lines);
+platform::DosError ReadMessageText(platform::File& file, std::int64_t offset,
+                                   std::int16_t textLength, std::vector<std::string>& lines);
 // One step of the walk: what lies at offset in a file of fileLength bytes.
 enum class WalkStep {
   kMessage,    // a whole message; entry.nextOffset is the next header
@@ -79,8 +79,8 @@ enum class WalkStep {
   kHeaderCut,  // fewer than 38 bytes of a header
   kEnd,        // the end of the file (a single stray byte there is no message)
 };
-int StepWalk(platform::File& file, std::int64_t fileLength, std::int64_t offset,
-             MessageEntry& entry, WalkStep& step);
+platform::DosError StepWalk(platform::File& file, std::int64_t fileLength, std::int64_t offset,
+                            MessageEntry& entry, WalkStep& step);
 // Every whole message from the first; a damaged one ends the walk at damagedAt.
 // A long walk asks `abandon` now and then and, when it says so, stops with
 // WalkResult::End::kAbandoned.

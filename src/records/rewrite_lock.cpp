@@ -11,9 +11,9 @@ LockTaken TakeRewriteLock(const MessageStore& store, const std::string& lockFile
   }
   const long long start = store.clock.ElapsedMilliseconds();
   for (;;) {
-    const int rc = store.files.TryLockExclusive(lockFile, lock);
-    if (rc == 0) return LockTaken::kTaken;
-    if (rc != platform::dos_error::kLockViolation) return LockTaken::kFailed;
+    const platform::DosError rc = store.files.TryLockExclusive(lockFile, lock);
+    if (!rc) return LockTaken::kTaken;
+    if (rc != platform::DosError::kLockViolation) return LockTaken::kFailed;
     const long long waited = store.clock.ElapsedMilliseconds() - start;
     if (waited >= kRewriteLockWaitMs) return LockTaken::kBusy;
     store.pause(

@@ -45,8 +45,9 @@ BuildResult WritePieces(Files& files, const MessagePaths& paths, const std::vect
   const bool needsOld =
       std::any_of(pieces.begin(), pieces.end(), [](const Piece& p) { return p.from >= 0; });
   if (needsOld) {
-    const int rc = files.Open(paths.messageFile, Access::kRead, Share::kDenyNone, in);
-    if (rc && rc != platform::dos_error::kFileNotFound) return BuildResult::kReadFailed;
+    const platform::DosError rc =
+        files.Open(paths.messageFile, Access::kRead, Share::kDenyNone, in);
+    if (rc && rc != platform::DosError::kFileNotFound) return BuildResult::kReadFailed;
   }
   for (const Piece& piece : pieces) {
     if (piece.from < 0) {
@@ -81,9 +82,10 @@ bool FilesDistinct(Files& files, const MessagePaths& paths) {
   return true;
 }
 
-int BeginRewrite(Files& files, const MessagePaths& paths, std::unique_ptr<platform::Lock>& lock) {
+platform::DosError BeginRewrite(Files& files, const MessagePaths& paths,
+                                std::unique_ptr<platform::Lock>& lock) {
   if (!lock) {
-    if (int rc = files.LockExclusive(paths.lockFile, lock)) return rc;
+    if (platform::DosError rc = files.LockExclusive(paths.lockFile, lock)) return rc;
   }
   return FinishInterruptedRewrite(files, paths);
 }

@@ -42,8 +42,8 @@ bool FilesDistinct(platform::Files& files, const MessagePaths& paths);
 // (interrupted_rewrite.h): an in-place rewrite of the original program is
 // completed, and a TEST.WP that may hold the only copy of a message is never
 // deleted.
-int BeginRewrite(platform::Files& files, const MessagePaths& paths,
-                 std::unique_ptr<platform::Lock>& lock);
+platform::DosError BeginRewrite(platform::Files& files, const MessagePaths& paths,
+                                std::unique_ptr<platform::Lock>& lock);
 
 // One piece of the new content: the old file's bytes from..to (to < 0: to its
 // end), or, when from < 0, the given bytes.

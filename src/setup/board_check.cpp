@@ -49,10 +49,10 @@ class Checker {
     findings_.push_back(where + ": " + what);
   }
 
-  // 0 when read; else the DOS error of the open or read.
-  int Read(const std::string& dosName, std::size_t limit, std::string& out) {
+  // kNone when read; else the DOS error of the open or read.
+  platform::DosError Read(const std::string& dosName, std::size_t limit, std::string& out) {
     std::unique_ptr<platform::File> file;
-    if (const int rc =
+    if (const platform::DosError rc =
             files_->Open(dosName, platform::Access::kRead, platform::Share::kDenyNone, file))
       return rc;
     return common::ReadRest(*file, limit, out);
@@ -98,10 +98,10 @@ class Checker {
   void CheckDoorConfig() {
     std::string bytes;
     door::DoorState d;
-    if (const int rc = Read("DOOR.CNF", common::kMaxTextFile, bytes)) {
+    if (const platform::DosError rc = Read("DOOR.CNF", common::kMaxTextFile, bytes)) {
       // With --drop-dir the door needs no DOOR.CNF at all.
-      if (!options_.dropDir || rc != platform::dos_error::kFileNotFound) {
-        Find("DOOR.CNF", "cannot be read (DOS error " + std::to_string(rc) +
+      if (!options_.dropDir || rc != platform::DosError::kFileNotFound) {
+        Find("DOOR.CNF", "cannot be read (DOS error " + std::to_string(platform::DosCode(rc)) +
                              "): without --drop-dir the door ends with \"Could Not Read "
                              "DOOR.CNF\"");
         return;
@@ -168,10 +168,11 @@ class Checker {
                     door::ParseResult (*parse)(std::string_view, door::DoorState&), bool required) {
     const std::string where = ToUtf8(dosName);
     std::string bytes;
-    const int rc = Read(dosName, common::kMaxTextFile, bytes);
-    if (rc == platform::dos_error::kFileNotFound && !required) return false;
-    if (rc != 0) {
-      Find(where, "cannot be read (DOS error " + std::to_string(rc) + "): the door cannot start");
+    const platform::DosError rc = Read(dosName, common::kMaxTextFile, bytes);
+    if (rc == platform::DosError::kFileNotFound && !required) return false;
+    if (rc) {
+      Find(where, "cannot be read (DOS error " + std::to_string(platform::DosCode(rc)) +
+                      "): the door cannot start");
       return false;
     }
     const door::ParseResult parsed = parse(bytes, d);
@@ -185,9 +186,9 @@ class Checker {
 
   void CheckConfigFile() {
     std::unique_ptr<platform::File> file;
-    if (const int rc = files_->Open(records::kConfigReadName, platform::Access::kRead,
-                                    platform::Share::kDenyNone, file)) {
-      Find("QUARV.CNF", "cannot be read (DOS error " + std::to_string(rc) +
+    if (const platform::DosError rc = files_->Open(
+            records::kConfigReadName, platform::Access::kRead, platform::Share::kDenyNone, file)) {
+      Find("QUARV.CNF", "cannot be read (DOS error " + std::to_string(platform::DosCode(rc)) +
                             "; make it with: inkpost-setup create)");
       return;
     }
@@ -296,9 +297,10 @@ class Checker {
     // Walked step by step with a bit per number, so a file of any size is
     // judged in bounded memory.
     std::unique_ptr<platform::File> file;
-    if (const int rc =
+    if (const platform::DosError rc =
             files_->Open(path, platform::Access::kRead, platform::Share::kDenyNone, file)) {
-      Find(where, "QUARV.WP cannot be read (DOS error " + std::to_string(rc) + ")");
+      Find(where,
+           "QUARV.WP cannot be read (DOS error " + std::to_string(platform::DosCode(rc)) + ")");
       return;
     }
     const std::int64_t length = file->Size();
@@ -309,8 +311,9 @@ class Checker {
     for (std::int64_t offset = 0;;) {
       records::MessageEntry m;
       records::WalkStep step = records::WalkStep::kEnd;
-      if (const int rc = records::StepWalk(*file, length, offset, m, step)) {
-        Find(where, "QUARV.WP cannot be read (DOS error " + std::to_string(rc) + ")");
+      if (const platform::DosError rc = records::StepWalk(*file, length, offset, m, step)) {
+        Find(where,
+             "QUARV.WP cannot be read (DOS error " + std::to_string(platform::DosCode(rc)) + ")");
         return;
       }
       if (step == records::WalkStep::kEnd) break;

@@ -44,9 +44,9 @@ namespace {
 
 std::string ReadAll(platform::DosFiles& files, const std::string& name) {
   std::unique_ptr<platform::File> file;
-  if (files.Open(name, platform::Access::kRead, platform::Share::kDenyNone, file) != 0) return {};
+  if (files.Open(name, platform::Access::kRead, platform::Share::kDenyNone, file)) return {};
   std::string bytes;
-  if (common::ReadRest(*file, common::kMaxTextFile, bytes) != 0) return {};
+  if (common::ReadRest(*file, common::kMaxTextFile, bytes)) return {};
   return bytes;
 }
 

@@ -54,7 +54,7 @@ class Board {
 
   Outcome Load(int number, Conference& c) {
     c.number = number;
-    if (records::ReloadConference(*files_, number, c.record) != 0)
+    if (records::ReloadConference(*files_, number, c.record))
       return Failed("cannot read conference " + std::to_string(number) + " from QUARV.CNF");
     c.where = "conference " + std::to_string(number);
     if (common::IsBlank(c.record.conferenceName))
@@ -71,20 +71,21 @@ class Board {
   using Visit = std::function<Outcome(const records::MessageEntry&, platform::File&)>;
   Outcome EachMessage(const Conference& c, const Visit& visit) {
     std::unique_ptr<platform::File> file;
-    int rc = files_->Open(c.messagePath, platform::Access::kRead, platform::Share::kDenyNone, file);
-    if (rc == platform::dos_error::kFileNotFound) return Done();
-    if (rc == 0) {
+    platform::DosError rc =
+        files_->Open(c.messagePath, platform::Access::kRead, platform::Share::kDenyNone, file);
+    if (rc == platform::DosError::kFileNotFound) return Done();
+    if (!rc) {
       file->ReadAhead(records::kWalkReadAhead);
       const std::int64_t length = file->Size();
       records::MessageEntry m;
       records::WalkStep step = records::WalkStep::kMessage;
-      for (std::int64_t offset = 0; rc == 0; offset = m.nextOffset) {
+      for (std::int64_t offset = 0; !rc; offset = m.nextOffset) {
         rc = records::StepWalk(*file, length, offset, m, step);
-        if (rc != 0 || step != records::WalkStep::kMessage) break;
+        if (rc || step != records::WalkStep::kMessage) break;
         if (Outcome o = visit(m, *file); !o.ok()) return o;
       }
     }
-    if (rc != 0) return CannotRead(c, rc);
+    if (rc) return CannotRead(c, rc);
     return Done();
   }
 
@@ -101,34 +102,35 @@ class Board {
     return Done();
   }
 
-  static Outcome CannotRead(const Conference& c, int rc) {
+  static Outcome CannotRead(const Conference& c, platform::DosError rc) {
     return Failed(c.where + ": cannot read " + ToUtf8(c.messagePath) + " (DOS error " +
-                  std::to_string(rc) + ")");
+                  std::to_string(platform::DosCode(rc)) + ")");
   }
 
   // The lines of a message, at most the 100 the editor keeps.
   Outcome Lines(const Conference& c, const records::MessageEntry& m,
                 std::vector<std::string>& lines) {
     std::unique_ptr<platform::File> file;
-    int rc = files_->Open(c.messagePath, platform::Access::kRead, platform::Share::kDenyNone, file);
-    if (rc == 0) rc = ReadText(*file, m, lines);
-    if (rc != 0)
+    platform::DosError rc =
+        files_->Open(c.messagePath, platform::Access::kRead, platform::Share::kDenyNone, file);
+    if (!rc) rc = ReadText(*file, m, lines);
+    if (rc)
       return Failed(c.where + ": cannot read message " + std::to_string(m.header.messageNumber));
     return Done();
   }
 
  private:
-  static int ReadText(platform::File& file, const records::MessageEntry& m,
-                      std::vector<std::string>& lines) {
+  static platform::DosError ReadText(platform::File& file, const records::MessageEntry& m,
+                                     std::vector<std::string>& lines) {
     const std::int64_t length = m.nextOffset - m.offset - records::kHeaderSize;
     std::string stored(static_cast<std::size_t>(std::max<std::int64_t>(length, 0)), '\0');
     std::size_t got = 0;
-    if (const int rc = common::ReadFullyAt(file, m.offset + records::kHeaderSize, stored.data(),
-                                           stored.size(), got))
+    if (const platform::DosError rc = common::ReadFullyAt(file, m.offset + records::kHeaderSize,
+                                                          stored.data(), stored.size(), got))
       return rc;
     stored.resize(got);
     lines = records::DecodeMessageText(stored, records::kMaxTextEdited);
-    return 0;
+    return platform::DosError::kNone;
   }
 
   std::unique_ptr<platform::DosFiles> files_;
@@ -233,7 +235,7 @@ Outcome CountMessages(Board& board, const Conference& c, std::size_t& count) {
   if (const records::WalkResult rc =
           records::WalkMessageFile(board.files(), c.messagePath, index, 0))
     return Failed(c.where + ": cannot read " + ToUtf8(c.messagePath) + " (DOS error " +
-                  std::to_string(rc.dosError) + ")");
+                  std::to_string(platform::DosCode(rc.dosError)) + ")");
   count = index.count;
   return Done();
 }
@@ -484,7 +486,7 @@ Outcome ExportNews(const NewsTarget& target, std::ostream& out) {
     if (Outcome o = board.Load(n, c); !o.ok()) return o;
     Outcome walked = board.EachMessage(c, [&](const records::MessageEntry& m,
                                               platform::File& file) {
-      if (records::ReadMessageText(file, m.offset, m.header.textLength, lines) != 0)
+      if (records::ReadMessageText(file, m.offset, m.header.textLength, lines))
         return Failed(c.where + ": cannot read message " + std::to_string(m.header.messageNumber));
       json << (first ? "\n" : ",\n") << "  {\"conference\": " << n
            << ", \"number\": " << m.header.messageNumber << ", \"date\": " << Json(DateOf(m.header))

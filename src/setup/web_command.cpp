@@ -32,7 +32,7 @@ Outcome MakeWebFiles(const std::string& boardDirectory, const std::string& outDi
   for (const int n : all ? std::vector<int>{} : conferences) {
     records::ConferenceRecord record;
     const std::string where = "conference " + std::to_string(n);
-    if (records::ReloadConference(*site.files, n, record) != 0)
+    if (records::ReloadConference(*site.files, n, record))
       return Failed("cannot read " + where + " from QUARV.CNF");
     if (!records::ConferenceAvailable(record)) return Refused(where + " is not set up");
   }

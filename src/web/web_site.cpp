@@ -57,8 +57,8 @@ Found Load(const WebTarget& t, int conference, Source& s, std::vector<std::strin
                 : records::WalkMessageFile(t.board, messages, s.index, kFeedEntries);
   if (rc) {
     problems.push_back("conference " + std::to_string(conference) + ": cannot read " +
-                       t.board.HostNameOf(messages) + " (DOS error " + std::to_string(rc.dosError) +
-                       ")");
+                       t.board.HostNameOf(messages) + " (DOS error " +
+                       std::to_string(platform::DosCode(rc.dosError)) + ")");
     return Found::kUnreadable;
   }
   return s.index.count > 0 ? Found::kNews : Found::kNoNews;
@@ -71,12 +71,13 @@ Found ReadAnsiFile(const WebTarget& t, const Source& s, const std::string& field
   if (common::IsBlank(field)) return Found::kNoNews;
   const std::string path = records::ConferenceFilePath(s.record, field);
   std::unique_ptr<platform::File> file;
-  int rc = t.board.Open(path, platform::Access::kRead, platform::Share::kDenyNone, file);
-  if (rc == platform::dos_error::kFileNotFound) return Found::kNoNews;
-  if (rc == 0) {
+  platform::DosError rc =
+      t.board.Open(path, platform::Access::kRead, platform::Share::kDenyNone, file);
+  if (rc == platform::DosError::kFileNotFound) return Found::kNoNews;
+  if (!rc) {
     const std::int64_t size = file->Size();
     if (size < 0 || size > kLargestAnsiFile) {
-      rc = platform::dos_error::kGeneralFailure;
+      rc = platform::DosError::kGeneralFailure;
     } else {
       bytes.assign(static_cast<std::size_t>(size), '\0');
       std::size_t got = 0;
@@ -84,9 +85,10 @@ Found ReadAnsiFile(const WebTarget& t, const Source& s, const std::string& field
       bytes.resize(got);
     }
   }
-  if (rc != 0) {
+  if (rc) {
     problems.push_back("conference " + std::to_string(s.number) + ": cannot read " +
-                       t.board.HostNameOf(path) + " (DOS error " + std::to_string(rc) + ")");
+                       t.board.HostNameOf(path) + " (DOS error " +
+                       std::to_string(platform::DosCode(rc)) + ")");
     return Found::kUnreadable;
   }
   return Found::kNews;
@@ -160,10 +162,11 @@ void MakeFeed(const WebTarget& t, const Source& s, const std::string& page,
   feed.pageHref = page;
   const std::string path = records::ConferenceFilePath(s.record, records::kMessageFileName);
   std::unique_ptr<platform::File> file;
-  if (const int rc =
+  if (const platform::DosError rc =
           t.board.Open(path, platform::Access::kRead, platform::Share::kDenyNone, file)) {
     problems.push_back("conference " + std::to_string(s.number) + ": cannot read " +
-                       t.board.HostNameOf(path) + " (DOS error " + std::to_string(rc) + ")");
+                       t.board.HostNameOf(path) + " (DOS error " +
+                       std::to_string(platform::DosCode(rc)) + ")");
     return;
   }
   for (const records::MessageEntry& m : s.index.messages) {

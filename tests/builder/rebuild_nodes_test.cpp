@@ -29,8 +29,8 @@ class FailingFile : public ForwardingFile {
  public:
   FailingFile(std::unique_ptr<platform::File> inner, int goodReads)
       : ForwardingFile(std::move(inner)), goodReads_(goodReads) {}
-  int Read(void* buffer, std::size_t size, std::size_t& got) override {
-    if (goodReads_-- <= 0) return platform::dos_error::kGeneralFailure;
+  platform::DosError Read(void* buffer, std::size_t size, std::size_t& got) override {
+    if (goodReads_-- <= 0) return platform::DosError::kGeneralFailure;
     return inner().Read(buffer, size, got);
   }
 
@@ -43,14 +43,14 @@ class UnreadableMessages : public ForwardingFiles {
  public:
   UnreadableMessages(std::unique_ptr<platform::Files> inner, int goodReads)
       : ForwardingFiles(std::move(inner)), goodReads_(goodReads) {}
-  int Open(std::string_view name, platform::Access access, platform::Share share,
-           std::unique_ptr<platform::File>& out) override {
+  platform::DosError Open(std::string_view name, platform::Access access, platform::Share share,
+                          std::unique_ptr<platform::File>& out) override {
     if (!EndsWithMessageFile(name)) return ForwardingFiles::Open(name, access, share, out);
-    if (goodReads_ < 0) return platform::dos_error::kAccessDenied;
+    if (goodReads_ < 0) return platform::DosError::kAccessDenied;
     std::unique_ptr<platform::File> file;
-    if (int rc = ForwardingFiles::Open(name, access, share, file)) return rc;
+    if (platform::DosError rc = ForwardingFiles::Open(name, access, share, file)) return rc;
     out = std::make_unique<FailingFile>(std::move(file), goodReads_);
-    return 0;
+    return platform::DosError::kNone;
   }
 
  private:
@@ -63,10 +63,10 @@ class PeerAddsMeanwhile : public ForwardingFiles {
  public:
   PeerAddsMeanwhile(std::unique_ptr<platform::Files> inner, std::function<void()> add)
       : ForwardingFiles(std::move(inner)), add_(std::move(add)) {}
-  int Open(std::string_view name, platform::Access access, platform::Share share,
-           std::unique_ptr<platform::File>& out) override {
-    const int rc = ForwardingFiles::Open(name, access, share, out);
-    if (rc == platform::dos_error::kFileNotFound && EndsWithMessageFile(name) && add_) {
+  platform::DosError Open(std::string_view name, platform::Access access, platform::Share share,
+                          std::unique_ptr<platform::File>& out) override {
+    const platform::DosError rc = ForwardingFiles::Open(name, access, share, out);
+    if (rc == platform::DosError::kFileNotFound && EndsWithMessageFile(name) && add_) {
       add_();
       add_ = nullptr;
     }
@@ -152,11 +152,11 @@ TEST_F(RebuildNodesTest, ASecondRebuildIsToldAndChangesNothing) {
   otherNode.SetDriveRoot(2, dir.path());
   otherNode.SelectDrive(2);
   std::unique_ptr<platform::File> held;
-  ASSERT_EQ(otherNode.CreateNew("C:\\NEWS\\REBUILD.LCK", held), 0);
+  ASSERT_EQ(otherNode.CreateNew("C:\\NEWS\\REBUILD.LCK", held), platform::DosError::kNone);
   held.reset();
   ASSERT_EQ(otherNode.Open("C:\\NEWS\\REBUILD.LCK", platform::Access::kReadWrite,
                            platform::Share::kDenyAll, held),
-            0);
+            platform::DosError::kNone);
   ConnectCaller();
   s.door.graphicsMode = false;
   machine.PressKeys("x");

@@ -28,14 +28,14 @@ class RefusedRename : public ForwardingFiles {
  public:
   RefusedRename(std::unique_ptr<platform::Files> inner, std::string output)
       : ForwardingFiles(std::move(inner)), output_(std::move(output)) {}
-  int Rename(std::string_view a, std::string_view b) override {
-    return Touches(a, b) ? platform::dos_error::kAccessDenied : ForwardingFiles::Rename(a, b);
+  platform::DosError Rename(std::string_view a, std::string_view b) override {
+    return Touches(a, b) ? platform::DosError::kAccessDenied : ForwardingFiles::Rename(a, b);
   }
-  int Replace(std::string_view a, std::string_view b) override {
-    return Touches(a, b) ? platform::dos_error::kAccessDenied : ForwardingFiles::Replace(a, b);
+  platform::DosError Replace(std::string_view a, std::string_view b) override {
+    return Touches(a, b) ? platform::DosError::kAccessDenied : ForwardingFiles::Replace(a, b);
   }
-  int Exchange(std::string_view a, std::string_view b) override {
-    return Touches(a, b) ? platform::dos_error::kAccessDenied : ForwardingFiles::Exchange(a, b);
+  platform::DosError Exchange(std::string_view a, std::string_view b) override {
+    return Touches(a, b) ? platform::DosError::kAccessDenied : ForwardingFiles::Exchange(a, b);
   }
 
  private:
@@ -50,22 +50,22 @@ class RefusedRename : public ForwardingFiles {
 class LockedDownDirectory : public ForwardingFiles {
  public:
   using ForwardingFiles::ForwardingFiles;
-  int Create(std::string_view name, std::unique_ptr<platform::File>& out) override {
-    if (!Exists(name)) return platform::dos_error::kAccessDenied;
+  platform::DosError Create(std::string_view name, std::unique_ptr<platform::File>& out) override {
+    if (!Exists(name)) return platform::DosError::kAccessDenied;
     return ForwardingFiles::Create(name, out);
   }
-  int CreateNew(std::string_view, std::unique_ptr<platform::File>&) override {
-    return platform::dos_error::kAccessDenied;
+  platform::DosError CreateNew(std::string_view, std::unique_ptr<platform::File>&) override {
+    return platform::DosError::kAccessDenied;
   }
-  int Delete(std::string_view) override { return platform::dos_error::kAccessDenied; }
-  int Rename(std::string_view, std::string_view) override {
-    return platform::dos_error::kAccessDenied;
+  platform::DosError Delete(std::string_view) override { return platform::DosError::kAccessDenied; }
+  platform::DosError Rename(std::string_view, std::string_view) override {
+    return platform::DosError::kAccessDenied;
   }
-  int Replace(std::string_view, std::string_view) override {
-    return platform::dos_error::kAccessDenied;
+  platform::DosError Replace(std::string_view, std::string_view) override {
+    return platform::DosError::kAccessDenied;
   }
-  int Exchange(std::string_view, std::string_view) override {
-    return platform::dos_error::kAccessDenied;
+  platform::DosError Exchange(std::string_view, std::string_view) override {
+    return platform::DosError::kAccessDenied;
   }
 };
 

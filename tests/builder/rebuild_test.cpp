@@ -41,19 +41,19 @@ std::vector<int> PlainTextLines(const std::string& file) {
 class NoDeleteFiles : public FullDiskFiles {
  public:
   using FullDiskFiles::FullDiskFiles;
-  int Delete(std::string_view) override { return platform::dos_error::kAccessDenied; }
+  platform::DosError Delete(std::string_view) override { return platform::DosError::kAccessDenied; }
 };
 
 // Counts the opens and creates of each name.
 class CountingFiles : public ForwardingFiles {
  public:
   using ForwardingFiles::ForwardingFiles;
-  int Open(std::string_view name, platform::Access access, platform::Share share,
-           std::unique_ptr<platform::File>& out) override {
+  platform::DosError Open(std::string_view name, platform::Access access, platform::Share share,
+                          std::unique_ptr<platform::File>& out) override {
     ++opens[std::string(name)];
     return ForwardingFiles::Open(name, access, share, out);
   }
-  int Create(std::string_view name, std::unique_ptr<platform::File>& out) override {
+  platform::DosError Create(std::string_view name, std::unique_ptr<platform::File>& out) override {
     ++opens[std::string(name)];
     return ForwardingFiles::Create(name, out);
   }

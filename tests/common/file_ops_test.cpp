@@ -18,14 +18,14 @@ TEST(FileOpsTest, CopyKeepsBytesAndStampOverMoreThanOneBlock) {
   dir.Write("SRC.TXT", big);
   dir.Write("dst.txt", "longer old content that must go away entirely.................");
   files.SetStamp("SRC.TXT", {static_cast<std::uint16_t>(10 << 9 | 5 << 5 | 3), 0x5000});
-  ASSERT_EQ(CopyFile(files, "src.txt", "DST.TXT"), 0);
+  ASSERT_EQ(CopyFile(files, "src.txt", "DST.TXT"), platform::DosError::kNone);
   EXPECT_EQ(dir.Read("dst.txt"), big);
   platform::FileStamp a, b;
   files.GetStamp("SRC.TXT", a);
   files.GetStamp("DST.TXT", b);
   EXPECT_EQ(a.date, b.date);
   EXPECT_EQ(a.time, b.time);
-  EXPECT_NE(CopyFile(files, "MISSING", "DST2.TXT"), 0);
+  EXPECT_NE(CopyFile(files, "MISSING", "DST2.TXT"), platform::DosError::kNone);
   EXPECT_FALSE(dir.Exists("DST2.TXT"));
 }
 
@@ -36,10 +36,10 @@ TEST(FileOpsTest, NamesAreCutTo79Characters) {
   files.SetHostCurrentDirectory(dir.path());
   const std::string name79(79, 'A');
   dir.Write(name79, "x");
-  EXPECT_EQ(RenameFile(files, name79 + "IGNORED", "B"), 0);
+  EXPECT_EQ(RenameFile(files, name79 + "IGNORED", "B"), platform::DosError::kNone);
   EXPECT_TRUE(dir.Exists("B"));
-  EXPECT_EQ(DeleteFile(files, "B"), 0);
-  EXPECT_NE(DeleteFile(files, "B"), 0);
+  EXPECT_EQ(DeleteFile(files, "B"), platform::DosError::kNone);
+  EXPECT_NE(DeleteFile(files, "B"), platform::DosError::kNone);
 }
 
 }  // namespace

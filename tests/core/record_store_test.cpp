@@ -35,14 +35,14 @@ const Command kCommands[] = {
 class ReadOnlyConfig : public testing::ForwardingFiles {
  public:
   using ForwardingFiles::ForwardingFiles;
-  int Open(std::string_view name, platform::Access access, platform::Share share,
-           std::unique_ptr<platform::File>& out) override {
+  platform::DosError Open(std::string_view name, platform::Access access, platform::Share share,
+                          std::unique_ptr<platform::File>& out) override {
     if (IsConfig(name) && access != platform::Access::kRead)
-      return platform::dos_error::kAccessDenied;
+      return platform::DosError::kAccessDenied;
     return ForwardingFiles::Open(name, access, share, out);
   }
-  int Create(std::string_view name, std::unique_ptr<platform::File>& out) override {
-    if (IsConfig(name)) return platform::dos_error::kAccessDenied;
+  platform::DosError Create(std::string_view name, std::unique_ptr<platform::File>& out) override {
+    if (IsConfig(name)) return platform::DosError::kAccessDenied;
     return ForwardingFiles::Create(name, out);
   }
 

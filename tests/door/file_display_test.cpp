@@ -42,12 +42,12 @@ class RecordingFiles : public testing::ForwardingFiles {
  public:
   using ForwardingFiles::ForwardingFiles;
 
-  int Open(std::string_view name, platform::Access access, platform::Share share,
-           std::unique_ptr<platform::File>& out) override {
+  platform::DosError Open(std::string_view name, platform::Access access, platform::Share share,
+                          std::unique_ptr<platform::File>& out) override {
     shares.push_back(share);
     std::unique_ptr<platform::File> inner;
-    const int rc = ForwardingFiles::Open(name, access, share, inner);
-    if (rc == 0) out = std::make_unique<RecordingFile>(std::move(inner), reads);
+    const platform::DosError rc = ForwardingFiles::Open(name, access, share, inner);
+    if (!rc) out = std::make_unique<RecordingFile>(std::move(inner), reads);
     return rc;
   }
 
@@ -59,8 +59,8 @@ class RecordingFiles : public testing::ForwardingFiles {
    public:
     RecordingFile(std::unique_ptr<platform::File> inner, std::vector<std::size_t>& reads)
         : ForwardingFile(std::move(inner)), reads_(reads) {}
-    int Read(void* buffer, std::size_t size, std::size_t& got) override {
-      const int rc = inner().Read(buffer, size, got);
+    platform::DosError Read(void* buffer, std::size_t size, std::size_t& got) override {
+      const platform::DosError rc = inner().Read(buffer, size, got);
       reads_.push_back(got);
       return rc;
     }

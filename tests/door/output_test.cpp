@@ -157,7 +157,7 @@ TEST_F(OutputTest, FileMissing) {
   std::unique_ptr<platform::File> locked;
   ASSERT_EQ(machine.files().Open("NEWS.ASC", platform::Access::kReadWrite,
                                  platform::Share::kDenyAll, locked),
-            0);
+            platform::DosError::kNone);
   EXPECT_EQ(FileMissing(s, "NEWS.ASC"), 1);  // locked against sharing
 }
 

@@ -223,7 +223,8 @@ class HangUpAtTheThirdTry : public testing::ForwardingFiles {
  public:
   HangUpAtTheThirdTry(std::unique_ptr<platform::Files> inner, platform::FakeLine& line)
       : ForwardingFiles(std::move(inner)), line_(line) {}
-  int TryLockExclusive(std::string_view name, std::unique_ptr<platform::Lock>& out) override {
+  platform::DosError TryLockExclusive(std::string_view name,
+                                      std::unique_ptr<platform::Lock>& out) override {
     if (++tries == 3) line_.carrier = false;
     return ForwardingFiles::TryLockExclusive(name, out);
   }

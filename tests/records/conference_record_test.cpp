@@ -124,7 +124,7 @@ TEST_F(ConfigFileTest, ConferenceNinetyNineIsRecordHundredAndStoreKeepsReservedB
   ConferenceRecord c5 = LoadConference(files, 5);
   EXPECT_EQ(c5.conferenceName.substr(0, 3), "106");
   c5.outputStyle = 2;
-  ASSERT_EQ(StoreConference(files, 5, c5), 0);
+  ASSERT_EQ(StoreConference(files, 5, c5), platform::DosError::kNone);
   std::string expected = file;
   expected[5 * kRecordSize + 145] = 2;
   const std::string after = dir.Read("QUARV.CNF");

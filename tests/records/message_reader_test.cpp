@@ -24,9 +24,10 @@ std::vector<std::string> TextOf(ConferenceFixture& f, const MessageEntry& m) {
   std::unique_ptr<platform::File> file;
   EXPECT_EQ(f.machine.files().Open("C:\\CONF3\\quarv.wp", platform::Access::kRead,
                                    platform::Share::kDenyNone, file),
-            0);
+            platform::DosError::kNone);
   std::vector<std::string> lines;
-  EXPECT_EQ(ReadMessageText(*file, m.offset, m.header.textLength, lines), 0);
+  EXPECT_EQ(ReadMessageText(*file, m.offset, m.header.textLength, lines),
+            platform::DosError::kNone);
   return lines;
 }
 

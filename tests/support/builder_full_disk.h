@@ -18,15 +18,16 @@ class FullDiskFiles : public ForwardingFiles {
   FullDiskFiles(std::unique_ptr<platform::Files> inner, std::string nameEnd, int nth)
       : ForwardingFiles(std::move(inner)), nameEnd_(std::move(nameEnd)), writesLeft_(nth) {}
 
-  int Open(std::string_view name, platform::Access access, platform::Share share,
-           std::unique_ptr<platform::File>& out) override;
-  int Create(std::string_view name, std::unique_ptr<platform::File>& out) override;
+  platform::DosError Open(std::string_view name, platform::Access access, platform::Share share,
+                          std::unique_ptr<platform::File>& out) override;
+  platform::DosError Create(std::string_view name, std::unique_ptr<platform::File>& out) override;
 
   // Counts a write to a watched file; true for the one that fails.
   bool FailThisWrite() { return --writesLeft_ == 0; }
 
  private:
-  int Wrap(std::string_view name, int rc, std::unique_ptr<platform::File>& out);
+  platform::DosError Wrap(std::string_view name, platform::DosError rc,
+                          std::unique_ptr<platform::File>& out);
 
   std::string nameEnd_;
   int writesLeft_;

@@ -13,16 +13,18 @@ class ForwardingFile : public platform::File {
  public:
   explicit ForwardingFile(std::unique_ptr<platform::File> inner) : inner_(std::move(inner)) {}
 
-  int Read(void* buffer, std::size_t size, std::size_t& got) override {
+  platform::DosError Read(void* buffer, std::size_t size, std::size_t& got) override {
     return inner_->Read(buffer, size, got);
   }
-  int Write(const void* data, std::size_t size) override { return inner_->Write(data, size); }
-  int Seek(std::int64_t offset) override { return inner_->Seek(offset); }
-  int SeekEnd() override { return inner_->SeekEnd(); }
+  platform::DosError Write(const void* data, std::size_t size) override {
+    return inner_->Write(data, size);
+  }
+  platform::DosError Seek(std::int64_t offset) override { return inner_->Seek(offset); }
+  platform::DosError SeekEnd() override { return inner_->SeekEnd(); }
   std::int64_t Size() override { return inner_->Size(); }
-  int Flush() override { return inner_->Flush(); }
+  platform::DosError Flush() override { return inner_->Flush(); }
   void GatherWrites(std::size_t bytes) override { inner_->GatherWrites(bytes); }
-  int SendWrites() override { return inner_->SendWrites(); }
+  platform::DosError SendWrites() override { return inner_->SendWrites(); }
   void ReadAhead(std::size_t bytes) override { inner_->ReadAhead(bytes); }
 
  protected:
@@ -36,47 +38,60 @@ class ForwardingFiles : public platform::Files {
  public:
   explicit ForwardingFiles(std::unique_ptr<platform::Files> inner) : inner_(std::move(inner)) {}
 
-  int Open(std::string_view name, platform::Access access, platform::Share share,
-           std::unique_ptr<platform::File>& out) override {
+  platform::DosError Open(std::string_view name, platform::Access access, platform::Share share,
+                          std::unique_ptr<platform::File>& out) override {
     return inner_->Open(name, access, share, out);
   }
-  int Create(std::string_view name, std::unique_ptr<platform::File>& out) override {
+  platform::DosError Create(std::string_view name, std::unique_ptr<platform::File>& out) override {
     return inner_->Create(name, out);
   }
-  int CreateNew(std::string_view name, std::unique_ptr<platform::File>& out) override {
+  platform::DosError CreateNew(std::string_view name,
+                               std::unique_ptr<platform::File>& out) override {
     return inner_->CreateNew(name, out);
   }
-  int Delete(std::string_view name) override { return inner_->Delete(name); }
-  int Rename(std::string_view a, std::string_view b) override { return inner_->Rename(a, b); }
-  int Replace(std::string_view a, std::string_view b) override { return inner_->Replace(a, b); }
-  int CheckReplace(std::string_view name) override { return inner_->CheckReplace(name); }
-  int Exchange(std::string_view a, std::string_view b) override { return inner_->Exchange(a, b); }
-  int GetStamp(std::string_view name, platform::FileStamp& out) override {
+  platform::DosError Delete(std::string_view name) override { return inner_->Delete(name); }
+  platform::DosError Rename(std::string_view a, std::string_view b) override {
+    return inner_->Rename(a, b);
+  }
+  platform::DosError Replace(std::string_view a, std::string_view b) override {
+    return inner_->Replace(a, b);
+  }
+  platform::DosError CheckReplace(std::string_view name) override {
+    return inner_->CheckReplace(name);
+  }
+  platform::DosError Exchange(std::string_view a, std::string_view b) override {
+    return inner_->Exchange(a, b);
+  }
+  platform::DosError GetStamp(std::string_view name, platform::FileStamp& out) override {
     return inner_->GetStamp(name, out);
   }
-  int GetWrittenOrder(std::string_view name, std::int64_t& out) override {
+  platform::DosError GetWrittenOrder(std::string_view name, std::int64_t& out) override {
     return inner_->GetWrittenOrder(name, out);
   }
-  int SetStamp(std::string_view name, platform::FileStamp stamp) override {
+  platform::DosError SetStamp(std::string_view name, platform::FileStamp stamp) override {
     return inner_->SetStamp(name, stamp);
   }
   bool Exists(std::string_view name) override { return inner_->Exists(name); }
-  int LockExclusive(std::string_view name, std::unique_ptr<platform::Lock>& out) override {
+  platform::DosError LockExclusive(std::string_view name,
+                                   std::unique_ptr<platform::Lock>& out) override {
     return inner_->LockExclusive(name, out);
   }
   bool SameFile(std::string_view a, std::string_view b) override { return inner_->SameFile(a, b); }
   bool IsHostFile(std::string_view name, const std::string& hostFile) override {
     return inner_->IsHostFile(name, hostFile);
   }
-  int TryLockExclusive(std::string_view name, std::unique_ptr<platform::Lock>& out) override {
+  platform::DosError TryLockExclusive(std::string_view name,
+                                      std::unique_ptr<platform::Lock>& out) override {
     return inner_->TryLockExclusive(name, out);
   }
   int CurrentDrive() override { return inner_->CurrentDrive(); }
-  int SelectDrive(int drive) override { return inner_->SelectDrive(drive); }
-  int CurrentDirectory(int drive, std::string& out) override {
+  platform::DosError SelectDrive(int drive) override { return inner_->SelectDrive(drive); }
+  platform::DosError CurrentDirectory(int drive, std::string& out) override {
     return inner_->CurrentDirectory(drive, out);
   }
-  int ChangeDirectory(std::string_view path) override { return inner_->ChangeDirectory(path); }
+  platform::DosError ChangeDirectory(std::string_view path) override {
+    return inner_->ChangeDirectory(path);
+  }
   std::string CurrentHostDirectory() override { return inner_->CurrentHostDirectory(); }
   std::string HostNameOf(std::string_view name) override { return inner_->HostNameOf(name); }
   std::string LastFailure() override { return inner_->LastFailure(); }

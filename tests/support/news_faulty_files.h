@@ -30,19 +30,21 @@ class FaultyFiles : public ForwardingFiles {
   // Counts a step; true when it is the one that fails.
   bool Step();
 
-  int Open(std::string_view name, platform::Access access, platform::Share share,
-           std::unique_ptr<platform::File>& out) override;
-  int Create(std::string_view name, std::unique_ptr<platform::File>& out) override;
-  int Delete(std::string_view name) override;
-  int Rename(std::string_view oldName, std::string_view newName) override;
-  int Replace(std::string_view oldName, std::string_view newName) override;
-  int GetStamp(std::string_view name, platform::FileStamp& out) override;
-  int SetStamp(std::string_view name, platform::FileStamp stamp) override;
-  int LockExclusive(std::string_view name, std::unique_ptr<platform::Lock>& out) override;
-  int TryLockExclusive(std::string_view name, std::unique_ptr<platform::Lock>& out) override;
+  platform::DosError Open(std::string_view name, platform::Access access, platform::Share share,
+                          std::unique_ptr<platform::File>& out) override;
+  platform::DosError Create(std::string_view name, std::unique_ptr<platform::File>& out) override;
+  platform::DosError Delete(std::string_view name) override;
+  platform::DosError Rename(std::string_view oldName, std::string_view newName) override;
+  platform::DosError Replace(std::string_view oldName, std::string_view newName) override;
+  platform::DosError GetStamp(std::string_view name, platform::FileStamp& out) override;
+  platform::DosError SetStamp(std::string_view name, platform::FileStamp stamp) override;
+  platform::DosError LockExclusive(std::string_view name,
+                                   std::unique_ptr<platform::Lock>& out) override;
+  platform::DosError TryLockExclusive(std::string_view name,
+                                      std::unique_ptr<platform::Lock>& out) override;
 
  private:
-  int Wrap(int rc, std::unique_ptr<platform::File>& out);
+  platform::DosError Wrap(platform::DosError rc, std::unique_ptr<platform::File>& out);
 
   int faultAt_ = 0;
   Mode mode_ = Mode::kFail;

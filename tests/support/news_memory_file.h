@@ -11,12 +11,12 @@ namespace inkpost::testing {
 class MemoryFile : public platform::File {
  public:
   explicit MemoryFile(std::string bytes) : bytes_(std::move(bytes)) {}
-  int Read(void* buffer, std::size_t size, std::size_t& got) override;
-  int Write(const void* data, std::size_t size) override;
-  int Seek(std::int64_t offset) override;
-  int SeekEnd() override;
+  platform::DosError Read(void* buffer, std::size_t size, std::size_t& got) override;
+  platform::DosError Write(const void* data, std::size_t size) override;
+  platform::DosError Seek(std::int64_t offset) override;
+  platform::DosError SeekEnd() override;
   std::int64_t Size() override { return static_cast<std::int64_t>(bytes_.size()); }
-  int Flush() override { return 0; }
+  platform::DosError Flush() override { return platform::DosError::kNone; }
   const std::string& bytes() const { return bytes_; }
 
  private:

@@ -59,7 +59,9 @@ class RecordingPictures : public platform::TextPictures {
 
 class WebSiteTest : public testing::BuilderTest {
  protected:
-  void SetUpConference() { ASSERT_EQ(records::StoreConference(machine.files(), 0, conference), 0); }
+  void SetUpConference() {
+    ASSERT_EQ(records::StoreConference(machine.files(), 0, conference), platform::DosError::kNone);
+  }
   std::vector<std::string> Refresh() {
     return RefreshConference({machine.files(), machine.clock(), site, &pictures}, 0);
   }

@@ -27,7 +27,6 @@ namespace inkpost::platform {
 namespace {
 
 constexpr int kDriveC = 2;
-constexpr int kInvalidDrive = 15;
 
 class HostLock : public Lock {
  public:
@@ -50,7 +49,7 @@ bool IsLinkedFile(const struct stat& st) { return S_ISREG(st.st_mode) && st.st_n
 constexpr mode_t kWriteBits = S_IWUSR | S_IWGRP | S_IWOTH;
 
 // A name made of a control byte, or of a drive with no root: there is no such file.
-int NoSuchName() { return DosFailure(dos_error::kPathNotFound, "no such file name"); }
+DosError NoSuchName() { return DosFailure(DosError::kPathNotFound, "no such file name"); }
 
 std::string DirectoryOf(const std::string& path) {
   const std::size_t slash = path.find_last_of('/');
@@ -59,22 +58,22 @@ std::string DirectoryOf(const std::string& path) {
 
 // The file put in the place of another keeps the other's permissions (not
 // this process's default); a read-only one is the sysop's "do not write".
-int TakeModeOf(const std::string& from, const struct stat& old) {
+DosError TakeModeOf(const std::string& from, const struct stat& old) {
   if ((old.st_mode & kWriteBits) == 0)
-    return DosFailure(dos_error::kAccessDenied, "the file is read-only");
-  return ::chmod(from.c_str(), old.st_mode & 07777) == 0 ? 0 : DosError(errno);
+    return DosFailure(DosError::kAccessDenied, "the file is read-only");
+  return ::chmod(from.c_str(), old.st_mode & 07777) == 0 ? DosError::kNone : DosErrorOf(errno);
 }
 
 // A FIFO or a device at a file's name is refused, never waited on.
-int OpenError(int error) {
-  if (error == kNotRegularFile) return DosFailure(dos_error::kAccessDenied, "not a regular file");
-  return DosError(error);
+DosError OpenError(int error) {
+  if (error == kNotRegularFile) return DosFailure(DosError::kAccessDenied, "not a regular file");
+  return DosErrorOf(error);
 }
 
 // A file cannot be made where its directory is missing: DOS says path not found.
-int CreateError(int err) {
-  const int code = DosError(err);
-  return err == ENOENT ? dos_error::kPathNotFound : code;
+DosError CreateError(int err) {
+  const DosError code = DosErrorOf(err);
+  return err == ENOENT ? DosError::kPathNotFound : code;
 }
 
 // Makes a rename in the directory durable.
@@ -244,7 +243,8 @@ std::string WhyHostNotWritable(const std::string& host) {
   return std::strerror(err);
 }
 
-int DosFiles::Open(std::string_view name, Access access, Share share, std::unique_ptr<File>& out) {
+DosError DosFiles::Open(std::string_view name, Access access, Share share,
+                        std::unique_ptr<File>& out) {
   const std::string path = HostPath(name);
   if (path.empty()) return NoSuchName();
   const int flags = access == Access::kRead    ? O_RDONLY
@@ -258,13 +258,13 @@ int DosFiles::Open(std::string_view name, Access access, Share share, std::uniqu
   if (::flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
     const int err = errno;
     ::close(fd);
-    return DosError(err);
+    return DosErrorOf(err);
   }
   out = MakeHostFile(fd);
-  return 0;
+  return DosError::kNone;
 }
 
-int DosFiles::Create(std::string_view name, std::unique_ptr<File>& out) {
+DosError DosFiles::Create(std::string_view name, std::unique_ptr<File>& out) {
   const std::string path = HostPath(name);
   if (path.empty()) return NoSuchName();
   // A link in the name's place is taken away, never written through: what
@@ -272,30 +272,30 @@ int DosFiles::Create(std::string_view name, std::unique_ptr<File>& out) {
   struct stat st;
   if (::lstat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode) &&
       (!S_ISREG(st.st_mode) || IsLinkedFile(st)) && ::unlink(path.c_str()) != 0)
-    return DosError(errno);
+    return DosErrorOf(errno);
   const OpenedFile opened = OpenRegularFile(path, O_RDWR | O_CREAT | O_NOFOLLOW, 0666);
   if (opened.fd < 0) return opened.error == ENOENT ? CreateError(ENOENT) : OpenError(opened.error);
   const int fd = opened.fd;
   // A link made since is refused before anything is emptied.
   if (::fstat(fd, &st) != 0 || IsLinkedFile(st) || ::ftruncate(fd, 0) != 0) {
     ::close(fd);
-    return DosFailure(dos_error::kAccessDenied, "another name leads to the file");
+    return DosFailure(DosError::kAccessDenied, "another name leads to the file");
   }
   out = MakeHostFile(fd);
-  return 0;
+  return DosError::kNone;
 }
 
-int DosFiles::CreateNew(std::string_view name, std::unique_ptr<File>& out) {
+DosError DosFiles::CreateNew(std::string_view name, std::unique_ptr<File>& out) {
   const std::string path = HostPath(name);
   if (path.empty()) return NoSuchName();
   const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (fd < 0) return CreateError(errno);
   out = MakeHostFile(fd);
-  return 0;
+  return DosError::kNone;
 }
 
-int DosFiles::OpenWorkFile(std::string_view name, Access access, Share share,
-                           std::unique_ptr<File>& out) {
+DosError DosFiles::OpenWorkFile(std::string_view name, Access access, Share share,
+                                std::unique_ptr<File>& out) {
   const std::string path = HostPath(name);
   if (path.empty()) return NoSuchName();
   // The name is the door's own: whatever else stands there is not its file,
@@ -303,8 +303,8 @@ int DosFiles::OpenWorkFile(std::string_view name, Access access, Share share,
   struct stat st;
   if (::lstat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode) &&
       (!S_ISREG(st.st_mode) || IsLinkedFile(st))) {
-    if (::unlink(path.c_str()) != 0) return DosError(errno);
-    return dos_error::kFileNotFound;
+    if (::unlink(path.c_str()) != 0) return DosErrorOf(errno);
+    return DosError::kFileNotFound;
   }
   const int flags = access == Access::kRead    ? O_RDONLY
                     : access == Access::kWrite ? O_WRONLY
@@ -313,38 +313,39 @@ int DosFiles::OpenWorkFile(std::string_view name, Access access, Share share,
   if (opened.fd < 0) return OpenError(opened.error);
   if (::fstat(opened.fd, &st) != 0 || IsLinkedFile(st)) {
     ::close(opened.fd);
-    return DosFailure(dos_error::kAccessDenied, "another name leads to the file");
+    return DosFailure(DosError::kAccessDenied, "another name leads to the file");
   }
   const bool exclusive =
       share == Share::kDenyAll || share == Share::kDenyWrite || share == Share::kDenyRead;
   if (::flock(opened.fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
     const int err = errno;
     ::close(opened.fd);
-    return DosError(err);
+    return DosErrorOf(err);
   }
   out = MakeHostFile(opened.fd);
-  return 0;
+  return DosError::kNone;
 }
 
-int DosFiles::Delete(std::string_view name) {
+DosError DosFiles::Delete(std::string_view name) {
   const std::string path = HostPath(name);
   if (path.empty()) return NoSuchName();
-  if (IsDirectory(path)) return DosError(EISDIR);
-  return ::unlink(path.c_str()) == 0 ? 0 : DosError(errno);
+  if (IsDirectory(path)) return DosErrorOf(EISDIR);
+  return ::unlink(path.c_str()) == 0 ? DosError::kNone : DosErrorOf(errno);
 }
 
-int DosFiles::Rename(std::string_view oldName, std::string_view newName) {
+DosError DosFiles::Rename(std::string_view oldName, std::string_view newName) {
   const std::string from = HostPath(oldName);
   const std::string to = HostPath(newName);
   if (from.empty() || to.empty()) return NoSuchName();
-  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
-  if (errno != EINVAL) return DosError(errno);
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+    return DosError::kNone;
+  if (errno != EINVAL) return DosErrorOf(errno);
   // File systems without RENAME_NOREPLACE: check, then rename.
-  if (::access(to.c_str(), F_OK) == 0) return DosError(EEXIST);
-  return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : DosError(errno);
+  if (::access(to.c_str(), F_OK) == 0) return DosErrorOf(EEXIST);
+  return ::rename(from.c_str(), to.c_str()) == 0 ? DosError::kNone : DosErrorOf(errno);
 }
 
-int DosFiles::Replace(std::string_view oldName, std::string_view newName) {
+DosError DosFiles::Replace(std::string_view oldName, std::string_view newName) {
   const std::string from = HostPath(oldName);
   const std::string to = HostPath(newName);
   if (from.empty() || to.empty()) return NoSuchName();
@@ -352,71 +353,71 @@ int DosFiles::Replace(std::string_view oldName, std::string_view newName) {
   // the new content keeps its permissions (not this process's default).
   struct stat old;
   if (::stat(to.c_str(), &old) == 0) {
-    if (int rc = TakeModeOf(from, old)) return rc;
+    if (DosError rc = TakeModeOf(from, old)) return rc;
   }
-  if (::rename(from.c_str(), to.c_str()) != 0) return DosError(errno);
+  if (::rename(from.c_str(), to.c_str()) != 0) return DosErrorOf(errno);
   CommitDirectoryOf(to);
-  return 0;
+  return DosError::kNone;
 }
 
-int DosFiles::CheckReplace(std::string_view name) {
+DosError DosFiles::CheckReplace(std::string_view name) {
   const std::string path = HostPath(name);
   if (path.empty()) return NoSuchName();
   struct stat st;
-  if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT ? 0 : DosError(errno);
-  if (S_ISDIR(st.st_mode)) return DosError(EISDIR);
+  if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT ? DosError::kNone : DosErrorOf(errno);
+  if (S_ISDIR(st.st_mode)) return DosErrorOf(EISDIR);
   if (!S_ISLNK(st.st_mode) && (st.st_mode & kWriteBits) == 0)
-    return DosFailure(dos_error::kAccessDenied, "the file is read-only");
+    return DosFailure(DosError::kAccessDenied, "the file is read-only");
   const std::string dir = DirectoryOf(path);
-  if (::access(dir.c_str(), W_OK | X_OK) != 0) return DosError(errno);
+  if (::access(dir.c_str(), W_OK | X_OK) != 0) return DosErrorOf(errno);
   // In a directory only its owners may change (a sticky one, as /tmp),
   // another user's file cannot be renamed over or removed.
   struct stat ds;
   const uid_t me = ::geteuid();
   if (::stat(dir.c_str(), &ds) == 0 && (ds.st_mode & S_ISVTX) != 0 && me != 0 && st.st_uid != me &&
       ds.st_uid != me)
-    return DosError(EPERM);
-  return 0;
+    return DosErrorOf(EPERM);
+  return DosError::kNone;
 }
 
-int DosFiles::Exchange(std::string_view a, std::string_view b) {
+DosError DosFiles::Exchange(std::string_view a, std::string_view b) {
   const std::string first = HostPath(a);
   const std::string second = HostPath(b);
   if (first.empty() || second.empty()) return NoSuchName();
   struct stat old;
-  if (::stat(second.c_str(), &old) != 0) return DosError(errno);
-  if (int rc = TakeModeOf(first, old)) return rc;
+  if (::stat(second.c_str(), &old) != 0) return DosErrorOf(errno);
+  if (DosError rc = TakeModeOf(first, old)) return rc;
   if (::renameat2(AT_FDCWD, first.c_str(), AT_FDCWD, second.c_str(), RENAME_EXCHANGE) != 0)
     return errno == EINVAL || errno == ENOSYS
-               ? DosFailure(dos_error::kInvalidFunction, "the file system cannot swap two names")
-               : DosError(errno);
+               ? DosFailure(DosError::kInvalidFunction, "the file system cannot swap two names")
+               : DosErrorOf(errno);
   CommitDirectoryOf(second);
-  return 0;
+  return DosError::kNone;
 }
 
 std::string DosFiles::LastFailure() { return LastFailureReason(); }
 
-int DosFiles::GetStamp(std::string_view name, FileStamp& out) {
+DosError DosFiles::GetStamp(std::string_view name, FileStamp& out) {
   struct stat st;
-  if (::stat(HostPath(name).c_str(), &st) != 0) return DosError(errno);
+  if (::stat(HostPath(name).c_str(), &st) != 0) return DosErrorOf(errno);
   struct tm tm;
   const time_t t = st.st_mtime;
-  if (::localtime_r(&t, &tm) == nullptr) return dos_error::kGeneralFailure;
+  if (::localtime_r(&t, &tm) == nullptr) return DosError::kGeneralFailure;
   const int year = tm.tm_year + 1900 < 1980 ? 0 : tm.tm_year + 1900 - 1980;
   out.date = static_cast<std::uint16_t>((year & 0x7F) << 9 | (tm.tm_mon + 1) << 5 | tm.tm_mday);
   out.time = static_cast<std::uint16_t>(tm.tm_hour << 11 | tm.tm_min << 5 | tm.tm_sec / 2);
-  return 0;
+  return DosError::kNone;
 }
 
-int DosFiles::GetWrittenOrder(std::string_view name, std::int64_t& out) {
+DosError DosFiles::GetWrittenOrder(std::string_view name, std::int64_t& out) {
   struct stat st;
-  if (::stat(HostPath(name).c_str(), &st) != 0) return DosError(errno);
+  if (::stat(HostPath(name).c_str(), &st) != 0) return DosErrorOf(errno);
   constexpr std::int64_t kNanosecondsPerSecond = 1000000000;
   out = static_cast<std::int64_t>(st.st_mtim.tv_sec) * kNanosecondsPerSecond + st.st_mtim.tv_nsec;
-  return 0;
+  return DosError::kNone;
 }
 
-int DosFiles::SetStamp(std::string_view name, FileStamp stamp) {
+DosError DosFiles::SetStamp(std::string_view name, FileStamp stamp) {
   struct tm tm = {};
   tm.tm_year = (stamp.date >> 9) + 80;
   tm.tm_mon = ((stamp.date >> 5) & 0x0F) - 1;
@@ -426,9 +427,10 @@ int DosFiles::SetStamp(std::string_view name, FileStamp stamp) {
   tm.tm_sec = (stamp.time & 0x1F) * 2;
   tm.tm_isdst = -1;
   const time_t t = ::mktime(&tm);
-  if (t == static_cast<time_t>(-1)) return dos_error::kGeneralFailure;
+  if (t == static_cast<time_t>(-1)) return DosError::kGeneralFailure;
   const struct timespec times[2] = {{t, 0}, {t, 0}};
-  return ::utimensat(AT_FDCWD, HostPath(name).c_str(), times, 0) == 0 ? 0 : DosError(errno);
+  return ::utimensat(AT_FDCWD, HostPath(name).c_str(), times, 0) == 0 ? DosError::kNone
+                                                                      : DosErrorOf(errno);
 }
 
 bool DosFiles::Exists(std::string_view name) {
@@ -436,18 +438,18 @@ bool DosFiles::Exists(std::string_view name) {
   return !path.empty() && ::access(path.c_str(), F_OK) == 0;
 }
 
-int DosFiles::LockExclusive(std::string_view name, std::unique_ptr<Lock>& out) {
+DosError DosFiles::LockExclusive(std::string_view name, std::unique_ptr<Lock>& out) {
   return TakeLock(name, LockWait::kWait, out);
 }
 
-int DosFiles::TryLockExclusive(std::string_view name, std::unique_ptr<Lock>& out) {
+DosError DosFiles::TryLockExclusive(std::string_view name, std::unique_ptr<Lock>& out) {
   return TakeLock(name, LockWait::kNoWait, out);
 }
 
 // The lock is good only on the file that the name still leads to: a holder
 // that deletes the lock file before it lets go (a door's working-file lock)
 // must not leave the next taker locking a file no longer there.
-int DosFiles::TakeLock(std::string_view name, LockWait wait, std::unique_ptr<Lock>& out) {
+DosError DosFiles::TakeLock(std::string_view name, LockWait wait, std::unique_ptr<Lock>& out) {
   const std::string path = HostPath(name);
   if (path.empty()) return NoSuchName();
   const int operation = wait == LockWait::kWait ? LOCK_EX : LOCK_EX | LOCK_NB;
@@ -461,14 +463,14 @@ int DosFiles::TakeLock(std::string_view name, LockWait wait, std::unique_ptr<Loc
       if (errno != EINTR) {
         const int err = errno;
         ::close(fd);
-        return err == EWOULDBLOCK ? dos_error::kLockViolation : DosError(err);
+        return err == EWOULDBLOCK ? DosError::kLockViolation : DosErrorOf(err);
       }
     }
     struct stat held, named;
     if (::fstat(fd, &held) == 0 && ::lstat(path.c_str(), &named) == 0 &&
         held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
       out = std::make_unique<HostLock>(fd);
-      return 0;
+      return DosError::kNone;
     }
     ::close(fd);
   }
@@ -501,32 +503,32 @@ bool DosFiles::IsHostFile(std::string_view name, const std::string& hostFile) {
                       hostFile.substr(hostFile.find_last_of('/') + 1).c_str()) == 0;
 }
 
-int DosFiles::SelectDrive(int drive) {
-  if (drive < 0 || drive >= kDrives || roots_[drive].empty()) return kInvalidDrive;
+DosError DosFiles::SelectDrive(int drive) {
+  if (drive < 0 || drive >= kDrives || roots_[drive].empty()) return DosError::kInvalidDrive;
   currentDrive_ = drive;
-  return 0;
+  return DosError::kNone;
 }
 
-int DosFiles::CurrentDirectory(int drive, std::string& out) {
-  if (drive < 0 || drive >= kDrives || roots_[drive].empty()) return kInvalidDrive;
+DosError DosFiles::CurrentDirectory(int drive, std::string& out) {
+  if (drive < 0 || drive >= kDrives || roots_[drive].empty()) return DosError::kInvalidDrive;
   out = currentDirs_[drive];
-  return 0;
+  return DosError::kNone;
 }
 
-int DosFiles::ChangeDirectory(std::string_view path) {
+DosError DosFiles::ChangeDirectory(std::string_view path) {
   int drive = currentDrive_;
   if (path.size() >= 2 && path[1] == ':') {
     const char letter = static_cast<char>(path[0] & ~0x20);
-    if (letter < 'A' || letter > 'Z') return dos_error::kPathNotFound;
+    if (letter < 'A' || letter > 'Z') return DosError::kPathNotFound;
     drive = letter - 'A';
   }
-  if (roots_[drive].empty()) return kInvalidDrive;
+  if (roots_[drive].empty()) return DosError::kInvalidDrive;
   const std::string host = HostPath(path);
-  if (host.empty() || !IsDirectory(host)) return dos_error::kPathNotFound;
+  if (host.empty() || !IsDirectory(host)) return DosError::kPathNotFound;
   const std::string& root = roots_[drive];
   const std::string rest = root == "/" ? host : host.substr(root.size());
   currentDirs_[drive] = JoinDos(SplitDos(rest));
-  return 0;
+  return DosError::kNone;
 }
 
 std::string DosFiles::CurrentHostDirectory() { return HostPath("."); }

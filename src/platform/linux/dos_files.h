@@ -36,35 +36,36 @@ class DosFiles : public Files {
   // system", "immutable ..."); empty when it is writable.
   std::string WhyNotWritable(std::string_view dosName);
 
-  int Open(std::string_view name, Access access, Share share, std::unique_ptr<File>& out) override;
-  int Create(std::string_view name, std::unique_ptr<File>& out) override;
-  int CreateNew(std::string_view name, std::unique_ptr<File>& out) override;
-  int OpenWorkFile(std::string_view name, Access access, Share share,
-                   std::unique_ptr<File>& out) override;
-  int Delete(std::string_view name) override;
-  int Rename(std::string_view oldName, std::string_view newName) override;
-  int Replace(std::string_view oldName, std::string_view newName) override;
-  int CheckReplace(std::string_view name) override;
-  int Exchange(std::string_view a, std::string_view b) override;
-  int GetStamp(std::string_view name, FileStamp& out) override;
-  int SetStamp(std::string_view name, FileStamp stamp) override;
-  int GetWrittenOrder(std::string_view name, std::int64_t& out) override;
+  DosError Open(std::string_view name, Access access, Share share,
+                std::unique_ptr<File>& out) override;
+  DosError Create(std::string_view name, std::unique_ptr<File>& out) override;
+  DosError CreateNew(std::string_view name, std::unique_ptr<File>& out) override;
+  DosError OpenWorkFile(std::string_view name, Access access, Share share,
+                        std::unique_ptr<File>& out) override;
+  DosError Delete(std::string_view name) override;
+  DosError Rename(std::string_view oldName, std::string_view newName) override;
+  DosError Replace(std::string_view oldName, std::string_view newName) override;
+  DosError CheckReplace(std::string_view name) override;
+  DosError Exchange(std::string_view a, std::string_view b) override;
+  DosError GetStamp(std::string_view name, FileStamp& out) override;
+  DosError SetStamp(std::string_view name, FileStamp stamp) override;
+  DosError GetWrittenOrder(std::string_view name, std::int64_t& out) override;
   bool Exists(std::string_view name) override;
-  int LockExclusive(std::string_view name, std::unique_ptr<Lock>& out) override;
+  DosError LockExclusive(std::string_view name, std::unique_ptr<Lock>& out) override;
   bool SameFile(std::string_view a, std::string_view b) override;
   bool IsHostFile(std::string_view name, const std::string& hostFile) override;
-  int TryLockExclusive(std::string_view name, std::unique_ptr<Lock>& out) override;
+  DosError TryLockExclusive(std::string_view name, std::unique_ptr<Lock>& out) override;
   int CurrentDrive() override { return currentDrive_; }
-  int SelectDrive(int drive) override;
-  int CurrentDirectory(int drive, std::string& out) override;
-  int ChangeDirectory(std::string_view path) override;
+  DosError SelectDrive(int drive) override;
+  DosError CurrentDirectory(int drive, std::string& out) override;
+  DosError ChangeDirectory(std::string_view path) override;
   std::string CurrentHostDirectory() override;
   std::string HostNameOf(std::string_view name) override { return HostPath(name); }
   std::string LastFailure() override;
 
  private:
   enum class LockWait { kWait, kNoWait };
-  int TakeLock(std::string_view name, LockWait wait, std::unique_ptr<Lock>& out);
+  DosError TakeLock(std::string_view name, LockWait wait, std::unique_ptr<Lock>& out);
 
   static constexpr int kDrives = 26;
   std::array<std::string, kDrives> roots_;

@@ -17,38 +17,38 @@ namespace {
 std::string lastFailure;
 }  // namespace
 
-int DosFailure(int code, const char* reason) {
+DosError DosFailure(DosError code, const char* reason) {
   lastFailure = reason;
   return code;
 }
 
 const std::string& LastFailureReason() { return lastFailure; }
 
-int DosError(int err) {
+DosError DosErrorOf(int err) {
   lastFailure = std::strerror(err);
   switch (err) {
     case ENOENT:
-      return dos_error::kFileNotFound;
+      return DosError::kFileNotFound;
     case ENOTDIR:
-      return dos_error::kPathNotFound;
+      return DosError::kPathNotFound;
     case EACCES:
     case EPERM:
     case EISDIR:
     case EROFS:
-      return dos_error::kAccessDenied;
+      return DosError::kAccessDenied;
     case EWOULDBLOCK:
-      return dos_error::kSharingViolation;
+      return DosError::kSharingViolation;
     case ENOSPC:
     case EDQUOT:
-      return dos_error::kDiskFull;
+      return DosError::kDiskFull;
     case EEXIST:
-      return dos_error::kFileExists;
+      return DosError::kFileExists;
     case ELOOP:
-      return dos_error::kAccessDenied;
+      return DosError::kAccessDenied;
     case EBADF:
-      return dos_error::kInvalidHandle;
+      return DosError::kInvalidHandle;
     default:
-      return dos_error::kGeneralFailure;
+      return DosError::kGeneralFailure;
   }
 }
 
@@ -62,65 +62,65 @@ class HostFile : public File {
     ::close(fd_);
   }
 
-  int Read(void* buffer, std::size_t size, std::size_t& got) override {
+  DosError Read(void* buffer, std::size_t size, std::size_t& got) override {
     got = 0;
-    if (int rc = Send()) return rc;
+    if (DosError rc = Send()) return rc;
     auto* out = static_cast<char*>(buffer);
     if (ahead_) return ReadFromWindow(out, size, got);
     while (got < size) {
       const ssize_t n = ::read(fd_, out + got, size - got);
       if (n < 0) {
         if (errno == EINTR) continue;
-        return DosError(errno);
+        return DosErrorOf(errno);
       }
       if (n == 0) break;
       got += static_cast<std::size_t>(n);
     }
-    return 0;
+    return DosError::kNone;
   }
 
-  int Write(const void* data, std::size_t size) override {
+  DosError Write(const void* data, std::size_t size) override {
     if (ahead_) {
-      if (DropWindow() < 0) return DosError(errno);
-      const int rc = WriteOut(data, size);
+      if (DropWindow() < 0) return DosErrorOf(errno);
+      const DosError rc = WriteOut(data, size);
       position_ = ::lseek(fd_, 0, SEEK_CUR);
       return rc;
     }
     if (gather_ == 0) return WriteOut(data, size);
     if (kept_.size() + size > gather_) {
-      if (int rc = Send()) return rc;
+      if (DosError rc = Send()) return rc;
     }
     if (size >= gather_) return WriteOut(data, size);
     kept_.append(static_cast<const char*>(data), size);
-    return 0;
+    return DosError::kNone;
   }
 
-  int Seek(std::int64_t offset) override {
-    if (int rc = Send()) return rc;
+  DosError Seek(std::int64_t offset) override {
+    if (DosError rc = Send()) return rc;
     if (ahead_ && offset >= 0) {
       position_ = offset;
-      return 0;
+      return DosError::kNone;
     }
-    return ::lseek(fd_, offset, SEEK_SET) < 0 ? DosError(errno) : 0;
+    return ::lseek(fd_, offset, SEEK_SET) < 0 ? DosErrorOf(errno) : DosError::kNone;
   }
-  int SeekEnd() override {
-    if (int rc = Send()) return rc;
+  DosError SeekEnd() override {
+    if (DosError rc = Send()) return rc;
     if (ahead_) {
       const std::int64_t size = Size();
-      if (size < 0) return DosError(errno);
+      if (size < 0) return DosErrorOf(errno);
       position_ = size;
-      return 0;
+      return DosError::kNone;
     }
-    return ::lseek(fd_, 0, SEEK_END) < 0 ? DosError(errno) : 0;
+    return ::lseek(fd_, 0, SEEK_END) < 0 ? DosErrorOf(errno) : DosError::kNone;
   }
   std::int64_t Size() override {
     struct stat st;
-    if (Send() != 0) return -1;
+    if (Send()) return -1;
     return ::fstat(fd_, &st) == 0 ? st.st_size : -1;
   }
-  int Flush() override {
-    if (int rc = Send()) return rc;
-    return ::fdatasync(fd_) == 0 ? 0 : DosError(errno);
+  DosError Flush() override {
+    if (DosError rc = Send()) return rc;
+    return ::fdatasync(fd_) == 0 ? DosError::kNone : DosErrorOf(errno);
   }
   void GatherWrites(std::size_t bytes) override {
     if (ahead_ && DropWindow() < 0) return;
@@ -128,9 +128,9 @@ class HostFile : public File {
     gather_ = bytes;
     kept_.reserve(bytes);
   }
-  int SendWrites() override { return Send(); }
+  DosError SendWrites() override { return Send(); }
   void ReadAhead(std::size_t bytes) override {
-    if (Send() != 0) return;
+    if (Send()) return;
     const off_t at = ::lseek(fd_, 0, SEEK_CUR);
     if (at < 0) return;
     gather_ = 0;
@@ -141,27 +141,27 @@ class HostFile : public File {
   }
 
  private:
-  int WriteOut(const void* data, std::size_t size) {
+  DosError WriteOut(const void* data, std::size_t size) {
     const auto* in = static_cast<const char*>(data);
     std::size_t done = 0;
     while (done < size) {
       const ssize_t n = ::write(fd_, in + done, size - done);
       if (n < 0) {
         if (errno == EINTR) continue;
-        return DosError(errno);
+        return DosErrorOf(errno);
       }
-      if (n == 0) return DosFailure(dos_error::kDiskFull, std::strerror(ENOSPC));
+      if (n == 0) return DosFailure(DosError::kDiskFull, std::strerror(ENOSPC));
       done += static_cast<std::size_t>(n);
     }
-    return 0;
+    return DosError::kNone;
   }
   // The kept bytes are gone either way: a failure is reported once.
-  int Send() {
-    if (kept_.empty()) return 0;
-    const int rc = WriteOut(kept_.data(), kept_.size());
+  DosError Send() {
+    if (kept_.empty()) return DosError::kNone;
+    const DosError rc = WriteOut(kept_.data(), kept_.size());
     sent_ += kept_.size();
     kept_.clear();
-    if (rc == 0 && sent_ >= kStartOnDiskBytes) {
+    if (!rc && sent_ >= kStartOnDiskBytes) {
       // Started now, the disk's work overlaps the writer's; a commit at the
       // end waits for the last piece only. Nothing is promised by it.
       ::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
@@ -170,11 +170,11 @@ class HostFile : public File {
     return rc;
   }
 
-  int ReadFromWindow(char* out, std::size_t size, std::size_t& got) {
+  DosError ReadFromWindow(char* out, std::size_t size, std::size_t& got) {
     while (got < size) {
       if (position_ < windowStart_ ||
           position_ >= windowStart_ + static_cast<std::int64_t>(windowLength_)) {
-        if (int rc = FillWindow()) return rc;
+        if (DosError rc = FillWindow()) return rc;
         if (windowLength_ == 0) break;  // the end
       }
       const auto at = static_cast<std::size_t>(position_ - windowStart_);
@@ -183,9 +183,9 @@ class HostFile : public File {
       got += n;
       position_ += static_cast<std::int64_t>(n);
     }
-    return 0;
+    return DosError::kNone;
   }
-  int FillWindow() {
+  DosError FillWindow() {
     windowStart_ = position_;
     windowLength_ = 0;
     while (windowLength_ < ahead_) {
@@ -194,12 +194,12 @@ class HostFile : public File {
       if (n < 0) {
         if (errno == EINTR) continue;
         windowLength_ = 0;
-        return DosError(errno);
+        return DosErrorOf(errno);
       }
       if (n == 0) break;
       windowLength_ += static_cast<std::size_t>(n);
     }
-    return 0;
+    return DosError::kNone;
   }
   // Back to the system's file position; what was read ahead is forgotten.
   off_t DropWindow() {

@@ -14,10 +14,10 @@
 namespace inkpost::platform {
 
 // The DOS error code of an errno; the errno's text becomes the last failure.
-int DosError(int err);
+DosError DosErrorOf(int err);
 // A failure the system did not report itself (a directory where a file was
 // asked for): code, with reason as the last failure.
-int DosFailure(int code, const char* reason);
+DosError DosFailure(DosError code, const char* reason);
 // The system's words for the last failure of a file call, as DOS keeps its
 // extended error; empty before the first.
 const std::string& LastFailureReason();

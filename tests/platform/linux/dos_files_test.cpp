@@ -5,12 +5,19 @@
 
 #include <cstring>
 #include <filesystem>
+#include <type_traits>
 
 #include "support/file_size_limit.h"
 #include "support/temp_dir.h"
 
 namespace inkpost::platform {
 namespace {
+
+// A DOS code is a type of its own: no number or other error turns into one
+// unseen, nor it into them; only a test of failure reads it as true.
+static_assert(!std::is_convertible_v<DosError, int> && !std::is_constructible_v<DosError, int>);
+static_assert(!std::is_convertible_v<DosError, bool> && std::is_constructible_v<bool, DosError>);
+static_assert(!DosError() && DosError() == DosError::kNone && DosError::kFileNotFound);
 
 struct DosFilesTest : ::testing::Test {
   DosFilesTest() {
@@ -53,58 +60,60 @@ TEST_F(DosFilesTest, TheNameAsGivenWinsOverOneInAnotherCase) {
   };
   for (const auto& c : kCases) EXPECT_EQ(ReadAll(c.name), c.text) << c.name;
   std::unique_ptr<File> f;
-  ASSERT_EQ(files.Create("C:\\News\\conf1\\New.Wp", f), 0);
+  ASSERT_EQ(files.Create("C:\\News\\conf1\\New.Wp", f), platform::DosError::kNone);
   f.reset();
   EXPECT_TRUE(dir.Exists("News/conf1/New.Wp"));
 }
 
 TEST_F(DosFilesTest, NewFilesKeepTheGivenCaseInTheMatchedDirectory) {
   std::unique_ptr<File> f;
-  ASSERT_EQ(files.Create("c:\\NEWS\\conf1\\Test.Wp", f), 0);
+  ASSERT_EQ(files.Create("c:\\NEWS\\conf1\\Test.Wp", f), platform::DosError::kNone);
   f.reset();
   EXPECT_TRUE(dir.Exists("News/Conf1/Test.Wp"));
-  EXPECT_EQ(files.Create("C:\\NOWHERE\\X.WP", f), dos_error::kPathNotFound);
+  EXPECT_EQ(files.Create("C:\\NOWHERE\\X.WP", f), DosError::kPathNotFound);
 }
 
 TEST_F(DosFilesTest, CurrentDirectoryAndDrives) {
   EXPECT_EQ(files.CurrentDrive(), 3);  // the longer root wins
   std::string cwd;
-  ASSERT_EQ(files.CurrentDirectory(3, cwd), 0);
+  ASSERT_EQ(files.CurrentDirectory(3, cwd), platform::DosError::kNone);
   EXPECT_EQ(cwd, "");
-  ASSERT_EQ(files.ChangeDirectory("d:\\conf1"), 0);
-  ASSERT_EQ(files.CurrentDirectory(3, cwd), 0);
+  ASSERT_EQ(files.ChangeDirectory("d:\\conf1"), platform::DosError::kNone);
+  ASSERT_EQ(files.CurrentDirectory(3, cwd), platform::DosError::kNone);
   EXPECT_EQ(cwd, "Conf1");
   EXPECT_EQ(ReadAll("quarv.wp"), "messages");
-  EXPECT_EQ(files.SelectDrive(7), 15);
-  EXPECT_EQ(files.ChangeDirectory("C:\\MISSING"), dos_error::kPathNotFound);
+  EXPECT_EQ(DosCode(files.SelectDrive(7)), 15);
+  EXPECT_EQ(files.ChangeDirectory("C:\\MISSING"), DosError::kPathNotFound);
   EXPECT_EQ(ReadAll("Q:\\X"), "<missing>");
 }
 
 TEST_F(DosFilesTest, RenameRefusesAnExistingTargetReplaceDoesNot) {
   dir.Write("News/Conf1/TEST.WP", "old");
-  EXPECT_NE(files.Rename("CONF1\\TEST.WP", "CONF1\\QUARV.WP"), 0);
+  EXPECT_NE(files.Rename("CONF1\\TEST.WP", "CONF1\\QUARV.WP"), platform::DosError::kNone);
   EXPECT_EQ(ReadAll("CONF1\\QUARV.WP"), "messages");
-  EXPECT_EQ(files.Replace("CONF1\\TEST.WP", "CONF1\\QUARV.WP"), 0);
+  EXPECT_EQ(files.Replace("CONF1\\TEST.WP", "CONF1\\QUARV.WP"), platform::DosError::kNone);
   EXPECT_EQ(ReadAll("CONF1\\QUARV.WP"), "old");
   EXPECT_FALSE(files.Exists("CONF1\\TEST.WP"));
-  EXPECT_EQ(files.Delete("CONF1\\TEST.WP"), dos_error::kFileNotFound);
+  EXPECT_EQ(files.Delete("CONF1\\TEST.WP"), DosError::kFileNotFound);
 }
 
 TEST_F(DosFilesTest, ExclusiveOpenKeepsSharedReadersOut) {
   std::unique_ptr<File> writer, reader;
-  ASSERT_EQ(files.Open("CONF1\\QUARV.WP", Access::kReadWrite, Share::kDenyAll, writer), 0);
+  ASSERT_EQ(files.Open("CONF1\\QUARV.WP", Access::kReadWrite, Share::kDenyAll, writer),
+            platform::DosError::kNone);
   EXPECT_EQ(files.Open("CONF1\\QUARV.WP", Access::kRead, Share::kDenyNone, reader),
-            dos_error::kSharingViolation);
+            DosError::kSharingViolation);
   writer.reset();
-  EXPECT_EQ(files.Open("CONF1\\QUARV.WP", Access::kRead, Share::kDenyNone, reader), 0);
+  EXPECT_EQ(files.Open("CONF1\\QUARV.WP", Access::kRead, Share::kDenyNone, reader),
+            platform::DosError::kNone);
 }
 
 TEST_F(DosFilesTest, StampsSurviveAsDosWords) {
   const FileStamp stamp{static_cast<std::uint16_t>((14 << 9) | (3 << 5) | 15),
                         static_cast<std::uint16_t>((10 << 11) | (30 << 5) | 7)};
-  ASSERT_EQ(files.SetStamp("CONF1\\QUARV.WP", stamp), 0);
+  ASSERT_EQ(files.SetStamp("CONF1\\QUARV.WP", stamp), platform::DosError::kNone);
   FileStamp back;
-  ASSERT_EQ(files.GetStamp("CONF1\\QUARV.WP", back), 0);
+  ASSERT_EQ(files.GetStamp("CONF1\\QUARV.WP", back), platform::DosError::kNone);
   EXPECT_EQ(back.date, stamp.date);
   EXPECT_EQ(back.time, stamp.time);
 }
@@ -118,11 +127,11 @@ TEST_F(DosFilesTest, NameWithAControlByteNamesNoFile) {
     SCOPED_TRACE(::testing::PrintToString(name));
     std::unique_ptr<File> f;
     std::unique_ptr<Lock> lock;
-    EXPECT_NE(files.Open(name, Access::kReadWrite, Share::kDenyNone, f), 0);
-    EXPECT_NE(files.Create(name, f), 0);
-    EXPECT_NE(files.Delete(name), 0);
-    EXPECT_NE(files.LockExclusive(name, lock), 0);
-    EXPECT_NE(files.Rename("CONF1\\QUARV.WP", name), 0);
+    EXPECT_NE(files.Open(name, Access::kReadWrite, Share::kDenyNone, f), platform::DosError::kNone);
+    EXPECT_NE(files.Create(name, f), platform::DosError::kNone);
+    EXPECT_NE(files.Delete(name), platform::DosError::kNone);
+    EXPECT_NE(files.LockExclusive(name, lock), platform::DosError::kNone);
+    EXPECT_NE(files.Rename("CONF1\\QUARV.WP", name), platform::DosError::kNone);
     EXPECT_FALSE(files.Exists(name));
     EXPECT_EQ(ReadAll("CONF1\\QUARV.WP"), "messages");
   }
@@ -172,8 +181,8 @@ TEST_F(DosFilesTest, CreatingNeverWritesThroughALink) {
   for (const char* name : {"HEADLINE.TXT", "MSG.TXT"}) {
     SCOPED_TRACE(name);
     std::unique_ptr<File> f;
-    ASSERT_EQ(files.Create(name, f), 0);
-    ASSERT_EQ(f->Write("list", 4), 0);
+    ASSERT_EQ(files.Create(name, f), platform::DosError::kNone);
+    ASSERT_EQ(f->Write("list", 4), platform::DosError::kNone);
     f.reset();
     EXPECT_EQ(ReadAll(name), "list");
     EXPECT_EQ(dir.Read("outside/victim"), "keep me");
@@ -182,10 +191,10 @@ TEST_F(DosFilesTest, CreatingNeverWritesThroughALink) {
 
   std::filesystem::create_symlink(dir.File("outside/made"), dir.File("News/QUARV.LCK"));
   std::unique_ptr<Lock> lock;
-  EXPECT_NE(files.LockExclusive("QUARV.LCK", lock), 0);
+  EXPECT_NE(files.LockExclusive("QUARV.LCK", lock), platform::DosError::kNone);
   EXPECT_FALSE(std::filesystem::exists(dir.File("outside/made")));
   std::unique_ptr<File> f;
-  EXPECT_NE(files.CreateNew("QUARV.LCK", f), 0);
+  EXPECT_NE(files.CreateNew("QUARV.LCK", f), platform::DosError::kNone);
   EXPECT_FALSE(std::filesystem::exists(dir.File("outside/made")));
 }
 
@@ -198,15 +207,15 @@ TEST_F(DosFilesTest, AFifoOrDeviceAtANameIsRefusedNeverWaitedOn) {
   for (const char* name : {"CONF1\\QUARV.WP", "ZERO"}) {
     for (Access access : {Access::kRead, Access::kWrite, Access::kReadWrite}) {
       std::unique_ptr<File> f;
-      EXPECT_EQ(files.Open(name, access, Share::kDenyNone, f), dos_error::kAccessDenied) << name;
+      EXPECT_EQ(files.Open(name, access, Share::kDenyNone, f), DosError::kAccessDenied) << name;
       EXPECT_EQ(files.LastFailure(), "not a regular file");
     }
   }
   std::unique_ptr<Lock> lock;
-  EXPECT_NE(files.LockExclusive("QUARV.LCK", lock), 0);
+  EXPECT_NE(files.LockExclusive("QUARV.LCK", lock), platform::DosError::kNone);
   // A file the door makes replaces the FIFO.
   std::unique_ptr<File> f;
-  ASSERT_EQ(files.Create("CONF1\\QUARV.WP", f), 0);
+  ASSERT_EQ(files.Create("CONF1\\QUARV.WP", f), platform::DosError::kNone);
   f.reset();
   EXPECT_TRUE(std::filesystem::is_regular_file(dir.File("News/Conf1/QUARV.WP")));
 }
@@ -219,14 +228,14 @@ TEST_F(DosFilesTest, AWorkingFileIsNeverReadThroughALink) {
   ::mkfifo(dir.File("News/TEST3.WP").c_str(), 0600);
   for (const char* name : {"TEST.WP", "TEST2.WP", "TEST3.WP"}) {
     std::unique_ptr<File> f;
-    EXPECT_EQ(files.OpenWorkFile(name, Access::kRead, Share::kDenyNone, f),
-              dos_error::kFileNotFound)
+    EXPECT_EQ(files.OpenWorkFile(name, Access::kRead, Share::kDenyNone, f), DosError::kFileNotFound)
         << name;
     EXPECT_FALSE(files.Exists(name)) << name;
   }
   EXPECT_EQ(dir.Read("outside/victim"), "foreign");
   std::unique_ptr<File> f;
-  ASSERT_EQ(files.OpenWorkFile("TEST1.WP", Access::kRead, Share::kDenyNone, f), 0);
+  ASSERT_EQ(files.OpenWorkFile("TEST1.WP", Access::kRead, Share::kDenyNone, f),
+            platform::DosError::kNone);
   EXPECT_EQ(f->Size(), 3);
 }
 
@@ -234,10 +243,10 @@ TEST_F(DosFilesTest, AWorkingFileIsNeverReadThroughALink) {
 // the file looks at it, and when it closes.
 TEST_F(DosFilesTest, GatheredWritesGoOutInOrder) {
   std::unique_ptr<File> f;
-  ASSERT_EQ(files.Create("OUT.TXT", f), 0);
+  ASSERT_EQ(files.Create("OUT.TXT", f), platform::DosError::kNone);
   f->GatherWrites(8);
   const auto write = [&](std::string_view text) {
-    ASSERT_EQ(f->Write(text.data(), text.size()), 0);
+    ASSERT_EQ(f->Write(text.data(), text.size()), platform::DosError::kNone);
   };
   write("abc");
   write("defgh");
@@ -248,9 +257,9 @@ TEST_F(DosFilesTest, GatheredWritesGoOutInOrder) {
   EXPECT_EQ(dir.Read("News/OUT.TXT"), "abcdefghi0123456789");
   write("xy");
   EXPECT_EQ(f->Size(), 21);
-  ASSERT_EQ(f->Seek(9), 0);
+  ASSERT_EQ(f->Seek(9), platform::DosError::kNone);
   write("z");
-  EXPECT_EQ(f->SendWrites(), 0);
+  EXPECT_EQ(f->SendWrites(), platform::DosError::kNone);
   EXPECT_EQ(dir.Read("News/OUT.TXT"), "abcdefghiz123456789xy");
   write("!");
   f.reset();
@@ -261,14 +270,14 @@ TEST_F(DosFilesTest, GatheredWritesGoOutInOrder) {
 // once; what the file got before them stays.
 TEST_F(DosFilesTest, AGatheredWriteThatFailsIsReportedByTheCallThatSendsIt) {
   std::unique_ptr<File> f;
-  ASSERT_EQ(files.Create("OUT.TXT", f), 0);
+  ASSERT_EQ(files.Create("OUT.TXT", f), platform::DosError::kNone);
   f->GatherWrites(8);
   testing::FileSizeLimit limit(10);
-  ASSERT_EQ(f->Write("abcdef", 6), 0);
-  ASSERT_EQ(f->Write("ghijkl", 6), 0);  // sends the first six
-  EXPECT_NE(f->SendWrites(), 0);
-  EXPECT_EQ(f->SendWrites(), 0);
-  ASSERT_EQ(f->Write("mnopqr", 6), 0);
+  ASSERT_EQ(f->Write("abcdef", 6), platform::DosError::kNone);
+  ASSERT_EQ(f->Write("ghijkl", 6), platform::DosError::kNone);  // sends the first six
+  EXPECT_NE(f->SendWrites(), platform::DosError::kNone);
+  EXPECT_EQ(f->SendWrites(), platform::DosError::kNone);
+  ASSERT_EQ(f->Write("mnopqr", 6), platform::DosError::kNone);
   EXPECT_EQ(f->Size(), -1);
   EXPECT_EQ(dir.Read("News/OUT.TXT").substr(0, 6), "abcdef");
 }
@@ -287,21 +296,22 @@ TEST_F(DosFilesTest, ReadingAheadReadsWhatTheFileHolds) {
   for (const bool ahead : {false, true}) {
     dir.Write("News/IN.TXT", "0123456789abcdefghij");
     std::unique_ptr<File> f;
-    ASSERT_EQ(files.Open("IN.TXT", Access::kReadWrite, Share::kDenyNone, f), 0);
+    ASSERT_EQ(files.Open("IN.TXT", Access::kReadWrite, Share::kDenyNone, f),
+              platform::DosError::kNone);
     if (ahead) f->ReadAhead(8);
     for (const auto& step : kSteps) {
       if (step.seek == -2) {
-        ASSERT_EQ(f->SeekEnd(), 0);
+        ASSERT_EQ(f->SeekEnd(), platform::DosError::kNone);
       } else if (step.seek >= 0) {
-        ASSERT_EQ(f->Seek(step.seek), 0);
+        ASSERT_EQ(f->Seek(step.seek), platform::DosError::kNone);
       }
       if (step.write) {
-        ASSERT_EQ(f->Write(step.write, std::strlen(step.write)), 0);
+        ASSERT_EQ(f->Write(step.write, std::strlen(step.write)), platform::DosError::kNone);
         continue;
       }
       std::string got(step.size, '\0');
       std::size_t n = 0;
-      ASSERT_EQ(f->Read(got.data(), got.size(), n), 0);
+      ASSERT_EQ(f->Read(got.data(), got.size(), n), platform::DosError::kNone);
       results[ahead] += got.substr(0, n) + "|";
     }
   }
