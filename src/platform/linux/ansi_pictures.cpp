@@ -32,10 +32,7 @@ AnsiloveLibrary Load() {
          ResolveSymbol(handle, "ansilove_ansi", a.ansi) &&
          ResolveSymbol(handle, "ansilove_error", a.error) &&
          ResolveSymbol(handle, "ansilove_clean", a.clean);
-  if (!a.ok) {
-    const char* why = dlerror();
-    a.problem = why != nullptr ? why : std::string(kLibrary) + ": cannot be loaded";
-  }
+  if (!a.ok) a.problem = LoadProblem(kLibrary);
   return a;
 }
 

@@ -28,10 +28,7 @@ Loaded Load() {
               ResolveSymbol(handle, "termkey_push_bytes", t.pushBytes) &&
               ResolveSymbol(handle, "termkey_getkey", t.getKey) &&
               ResolveSymbol(handle, "termkey_getkey_force", t.getKeyForce);
-  if (!loaded.ok) {
-    const char* why = dlerror();
-    loaded.problem = why != nullptr ? why : std::string(kLibrary) + ": cannot be loaded";
-  }
+  if (!loaded.ok) loaded.problem = LoadProblem(kLibrary);
   return loaded;
 }
 
