@@ -76,21 +76,57 @@ bool StopKeyTyped(door::Session& s) {
   return code == key::kCtrlK || code == key::kCtrlX;
 }
 
-Next ShowPiece(door::Session& s, char* piece, std::size_t size, bool& firstPieceSeen) {
+// Up to how many lines one piece holds. A key that waits is looked at after
+// every line. Otherwise the lines before the one that ends the page go in one
+// piece: PagePause would only count them, and a key or a hang-up can only
+// come where the port looks at the line, after which the send stops at the
+// end of that line.
+int LinesPerPiece(door::Session& s, bool firstPieceSeen) {
+  if (!firstPieceSeen || door::PeekKey(s) != key::kNone) return 1;
+  return LinesBeforePageEnd(s) + 1;
+}
+
+// How many line feeds text holds, a look for each (lines are short).
+int LineFeeds(std::string_view text) {
+  int count = 0;
+  for (std::size_t at = text.find(kLineFeed); at != std::string_view::npos;
+       at = text.find(kLineFeed, at + 1))
+    ++count;
+  return count;
+}
+
+// Where a piece of up to `lines` lines from pos ends: after its last line
+// feed, or at the end of the block.
+std::size_t PieceEnd(const char* block, std::size_t pos, std::size_t size, int lines) {
+  for (; lines > 0 && pos < size; --lines) {
+    const void* lineFeed = std::memchr(block + pos, kLineFeed, size - pos);
+    if (lineFeed == nullptr) return size;
+    pos = static_cast<std::size_t>(static_cast<const char*>(lineFeed) - block) + 1;
+  }
+  return pos;
+}
+
+// Shows a piece, or as much of it as the line took before the port looked
+// at the line (always whole lines); shown says how much that was.
+Next ShowPiece(door::Session& s, char* piece, std::size_t size, bool& firstPieceSeen,
+               std::size_t& shown) {
   std::size_t clearAt = std::string_view::npos;
   if (!firstPieceSeen) {
     firstPieceSeen = true;
     clearAt = std::string_view(piece, size).find(kEraseDisplay);
     ApplyFirstCharacter(s, piece[0]);
   }
-  const std::string_view text(piece, size);
-  if (!s.door.localMode) door::SerialSend(s, text);
+  std::string_view text(piece, size);
+  if (!s.door.localMode) text = text.substr(0, door::SerialSendLines(s, text));
+  shown = text.size();
   if (clearAt != std::string_view::npos) {
     std::fill_n(piece + clearAt, kEraseDisplay.size(), '\0');
     ClearLocalWindow(s);
   }
   LocalWrite(s, text);
-  if (text.back() == kLineFeed) PagePause(s);
+  const bool endsLine = text.back() == kLineFeed;
+  CountLines(s, LineFeeds(text) - (endsLine ? 1 : 0));
+  if (endsLine) PagePause(s);
   if (s.page.redisplayRequested) {
     s.page.redisplayRequested = false;
     return Next::kRedisplay;
@@ -107,12 +143,11 @@ Next ShowPiece(door::Session& s, char* piece, std::size_t size, bool& firstPiece
 Next ShowBlock(door::Session& s, char* block, std::size_t size, bool& firstPieceSeen) {
   std::size_t pos = 0;
   while (pos < size && !s.page.stopRequested) {
-    const void* lineFeed = std::memchr(block + pos, kLineFeed, size - pos);
-    const std::size_t end =
-        lineFeed ? static_cast<std::size_t>(static_cast<const char*>(lineFeed) - block) + 1 : size;
-    const Next next = ShowPiece(s, block + pos, end - pos, firstPieceSeen);
+    const std::size_t end = PieceEnd(block, pos, size, LinesPerPiece(s, firstPieceSeen));
+    std::size_t shown = 0;
+    const Next next = ShowPiece(s, block + pos, end - pos, firstPieceSeen, shown);
     if (next != Next::kPiece) return next;
-    pos = end;
+    pos += shown;
   }
   return Next::kPiece;
 }

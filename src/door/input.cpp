@@ -179,6 +179,14 @@ void PagePause(door::Session& s) {
   video.ShowCursor(false);
 }
 
+int LinesBeforePageEnd(const door::Session& s) {
+  return std::max(s.door.pageLength - s.page.lineCount - 1, 0);
+}
+
+void CountLines(door::Session& s, int lines) {
+  s.page.lineCount = static_cast<std::int16_t>(s.page.lineCount + lines);
+}
+
 void PressAnyKey(door::Session& s) {
   DoorPrint(s, s.door.graphicsMode ? kAnyKeyPromptAnsi : kAnyKeyPromptPlain, Bell::kOff,
             LineEnd::kOff);

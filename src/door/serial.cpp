@@ -221,6 +221,25 @@ void SerialSend(Session& s, std::string_view text) {
   SendText(s, PortsOf(s), text);
 }
 
+// A carrier check that had to ask the line (a modem's DCD, read live) lets
+// only one line go, as SerialSend line by line would.
+std::size_t SerialSendLines(Session& s, std::string_view text) {
+  if (!s.serial.open) return text.size();
+  platform::Ports& ports = PortsOf(s);
+  const std::uint64_t looks = ports.Looks();
+  CarrierCheck(s);
+  std::size_t sent = 0;
+  if (ports.Looks() == looks) {
+    sent = ports.SendWhileReady(s.serial.baseAddress,
+                                reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+  }
+  if (sent == text.size()) return sent;
+  const std::size_t lineFeed = text.find('\n', sent);
+  const std::size_t end = lineFeed == std::string_view::npos ? text.size() : lineFeed + 1;
+  SendText(s, ports, text.substr(sent, end - sent));
+  return end;
+}
+
 void SerialSendByte(Session& s, int value) {
   if (!s.serial.open) return;
   CarrierCheck(s);

@@ -15,6 +15,12 @@ int SerialOpen(Session& s, int portIndex, std::int32_t speed, int interruptLine,
 int SerialSetLine(Session& s, int parity, int dataBits);
 void SerialClose(Session& s);
 void SerialSend(Session& s, std::string_view text);
+// Sends whole lines as SerialSend does, but only until something the door
+// looks at between two lines may have changed (the port looked at the line,
+// or had to wait): the line then being sent is finished, and the length up
+// to its line end is returned for the caller to look. A display sends a
+// page's lines at a time this way.
+std::size_t SerialSendLines(Session& s, std::string_view text);
 void SerialSendByte(Session& s, int value);
 int SerialRxEmpty(Session& s);
 int SerialReadByte(Session& s);

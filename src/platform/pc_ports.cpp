@@ -46,6 +46,8 @@ std::uint8_t PcPorts::In(std::uint16_t port) {
   Uart8250* u = UartOf(*p);
   if (u == nullptr) return uart::kOpenBus;
   if (ServicedOnRead(reg)) ServiceAtAccess(*u);
+  // A modem status read that asks the line itself is a look at it too.
+  if (reg == uart::Register::kModemStatus && !u->ModemInputsKnown()) ++looks_;
   return u->Read(reg);
 }
 
@@ -100,11 +102,13 @@ std::size_t PcPorts::SendWhileReady(std::uint16_t base, const std::uint8_t* data
   if (u == nullptr || !u->TakesRuns()) return Ports::SendWhileReady(base, data, size);
   u->StartRun();
   constexpr int kReadsPerByte = 2;  // MSR and LSR
+  const std::uint64_t looks = looks_;
   std::size_t sent = 0;
   while (sent < size) {
     const int reads = std::max(kAccessesPerPoll - accessesSincePoll_, kReadsPerByte);
     const std::size_t run = std::min(size - sent, static_cast<std::size_t>(reads / kReadsPerByte));
     ServiceAtAccess(*u);
+    if (looks_ != looks) break;
     const std::size_t taken = u->TransmitRun(data + sent, run);
     sent += taken;
     accessesSincePoll_ += static_cast<int>(taken) * kReadsPerByte;
@@ -122,6 +126,7 @@ void PcPorts::PollEndpoints() {
     if (now - lastPollMs_ < kMinPollGapMs) return;
     lastPollMs_ = now;
   }
+  ++looks_;
   for (auto& p : serial_) {
     if (!p.uart) continue;
     if (p.uart->PollReceive() > 0) checkInterrupts_ = true;
@@ -132,6 +137,7 @@ void PcPorts::PollEndpoints() {
 
 void PcPorts::Service() {
   accessesSincePoll_ = 0;
+  ++looks_;
   for (auto& p : serial_) {
     if (!p.uart) continue;
     p.uart->RetryTransmit();

@@ -42,6 +42,9 @@ class PcPorts : public Ports {
   // interrupts delivered as often as the byte-by-byte reads would.
   std::size_t SendWhileReady(std::uint16_t base, const std::uint8_t* data,
                              std::size_t size) override;
+  // Polls of the endpoints, and modem status reads that ask the line itself
+  // (a modem's DCD, or the first after a flush).
+  std::uint64_t Looks() const override { return looks_; }
 
   // Moves what the endpoints have ready into the receive FIFOs, pushes their
   // queued output out, and delivers a pending interrupt.
@@ -102,6 +105,7 @@ class PcPorts : public Ports {
   bool checkInterrupts_ = true;
   bool cpuInHandler_ = false;  // interrupts are off from entry until the handler returns
   int accessesSincePoll_ = kAccessesPerPoll;
+  std::uint64_t looks_ = 0;
 };
 
 }  // namespace inkpost::platform

@@ -31,10 +31,14 @@ class Ports {
   virtual void SetVector(int vector, InterruptHandler handler) = 0;
   // Sends bytes through the UART at base as a driver does one at a time:
   // each byte is written to THR only after MSR has shown CTS and LSR has
-  // shown THR empty. Stops at the first byte that finds either not ready and
-  // returns how many went. Ports may do the same with fewer steps.
+  // shown THR empty. Stops at the first byte that finds either not ready, or
+  // that comes after the ports looked at what stands behind them (a byte
+  // received, a carrier lost), and returns how many went: until then nothing
+  // the driver reads can have changed. Ports may do the same with fewer steps.
   virtual std::size_t SendWhileReady(std::uint16_t base, const std::uint8_t* data,
                                      std::size_t size);
+  // Counts the ports' looks at what stands behind them.
+  virtual std::uint64_t Looks() const { return 0; }
 };
 
 }  // namespace inkpost::platform

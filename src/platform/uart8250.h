@@ -133,6 +133,8 @@ class Uart8250 {
   void StartRun() { setUp_ = true; }
   // The endpoint may have changed CTS or DCD (after it flushed, say).
   void ForgetModemInputs() { modemInputsKnown_ = false; }
+  // False while a modem status read asks the line (every read, for live modem lines).
+  bool ModemInputsKnown() const { return modemInputsKnown_; }
   LineEndpoint& line() { return line_; }
 
   // The INTR output (before the OUT2 gate).

@@ -70,13 +70,18 @@ class RecordingFiles : public testing::ForwardingFiles {
   };
 };
 
-class FileDisplayTest : public testing::DoorSessionTest {
+// Each test runs on a modem line, where a display sends and looks line by
+// line, and on a pty or socket, where it sends the lines before the page's
+// end at once: what the caller gets and the sysop sees is the same.
+class FileDisplayTest : public testing::DoorSessionTest,
+                        public ::testing::WithParamInterface<bool> {
  protected:
   FileDisplayTest() {
     s.door.doorBbsName = "Test BBS";
     s.door.timeLimit = 60;
     s.door.callStart = door::MonotonicSeconds(s);
     s.door.pageLength = 23;
+    machine.line_.modemInputsLive = GetParam();
     ConnectCaller();
   }
 
@@ -108,7 +113,7 @@ class FileDisplayTest : public testing::DoorSessionTest {
   }
 };
 
-TEST_F(FileDisplayTest, GraphicsCallersGetTheGTwinWhenItExists) {
+TEST_P(FileDisplayTest, GraphicsCallersGetTheGTwinWhenItExists) {
   const struct {
     bool graphics;
     bool twin;
@@ -127,7 +132,7 @@ TEST_F(FileDisplayTest, GraphicsCallersGetTheGTwinWhenItExists) {
   }
 }
 
-TEST_F(FileDisplayTest, EmptyFileGivesTheTwoLineEndsAndAMissingOneNothing) {
+TEST_P(FileDisplayTest, EmptyFileGivesTheTwoLineEndsAndAMissingOneNothing) {
   EXPECT_EQ(Show(""), "\r\n\r\n");
   ExpectFlagsReset();
   sent().clear();
@@ -139,14 +144,14 @@ TEST_F(FileDisplayTest, EmptyFileGivesTheTwoLineEndsAndAMissingOneNothing) {
   EXPECT_FALSE(machine.video().cursorVisible());
 }
 
-TEST_F(FileDisplayTest, BraceSwitchesPagingOffAndIsSentAsByteZero) {
+TEST_P(FileDisplayTest, BraceSwitchesPagingOffAndIsSentAsByteZero) {
   s.door.pageLength = 2;
   EXPECT_EQ(Show("{" + Lines(1, 9)), "\r\n\0"s + Lines(1, 9) + "\r\n");
   EXPECT_EQ(Row(1), "\0"s + "1");
   ExpectFlagsReset();
 }
 
-TEST_F(FileDisplayTest, AtSignPromptsPressAnyKeyAndCtrlXDoesNotStop) {
+TEST_P(FileDisplayTest, AtSignPromptsPressAnyKeyAndCtrlXDoesNotStop) {
   s.door.pageLength = 2;
   // Both answers wait from the start: Ctrl-X is not taken as a stop key.
   CallerTypes("\x18\x18");
@@ -155,7 +160,7 @@ TEST_F(FileDisplayTest, AtSignPromptsPressAnyKeyAndCtrlXDoesNotStop) {
   ExpectFlagsReset();
 }
 
-TEST_F(FileDisplayTest, StopKeysEndTheDisplayAfterThePiece) {
+TEST_P(FileDisplayTest, StopKeysEndTheDisplayAfterThePiece) {
   const struct {
     std::string callerTypes;
     std::uint16_t localKey;
@@ -181,7 +186,41 @@ TEST_F(FileDisplayTest, StopKeysEndTheDisplayAfterThePiece) {
   }
 }
 
-TEST_F(FileDisplayTest, ScreenClearInTheFirstPieceClearsOnlyTheLocalWindow) {
+TEST_P(FileDisplayTest, StopKeyTypedDuringTheSendEndsTheDisplayAtTheEndOfThatLine) {
+  // 300 lines of 40 bytes without paging: the port looks at the line every
+  // 512 bytes or so, within lines and at their starts.
+  std::string file = "{";
+  for (int i = 1; i <= 300; ++i) {
+    std::string line = std::to_string(i);
+    line.resize(38, '-');
+    file += line + "\r\n";
+  }
+  for (const int look : {1, 2, 3, 7, 20}) {
+    sent().clear();
+    int looks = 0;
+    std::size_t typedAt = std::string::npos;
+    machine.line_.onReceive = [&](platform::FakeLine& line) {
+      if (++looks != look) return;
+      line.incoming += "\x0b";
+      typedAt = line.sent.size();
+    };
+    const std::string got = Show(file);
+    machine.line_.onReceive = nullptr;
+    ASSERT_NE(typedAt, std::string::npos) << look;
+    // The line being sent when the key came is finished; then the stop's
+    // line end and the display's last. A key that came between two lines
+    // may count for either.
+    ASSERT_GE(got.size(), typedAt + 4) << look;
+    const std::size_t stop = got.size() - 4;
+    EXPECT_EQ(got.substr(stop), "\r\n\r\n") << look;
+    EXPECT_TRUE(stop == got.find('\n', typedAt - 1) + 1 || stop == got.find('\n', typedAt) + 1)
+        << look << ": key at byte " << typedAt << ", stopped at " << stop;
+    EXPECT_EQ(got.substr(0, stop), ("\r\n\0"s + file.substr(1)).substr(0, stop)) << look;
+    ExpectFlagsReset();
+  }
+}
+
+TEST_P(FileDisplayTest, ScreenClearInTheFirstPieceClearsOnlyTheLocalWindow) {
   LocalWrite(s, "old text\r\n");
   EXPECT_EQ(Show("\x1b[2JTitle\r\nBody\r\n"), "\r\n\x1b[2JTitle\r\nBody\r\n\r\n");
   EXPECT_EQ(Row(0), "\0\0\0\0Title"s);
@@ -189,13 +228,13 @@ TEST_F(FileDisplayTest, ScreenClearInTheFirstPieceClearsOnlyTheLocalWindow) {
   EXPECT_EQ(Row(2), "");
 }
 
-TEST_F(FileDisplayTest, ScreenClearInALaterLineGoesToBothScreensUnchanged) {
+TEST_P(FileDisplayTest, ScreenClearInALaterLineGoesToBothScreensUnchanged) {
   EXPECT_EQ(Show("Head\r\n\x1b[2JBody\r\n"), "\r\nHead\r\n\x1b[2JBody\r\n\r\n");
   EXPECT_EQ(Row(0), "Body");
   EXPECT_EQ(Row(1), "");
 }
 
-TEST_F(FileDisplayTest, FileIsReadInBlocksOf1024Bytes) {
+TEST_P(FileDisplayTest, FileIsReadInBlocksOf1024Bytes) {
   const struct {
     std::size_t size;
     std::vector<std::size_t> reads;
@@ -214,7 +253,7 @@ TEST_F(FileDisplayTest, FileIsReadInBlocksOf1024Bytes) {
   }
 }
 
-TEST_F(FileDisplayTest, OnlyLineFeedsCountAsLinesAcrossBlockEnds) {
+TEST_P(FileDisplayTest, OnlyLineFeedsCountAsLinesAcrossBlockEnds) {
   s.door.pageLength = 2;
   const struct {
     std::string file;
@@ -237,7 +276,7 @@ TEST_F(FileDisplayTest, OnlyLineFeedsCountAsLinesAcrossBlockEnds) {
   }
 }
 
-TEST_F(FileDisplayTest, ByteAfterALineFeedAtTheBlockEndStartsTheNextLocalLine) {
+TEST_P(FileDisplayTest, ByteAfterALineFeedAtTheBlockEndStartsTheNextLocalLine) {
   Show(std::string(1022, 'a') + "\r\nb\r\n");
   // Below the line end of Start, rows 1 to 12 hold 960 of the 1022 bytes.
   EXPECT_EQ(Row(13), std::string(62, 'a'));
@@ -247,7 +286,7 @@ TEST_F(FileDisplayTest, ByteAfterALineFeedAtTheBlockEndStartsTheNextLocalLine) {
 // Three screens of coloured lines, one too long for its row and a colour cut
 // by the end of the first block: the sysop's window ends as a terminal shows
 // the file's last lines, each in its colour, and the cursor below them.
-TEST_F(FileDisplayTest, LongColouredDisplayLeavesTheLastLinesOnTheSysopsScreen) {
+TEST_P(FileDisplayTest, LongColouredDisplayLeavesTheLastLinesOnTheSysopsScreen) {
   s.door.graphicsMode = true;
   std::string file = "{" + std::string(25, 'x') + "\r\n";
   for (int n = 10; n <= 69; ++n) {
@@ -285,7 +324,7 @@ TEST_F(FileDisplayTest, LongColouredDisplayLeavesTheLastLinesOnTheSysopsScreen) 
   EXPECT_EQ(machine.video().cursorCol(), 0);
 }
 
-TEST_F(FileDisplayTest, RedisplayShowsTheFileAgainFromItsFirstByte) {
+TEST_P(FileDisplayTest, RedisplayShowsTheFileAgainFromItsFirstByte) {
   // Thirty lines of 100 bytes: the prompt after line 25 comes in the last block.
   std::string file;
   for (int i = 1; i <= 30; ++i) {
@@ -304,14 +343,14 @@ TEST_F(FileDisplayTest, RedisplayShowsTheFileAgainFromItsFirstByte) {
   ExpectFlagsReset();
 }
 
-TEST_F(FileDisplayTest, AnswerNEndsTheDisplayAfterThePiece) {
+TEST_P(FileDisplayTest, AnswerNEndsTheDisplayAfterThePiece) {
   s.door.pageLength = 2;
   machine.TypeCaller("N", 1);
   EXPECT_EQ(Show(Lines(1, 5)), "\r\n" + Lines(1, 2) + kMore + "\r\n\r\n");
   ExpectFlagsReset();
 }
 
-TEST_F(FileDisplayTest, ContinuousModeIsSwitchedOffAtTheStart) {
+TEST_P(FileDisplayTest, ContinuousModeIsSwitchedOffAtTheStart) {
   s.page.continuousMode = true;
   s.door.pageLength = 2;
   machine.TypeCaller("C", 1);
@@ -319,7 +358,7 @@ TEST_F(FileDisplayTest, ContinuousModeIsSwitchedOffAtTheStart) {
   EXPECT_TRUE(s.page.continuousMode);
 }
 
-TEST_F(FileDisplayTest, OpensSharedOnlyOnAMultiNodeBoard) {
+TEST_P(FileDisplayTest, OpensSharedOnlyOnAMultiNodeBoard) {
   RecordingFiles& files = Record();
   dir.Write("NEWS", "x\r\n");
   for (int node : {0, 3}) {
@@ -332,7 +371,7 @@ TEST_F(FileDisplayTest, OpensSharedOnlyOnAMultiNodeBoard) {
   }
 }
 
-TEST_F(FileDisplayTest, EndRedrawsTheStatusLineInItsNormalForm) {
+TEST_P(FileDisplayTest, EndRedrawsTheStatusLineInItsNormalForm) {
   door::DrawStatusLine(s, 0);
   const std::string normal = Row(23) + Row(24);
   door::DrawStatusLine(s, 2);
@@ -342,11 +381,16 @@ TEST_F(FileDisplayTest, EndRedrawsTheStatusLineInItsNormalForm) {
   EXPECT_TRUE(s.door.statusNormal);
 }
 
-TEST_F(FileDisplayTest, LocalModeSendsNothingToTheLine) {
+TEST_P(FileDisplayTest, LocalModeSendsNothingToTheLine) {
   s.door.localMode = true;
   EXPECT_EQ(Show("{Local\r\n"), "");
   EXPECT_EQ(Row(1), "\0Local"s);
 }
+
+INSTANTIATE_TEST_SUITE_P(ModemAndPty, FileDisplayTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? "LineByLine" : "LinesAtOnce";
+                         });
 
 }  // namespace
 }  // namespace inkpost::terminal

@@ -343,9 +343,14 @@ TEST(UartSendTest, LongSendsLookAtTheCallerAsOftenAsTheClockAllows) {
     long long now = 5000;
     auto lines = [&](int i) -> LineEndpoint* { return i == 0 ? &line : nullptr; };
     PcPorts ports = c.clock ? PcPorts(lines, [&] { return now; }) : PcPorts(lines);
-    for (std::size_t at = 0; at < text.size(); at += 4096) {
-      ASSERT_EQ(ports.SendWhileReady(kCom1, bytes + at, 4096), 4096u);
-      now += c.stepMs;
+    for (std::size_t at = 0; at < text.size(); now += c.stepMs) {
+      // A send stops at each look; the driver goes on as it does after a
+      // byte that found the port busy: that byte alone, then a new run.
+      for (const std::size_t end = at + 4096; at < end;) {
+        const std::size_t sent = ports.SendWhileReady(kCom1, bytes + at, end - at);
+        at += sent;
+        if (sent == 0) ports.Out(kCom1, bytes[at++]);
+      }
     }
     EXPECT_EQ(line.sent, text);
     EXPECT_LE(line.receives, c.receivesAtMost) << c.clock << " " << c.stepMs;

@@ -63,6 +63,7 @@ void FakeLine::SetModemControl(bool d, bool r) {
 }
 
 std::size_t FakeLine::Receive(std::uint8_t* buffer, std::size_t size) {
+  if (onReceive) onReceive(*this);
   const std::size_t n = std::min(size, incoming.size());
   std::copy_n(incoming.begin(), n, buffer);
   incoming.erase(0, n);

@@ -52,11 +52,15 @@ class FakeLine : public LineEndpoint {
   std::size_t Transmit(const std::uint8_t* data, std::size_t size) override;
   bool FlushTransmit() override { return carrier; }
   bool HasSpeed() const override { return hasSpeed; }
+  bool ModemInputsLive() const override { return modemInputsLive; }
 
+  // Runs at each look at what the caller typed, before it is taken.
+  std::function<void(FakeLine&)> onReceive;
   std::string sent;      // everything the caller received
   std::string incoming;  // bytes the caller has typed, not yet received
   bool carrier = true;
-  bool hasSpeed = true;  // a serial port, unless a test makes it a pty
+  bool hasSpeed = true;         // a serial port, unless a test makes it a pty
+  bool modemInputsLive = true;  // a modem's DCD and CTS; false: a pty's or a socket's
   bool cts = true;
   bool full = false;  // takes no bytes, as a caller who does not read
   bool dtr = false;

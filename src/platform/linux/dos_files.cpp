@@ -276,8 +276,11 @@ DosError DosFiles::Create(std::string_view name, std::unique_ptr<File>& out) {
   const OpenedFile opened = OpenRegularFile(path, O_RDWR | O_CREAT | O_NOFOLLOW, 0666);
   if (opened.fd < 0) return opened.error == ENOENT ? CreateError(ENOENT) : OpenError(opened.error);
   const int fd = opened.fd;
-  // A link made since is refused before anything is emptied.
-  if (::fstat(fd, &st) != 0 || IsLinkedFile(st) || ::ftruncate(fd, 0) != 0) {
+  // A link made since is refused before anything is emptied. An empty file
+  // is not emptied again: on ext4 a truncation to nothing makes the close
+  // write the new contents out at once, a megabyte of disk writes for a
+  // display copy that is deleted a moment later.
+  if (::fstat(fd, &st) != 0 || IsLinkedFile(st) || (st.st_size > 0 && ::ftruncate(fd, 0) != 0)) {
     ::close(fd);
     return DosFailure(DosError::kAccessDenied, "another name leads to the file");
   }

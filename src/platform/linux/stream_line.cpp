@@ -111,7 +111,9 @@ std::size_t StreamLine::Transmit(const std::uint8_t* data, std::size_t size) {
 }
 
 void StreamLine::MakeRoom() {
-  if (sent_ == 0) return;
+  // Only when no more is moved than is freed: a peer that takes a little at
+  // a time would otherwise have the whole queue moved for each of its reads.
+  if (sent_ == 0 || queued_ - sent_ > sent_) return;
   std::memmove(queue_.data(), queue_.data() + sent_, queued_ - sent_);
   queued_ -= sent_;
   sent_ = 0;

@@ -70,7 +70,8 @@ class StreamLine : public LineEndpoint {
   std::string_view pendingResult_;
   std::array<std::uint8_t, kQueueSize> queue_;  // not zero-filled: only the queued part is read
   // Bytes sent_ to queued_ wait; the queue is moved up only when a new run
-  // finds no room behind them, not at every partial write.
+  // finds no room behind them and no more waits than went, not at every
+  // partial write.
   std::size_t sent_ = 0;
   std::size_t queued_ = 0;
   // The peer took no more at the last try: new bytes only join the queue
