@@ -239,6 +239,18 @@ TEST_F(DosFilesTest, AWorkingFileIsNeverReadThroughALink) {
   EXPECT_EQ(f->Size(), 3);
 }
 
+TEST_F(DosFilesTest, CreateEmptiesAFileThatHoldsBytesAndLeavesAnEmptyOneAsItIs) {
+  for (const std::string before : {"old contents", ""}) {
+    dir.Write("News/OUT.TXT", before);
+    std::unique_ptr<File> f;
+    ASSERT_EQ(files.Create("OUT.TXT", f), platform::DosError::kNone);
+    EXPECT_EQ(f->Size(), 0) << before;
+    ASSERT_EQ(f->Write("new", 3), platform::DosError::kNone);
+    f.reset();
+    EXPECT_EQ(dir.Read("News/OUT.TXT"), "new") << before;
+  }
+}
+
 // Kept bytes reach the disk in the order written, before any other call on
 // the file looks at it, and when it closes.
 TEST_F(DosFilesTest, GatheredWritesGoOutInOrder) {
