@@ -1,5 +1,6 @@
 // Paged display of a text file, read in 1024-byte blocks and sent piece by
-// piece (a piece ends at a line feed or at the end of its block). The first
+// piece (a piece ends at a line feed or at the end of its block; the lines
+// before the page's end go as one piece while no key waits). The first
 // byte may switch paging off ("{") or ask for the any-key prompt ("@"); a
 // screen clear in the first piece clears the local window instead of being
 // interpreted there.
@@ -8,7 +9,7 @@
 // file that exists but cannot be opened (locked by another node) shows
 // nothing, not even a line end; and each block is read for what it really
 // holds, so a file that shrinks while it is shown ends the display early
-// instead of showing stale bytes (from the system's side, 16 blocks come at
+// instead of showing stale bytes (from the system's side, 64 blocks come at
 // once: a file cut short in place ends the display within them).
 #include "door/file_display.h"
 
@@ -34,7 +35,7 @@ namespace {
 namespace key = door::key;
 
 constexpr std::size_t kBlockSize = 1024;
-constexpr std::size_t kBlocksPerSystemRead = 16;
+constexpr std::size_t kBlocksPerSystemRead = 64;
 constexpr char kLineFeed = '\n';
 constexpr char kNoPaging = '{';
 constexpr char kAnyKeyPaging = '@';
@@ -95,20 +96,26 @@ int LineFeeds(std::string_view text) {
   return count;
 }
 
-// Where a piece of up to `lines` lines from pos ends: after its last line
+struct Piece {
+  std::size_t end;
+  int lineFeeds;
+};
+
+// The piece of up to `lines` lines from pos: it ends after its last line
 // feed, or at the end of the block.
-std::size_t PieceEnd(const char* block, std::size_t pos, std::size_t size, int lines) {
-  for (; lines > 0 && pos < size; --lines) {
+Piece NextPiece(const char* block, std::size_t pos, std::size_t size, int lines) {
+  int lineFeeds = 0;
+  for (; lineFeeds < lines && pos < size; ++lineFeeds) {
     const void* lineFeed = std::memchr(block + pos, kLineFeed, size - pos);
-    if (lineFeed == nullptr) return size;
+    if (lineFeed == nullptr) return {size, lineFeeds};
     pos = static_cast<std::size_t>(static_cast<const char*>(lineFeed) - block) + 1;
   }
-  return pos;
+  return {pos, lineFeeds};
 }
 
 // Shows a piece, or as much of it as the line took before the port looked
 // at the line (always whole lines); shown says how much that was.
-Next ShowPiece(door::Session& s, char* piece, std::size_t size, bool& firstPieceSeen,
+Next ShowPiece(door::Session& s, char* piece, std::size_t size, int lineFeeds, bool& firstPieceSeen,
                std::size_t& shown) {
   std::size_t clearAt = std::string_view::npos;
   if (!firstPieceSeen) {
@@ -124,8 +131,9 @@ Next ShowPiece(door::Session& s, char* piece, std::size_t size, bool& firstPiece
     ClearLocalWindow(s);
   }
   LocalWrite(s, text);
+  if (shown < size) lineFeeds = LineFeeds(text);
   const bool endsLine = text.back() == kLineFeed;
-  CountLines(s, LineFeeds(text) - (endsLine ? 1 : 0));
+  CountLines(s, lineFeeds - (endsLine ? 1 : 0));
   if (endsLine) PagePause(s);
   if (s.page.redisplayRequested) {
     s.page.redisplayRequested = false;
@@ -143,9 +151,10 @@ Next ShowPiece(door::Session& s, char* piece, std::size_t size, bool& firstPiece
 Next ShowBlock(door::Session& s, char* block, std::size_t size, bool& firstPieceSeen) {
   std::size_t pos = 0;
   while (pos < size && !s.page.stopRequested) {
-    const std::size_t end = PieceEnd(block, pos, size, LinesPerPiece(s, firstPieceSeen));
+    const Piece piece = NextPiece(block, pos, size, LinesPerPiece(s, firstPieceSeen));
     std::size_t shown = 0;
-    const Next next = ShowPiece(s, block + pos, end - pos, firstPieceSeen, shown);
+    const Next next =
+        ShowPiece(s, block + pos, piece.end - pos, piece.lineFeeds, firstPieceSeen, shown);
     if (next != Next::kPiece) return next;
     pos += shown;
   }

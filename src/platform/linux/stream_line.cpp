@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -57,7 +58,7 @@ StreamLine::~StreamLine() {
 void StreamLine::Drain() {
   using Clock = std::chrono::steady_clock;
   const auto deadline = Clock::now() + std::chrono::milliseconds(kCloseDrainMs);
-  while (FlushTransmit() && queued_ > sent_) {
+  while (FlushTransmit() && waiting_ > 0) {
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
     if (left <= 0) break;
@@ -69,7 +70,7 @@ void StreamLine::Drain() {
 void StreamLine::HangUp() {
   if (!connected_) return;
   connected_ = false;
-  sent_ = queued_ = 0;
+  first_ = waiting_ = 0;
   pendingResult_ = kNoCarrierResult;
 }
 
@@ -90,44 +91,39 @@ std::size_t StreamLine::Receive(std::uint8_t* buffer, std::size_t size) {
   return TakeResult(buffer, size);
 }
 
-long StreamLine::WriteSome(const std::uint8_t* data, std::size_t size) {
-  return socket_ ? send(writeFd_, data, size, MSG_NOSIGNAL) : write(writeFd_, data, size);
+long StreamLine::WriteSome(const iovec* parts, int count) {
+  if (!socket_) return writev(writeFd_, parts, count);
+  msghdr message{};
+  message.msg_iov = const_cast<iovec*>(parts);
+  message.msg_iovlen = static_cast<std::size_t>(count);
+  return sendmsg(writeFd_, &message, MSG_NOSIGNAL);
 }
 
 std::size_t StreamLine::Transmit(const std::uint8_t* data, std::size_t size) {
   if (!connected_) return size;
-  if (size == 1 && queued_ < kQueueSize) {  // the UART hands bytes over one at a time
-    queue_[queued_++] = *data;
-    return 1;
-  }
-  if (queued_ + size > kQueueSize) {
-    if (!peerFull_) FlushTransmit();
-    MakeRoom();
-  }
-  const std::size_t n = std::min(size, kQueueSize - queued_);
-  std::memcpy(queue_.data() + queued_, data, n);
-  queued_ += n;
+  if (waiting_ + size > kQueueSize && !peerFull_) FlushTransmit();
+  const std::size_t n = std::min(size, kQueueSize - waiting_);
+  const std::size_t end = (first_ + waiting_) % kQueueSize;
+  const std::size_t before = std::min(n, kQueueSize - end);  // up to the queue's end
+  std::memcpy(queue_.data() + end, data, before);
+  std::memcpy(queue_.data(), data + before, n - before);
+  waiting_ += n;
   return n;
-}
-
-void StreamLine::MakeRoom() {
-  // Only when no more is moved than is freed: a peer that takes a little at
-  // a time would otherwise have the whole queue moved for each of its reads.
-  if (sent_ == 0 || queued_ - sent_ > sent_) return;
-  std::memmove(queue_.data(), queue_.data() + sent_, queued_ - sent_);
-  queued_ -= sent_;
-  sent_ = 0;
 }
 
 bool StreamLine::FlushTransmit() {
   peerFull_ = false;
-  while (connected_ && sent_ < queued_) {
-    const std::size_t want = queued_ - sent_;
-    const long n = WriteSome(queue_.data() + sent_, want);
+  while (connected_ && waiting_ > 0) {
+    const std::size_t head = std::min(waiting_, kQueueSize - first_);
+    const iovec parts[] = {{queue_.data() + first_, head}, {queue_.data(), waiting_ - head}};
+    const long n = WriteSome(parts, waiting_ > head ? 2 : 1);
     if (n > 0) {
-      sent_ += static_cast<std::size_t>(n);
+      const auto went = static_cast<std::size_t>(n);
+      first_ = (first_ + went) % kQueueSize;
       // A short write means the peer is full: asking again would only be refused.
-      if (static_cast<std::size_t>(n) < want) {
+      const bool all = went == waiting_;
+      waiting_ -= went;
+      if (!all) {
         peerFull_ = true;
         break;
       }
@@ -140,7 +136,7 @@ bool StreamLine::FlushTransmit() {
       HangUp();  // EPIPE, EIO, ECONNRESET: the line is gone
     }
   }
-  if (sent_ == queued_) sent_ = queued_ = 0;
+  if (waiting_ == 0) first_ = 0;
   return connected_;
 }
 

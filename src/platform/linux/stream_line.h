@@ -13,6 +13,8 @@
 // ignores the signal for pipes; EPIPE counts as carrier loss.
 #pragma once
 
+#include <sys/uio.h>
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -40,7 +42,7 @@ class StreamLine : public LineEndpoint {
   std::size_t Transmit(const std::uint8_t* data, std::size_t size) override;
   bool FlushTransmit() override;
   int PollDescriptor() const override { return connected_ ? readFd_ : -1; }
-  int TransmitDescriptor() const override { return connected_ && queued_ > sent_ ? writeFd_ : -1; }
+  int TransmitDescriptor() const override { return connected_ && waiting_ > 0 ? writeFd_ : -1; }
 
   static constexpr std::string_view kNoCarrierResult = "\r\nNO CARRIER\r\n";
   static constexpr std::size_t kQueueSize = 16384;
@@ -57,8 +59,7 @@ class StreamLine : public LineEndpoint {
 
  private:
   std::size_t TakeResult(std::uint8_t* buffer, std::size_t size);
-  long WriteSome(const std::uint8_t* data, std::size_t size);
-  void MakeRoom();
+  long WriteSome(const iovec* parts, int count);
 
   int readFd_;
   int writeFd_;
@@ -68,12 +69,11 @@ class StreamLine : public LineEndpoint {
   int savedWriteFlags_;
   bool connected_ = true;
   std::string_view pendingResult_;
-  std::array<std::uint8_t, kQueueSize> queue_;  // not zero-filled: only the queued part is read
-  // Bytes sent_ to queued_ wait; the queue is moved up only when a new run
-  // finds no room behind them and no more waits than went, not at every
-  // partial write.
-  std::size_t sent_ = 0;
-  std::size_t queued_ = 0;
+  // A ring: the waiting_ bytes from first_ on, wrapping at its end; they
+  // leave in one write whether or not they wrap.
+  std::array<std::uint8_t, kQueueSize> queue_;  // not zero-filled: only the waiting part is read
+  std::size_t first_ = 0;
+  std::size_t waiting_ = 0;
   // The peer took no more at the last try: new bytes only join the queue
   // until a flush (at the wait that sees the line writable) finds room.
   bool peerFull_ = false;

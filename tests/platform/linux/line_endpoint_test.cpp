@@ -136,6 +136,42 @@ TEST_F(PtyTest, PeerThatDoesNotReadFillsTheQueueAndBlocksTransmit) {
   EXPECT_EQ(got.size(), taken) << "nothing taken was lost";
 }
 
+// A peer that reads a little at a time: the queue wraps round many times,
+// in the middle of runs and of partial writes, and every byte comes in order.
+TEST_F(PtyTest, SlowPeerGetsEveryByteInOrderOnAPtyAndASocket) {
+  std::string text;
+  for (int i = 0; text.size() < 200000; ++i) text += std::to_string(i * 7919) + ",";
+  int pair[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+  struct Case {
+    std::string setting;
+    int peer;
+  } cases[] = {{slavePath, master}, {"fd:" + std::to_string(pair[0]), pair[1]}};
+  for (const auto& c : cases) {
+    auto line = OpenLineEndpoint(c.setting);
+    ASSERT_NE(line, nullptr) << c.setting;
+    std::string got;
+    std::size_t at = 0;
+    while (got.size() < text.size()) {
+      // As much as the line takes, in runs of odd sizes; then a little read.
+      for (std::size_t n = 1; n > 0 && at < text.size(); at += n) {
+        n = line->Transmit(reinterpret_cast<const std::uint8_t*>(text.data() + at),
+                           std::min<std::size_t>(777, text.size() - at));
+      }
+      pollfd p{c.peer, POLLIN, 0};
+      if (poll(&p, 1, 200) <= 0) break;
+      char buf[1000];
+      const ssize_t n = read(c.peer, buf, sizeof buf);
+      ASSERT_GT(n, 0) << c.setting;
+      got.append(buf, static_cast<std::size_t>(n));
+      ASSERT_TRUE(line->FlushTransmit()) << c.setting;
+    }
+    EXPECT_TRUE(got == text) << c.setting << ": " << got.size() << " of " << text.size();
+  }
+  close(pair[0]);
+  close(pair[1]);
+}
+
 TEST_F(PtyTest, ClosingTheLineSendsWhatIsStillQueued) {
   auto line = OpenLineEndpoint(slavePath);
   ASSERT_NE(line, nullptr);
