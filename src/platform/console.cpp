@@ -1,6 +1,7 @@
 #include "platform/console.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "platform/pc_colours.h"
@@ -13,23 +14,33 @@ constexpr std::uint8_t kEsc = 27, kCr = 13, kLf = 10, kBs = 8, kBel = 7, kTab = 
 constexpr int kTabWidth = 8;
 
 // Bytes the interpreter does something with; every other byte is a glyph.
-constexpr bool Acted(std::uint8_t b) {
-  return b < 32 && (b == kEsc || b == kCr || b == kLf || b == kBs || b == kBel || b == kTab);
-}
+constexpr std::uint32_t kActedBelow32 =
+    1u << kEsc | 1u << kCr | 1u << kLf | 1u << kBs | 1u << kBel | 1u << kTab;
+constexpr bool Acted(std::uint8_t b) { return b < 32 && ((kActedBelow32 >> b) & 1u) != 0; }
 
 // Where the glyphs from `from` on end, at `limit` at most. Eight bytes at a
 // time are passed over while none of them is below 32, which only a control
-// byte can be.
+// byte can be; in a word that holds one, the first such byte is found at once.
 std::size_t GlyphsEnd(const std::uint8_t* bytes, std::size_t from, std::size_t limit) {
   constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
   constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
   constexpr std::uint64_t kFirstGlyph = 32;
+  constexpr int kByteBits = 8;
   std::size_t end = from;
   while (end + sizeof(std::uint64_t) <= limit) {
     std::uint64_t word;
     std::memcpy(&word, bytes + end, sizeof word);
-    if (((word - kOnes * kFirstGlyph) & ~word & kHighBits) != 0) break;
-    end += sizeof word;
+    // The high bit of each byte below 32 (and perhaps of bytes after the
+    // first of them, through a borrow): the first marked is exact.
+    const std::uint64_t below = (word - kOnes * kFirstGlyph) & ~word & kHighBits;
+    if (below == 0) {
+      end += sizeof word;
+      continue;
+    }
+    if constexpr (std::endian::native != std::endian::little) break;
+    end += static_cast<std::size_t>(std::countr_zero(below) / kByteBits);
+    if (Acted(bytes[end])) return end;
+    ++end;
   }
   while (end < limit && !Acted(bytes[end])) ++end;
   return end;

@@ -147,8 +147,20 @@ TEST_F(ConsoleTest, RunsOfTextWrapAtTheRowsEnd) {
   EXPECT_EQ(video.cursorCol(), 6);
 }
 
+// Glyph runs with a control byte at each place of an eight-byte word: one
+// the console shows (0x01, 0x1F), then one it acts on.
+std::string ControlsAtEveryPlace() {
+  std::string text;
+  for (int at = 0; at < 16; ++at) {
+    text += std::string(static_cast<std::size_t>(at), 'a') + "\x01" + "bcdefghij" + "\x1f" +
+            std::string(static_cast<std::size_t>(at), 'k') + (at % 2 ? "\r\n" : "\tq\b");
+  }
+  return text;
+}
+
 TEST_F(ConsoleTest, WholeTextsAndSingleBytesLeaveTheSameScreen) {
   const std::string texts[] = {
+      ControlsAtEveryPlace(),
       std::string(200, 'x') + "\r\n" + std::string(79, 'y') + "z\tq\bw",
       "\x1b[0;1;31m" + std::string(85, '\xcd') + "\x1b[2J\x1b[5;70Habcdefghijklmnop\a",
       "one\ntwo\r\x1b[s\x1b[3Cthree\x1b[u\x1b[K" + std::string(300, '-'),
