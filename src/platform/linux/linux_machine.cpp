@@ -89,10 +89,11 @@ LinuxMachine::LinuxMachine(const PlatformSettings& settings)
       decoder_(terminal_ ? std::make_unique<KeyDecoder>(TerminalType()) : nullptr),
       keyboard_([this] {
         // Long work looks at the keyboard but does not wait: both screens are
-        // still brought up to date every so often. A display looks twice a
-        // line, so only every few looks ask the clock, and the terminal is
-        // read at most every few milliseconds; a wait reads the keys itself.
-        // Keys already decoded wait for room, not for the terminal.
+        // still brought up to date every so often. A display looks three
+        // times a piece of lines, so only every few looks ask the clock, and
+        // the terminal is read at most every few milliseconds; a wait reads
+        // the keys itself. Keys already decoded wait for room, not for the
+        // terminal.
         if (!decoded_.empty()) AddKeys();
         if (keyboardLooks_++ % kLooksPerClockCheck != 0) return;
         const long long now = MonotonicMilliseconds();
