@@ -83,7 +83,8 @@ bool StopKeyTyped(door::Session& s) {
 // come where the port looks at the line, after which the send stops at the
 // end of that line.
 int LinesPerPiece(door::Session& s, bool firstPieceSeen) {
-  if (!firstPieceSeen || door::PeekKey(s) != key::kNone) return 1;
+  // A sysop's function key has no character, but PagePause performs it.
+  if (!firstPieceSeen || door::KeyWaiting(s) != 0 || door::SerialRxEmpty(s) == 0) return 1;
   return LinesBeforePageEnd(s) + 1;
 }
 
