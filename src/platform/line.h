@@ -28,6 +28,9 @@ class LineEndpoint {
   virtual std::size_t Receive(std::uint8_t* buffer, std::size_t size) = 0;
   // Queues bytes for the caller; returns how many were taken (fewer when blocked).
   virtual std::size_t Transmit(const std::uint8_t* data, std::size_t size) = 0;
+  // True while the endpoint takes no new bytes though its descriptor may be
+  // writable: a queue letting the peer drain it before it is filled again.
+  virtual bool Refusing() const { return false; }
   // Pushes queued bytes out; false when the line is gone.
   virtual bool FlushTransmit() = 0;
   // The descriptor to wait on for received bytes, or -1.

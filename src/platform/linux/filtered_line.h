@@ -50,6 +50,7 @@ class FilteredLine : public LineEndpoint {
   bool Carrier() override { return !gone_ && line_->Carrier(); }
   bool ClearToSend() override { return line_->ClearToSend(); }
   bool ModemInputsLive() const override { return line_->ModemInputsLive(); }
+  bool Refusing() const override { return line_->Refusing(); }
   bool HasSpeed() const override { return line_->HasSpeed(); }
   std::size_t Receive(std::uint8_t* buffer, std::size_t size) override;
   std::size_t Transmit(const std::uint8_t* data, std::size_t size) override;

@@ -355,7 +355,7 @@ LinuxMachine::WaitResult LinuxMachine::Wait(int milliseconds, WaitFor what) {
     if (count == 0 || (ready < 0 && errno != EINTR)) RealSleep(static_cast<int>(timeout));
 
     bool woken = false;
-    bool writable = false;
+    std::array<bool, PlatformSettings::kSerialPorts> writable{};
     for (std::size_t slot = 0; ready > 0 && slot < count; ++slot) {
       const short events = watched[slot].revents;
       const int line = lineOfSlot[slot];
@@ -365,12 +365,15 @@ LinuxMachine::WaitResult LinuxMachine::Wait(int milliseconds, WaitFor what) {
         woken = true;
       }
       if (events & POLLIN) woken |= input;
-      if (events & POLLOUT) writable = true;
+      if (events & POLLOUT) writable[line] = true;
       result.lineStirred = true;
     }
-    if (writable) {
+    if (std::find(writable.begin(), writable.end(), true) != writable.end()) {
       ports_.FlushLines();
-      woken |= what == WaitFor::kOutput;
+      // A line still draining its queue would refuse the door's next byte:
+      // the wait goes on without going back to the door for it.
+      for (int i = 0; i < PlatformSettings::kSerialPorts; ++i)
+        woken |= what == WaitFor::kOutput && writable[i] && !lines_[i]->Refusing();
     }
     const short terminalEvents =
         ready > 0 && terminalSlot != kNoSlot ? watched[terminalSlot].revents : 0;

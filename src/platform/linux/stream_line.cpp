@@ -28,6 +28,11 @@ bool IsSocket(int fd) {
   return fstat(fd, &st) == 0 && S_ISSOCK(st.st_mode);
 }
 
+long long SteadyMilliseconds() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
 bool WouldBlock(int error) { return error == EAGAIN || error == EWOULDBLOCK || error == EINTR; }
 
 }  // namespace
@@ -38,7 +43,8 @@ StreamLine::StreamLine(int readFd, int writeFd, bool owned)
       owned_(owned),
       socket_(IsSocket(writeFd)),
       savedReadFlags_(MakeNonBlocking(readFd)),
-      savedWriteFlags_(writeFd == readFd ? savedReadFlags_ : MakeNonBlocking(writeFd)) {
+      savedWriteFlags_(writeFd == readFd ? savedReadFlags_ : MakeNonBlocking(writeFd)),
+      clock_(SteadyMilliseconds) {
   // A pipe's reader that vanishes must show as EPIPE (carrier loss), never
   // end the program; sockets are written with MSG_NOSIGNAL instead.
   if (!socket_) signal(SIGPIPE, SIG_IGN);
@@ -70,6 +76,7 @@ void StreamLine::Drain() {
 void StreamLine::HangUp() {
   if (!connected_) return;
   connected_ = false;
+  draining_ = false;
   first_ = waiting_ = 0;
   pendingResult_ = kNoCarrierResult;
 }
@@ -101,8 +108,10 @@ long StreamLine::WriteSome(const iovec* parts, int count) {
 
 std::size_t StreamLine::Transmit(const std::uint8_t* data, std::size_t size) {
   if (!connected_) return size;
-  if (waiting_ + size > kQueueSize && !peerFull_) FlushTransmit();
-  const std::size_t n = std::min(size, kQueueSize - waiting_);
+  if (draining_ && !Refusing()) draining_ = false;
+  if (!draining_ && waiting_ + size > capacity_) FlushTransmit();
+  if (draining_) return 0;
+  const std::size_t n = std::min(size, capacity_ - waiting_);
   const std::size_t end = (first_ + waiting_) % kQueueSize;
   const std::size_t before = std::min(n, kQueueSize - end);  // up to the queue's end
   std::memcpy(queue_.data() + end, data, before);
@@ -111,8 +120,13 @@ std::size_t StreamLine::Transmit(const std::uint8_t* data, std::size_t size) {
   return n;
 }
 
+void StreamLine::StartDraining() {
+  if (draining_) return;
+  draining_ = true;
+  drainingSinceMs_ = clock_();
+}
+
 bool StreamLine::FlushTransmit() {
-  peerFull_ = false;
   while (connected_ && waiting_ > 0) {
     const std::size_t head = std::min(waiting_, kQueueSize - first_);
     const iovec parts[] = {{queue_.data() + first_, head}, {queue_.data(), waiting_ - head}};
@@ -124,18 +138,19 @@ bool StreamLine::FlushTransmit() {
       const bool all = went == waiting_;
       waiting_ -= went;
       if (!all) {
-        peerFull_ = true;
+        StartDraining();
         break;
       }
     } else if (n < 0 && errno == EINTR) {
       continue;
     } else if (n < 0 && WouldBlock(errno)) {
-      peerFull_ = true;
+      StartDraining();
       break;  // the peer is slow; the rest goes at the next flush
     } else {
       HangUp();  // EPIPE, EIO, ECONNRESET: the line is gone
     }
   }
+  if (waiting_ <= capacity_ / 4) draining_ = false;
   if (waiting_ == 0) first_ = 0;
   return connected_;
 }

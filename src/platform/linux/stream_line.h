@@ -8,7 +8,9 @@
 // Output after that is dropped, as a UART sends into a dead line.
 //
 // Output is queued and written in batches: when the queue is full, and when
-// the machine flushes (its idle and flush points). Writes never raise
+// the machine flushes (its idle and flush points). A queue the peer has
+// refused takes no new bytes until it has drained to a quarter (or for a
+// moment at most). Writes never raise
 // SIGPIPE: sockets are written with MSG_NOSIGNAL, and OpenLineEndpoint
 // ignores the signal for pipes; EPIPE counts as carrier loss.
 #pragma once
@@ -33,11 +35,16 @@ class StreamLine : public LineEndpoint {
   StreamLine(const StreamLine&) = delete;
   StreamLine& operator=(const StreamLine&) = delete;
 
+  using Clock = long long (*)();  // monotonic milliseconds
+  // The clock the queue's refusal is timed by (the steady clock unless set).
+  void SetClock(Clock clock) { clock_ = clock; }
+
   void Configure(long, int, bool) override {}
   void SetModemControl(bool, bool) override {}
   bool Carrier() override { return connected_; }
   bool ClearToSend() override { return true; }
   bool ModemInputsLive() const override { return false; }
+  bool Refusing() const override { return draining_ && clock_() - drainingSinceMs_ < kRefuseMs; }
   std::size_t Receive(std::uint8_t* buffer, std::size_t size) override;
   std::size_t Transmit(const std::uint8_t* data, std::size_t size) override;
   bool FlushTransmit() override;
@@ -45,7 +52,14 @@ class StreamLine : public LineEndpoint {
   int TransmitDescriptor() const override { return connected_ && waiting_ > 0 ? writeFd_ : -1; }
 
   static constexpr std::string_view kNoCarrierResult = "\r\nNO CARRIER\r\n";
-  static constexpr std::size_t kQueueSize = 16384;
+  static constexpr std::size_t kQueueSize = 32768;
+  // A serial port's queue: what a modem line has queued still goes out after
+  // a stop key, at the line's own speed.
+  static constexpr std::size_t kSerialQueueSize = 16384;
+  // How long a draining queue refuses bytes at most. A peer slower than
+  // that gets the door's bytes as it makes room for them, so that a send
+  // waits no longer than the peer takes nothing.
+  static constexpr long long kRefuseMs = 250;
   // How long the last queued bytes may take to leave when the line closes.
   static constexpr int kCloseDrainMs = 2000;
 
@@ -56,10 +70,13 @@ class StreamLine : public LineEndpoint {
   // Lets queued bytes leave, waiting at most kCloseDrainMs.
   void Drain();
   int readFd() const { return readFd_; }
+  // At most kQueueSize.
+  void LimitQueue(std::size_t bytes) { capacity_ = bytes; }
 
  private:
   std::size_t TakeResult(std::uint8_t* buffer, std::size_t size);
   long WriteSome(const iovec* parts, int count);
+  void StartDraining();
 
   int readFd_;
   int writeFd_;
@@ -74,9 +91,16 @@ class StreamLine : public LineEndpoint {
   std::array<std::uint8_t, kQueueSize> queue_;  // not zero-filled: only the waiting part is read
   std::size_t first_ = 0;
   std::size_t waiting_ = 0;
-  // The peer took no more at the last try: new bytes only join the queue
-  // until a flush (at the wait that sees the line writable) finds room.
-  bool peerFull_ = false;
+  std::size_t capacity_ = kQueueSize;
+  // The peer took no more at a try, and the queue has not yet drained to a
+  // quarter of its capacity: it takes no new bytes until then, or for
+  // kRefuseMs from drainingSinceMs_ at most. The door
+  // then fills it in one go every few writes of the peer's, not a little
+  // after each one, and so runs through its own code a few times as
+  // seldom while a long text goes out.
+  bool draining_ = false;
+  long long drainingSinceMs_ = 0;
+  Clock clock_;
 };
 
 }  // namespace inkpost::platform

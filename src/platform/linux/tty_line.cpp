@@ -44,6 +44,7 @@ TtyLine::TtyLine(int readFd, int writeFd, bool owned)
   MakeRaw(t);
   tcsetattr(readFd, TCSANOW, &t);
   ModemLines();  // learns now whether this is a serial port or a pty
+  if (hasModemLines_) LimitQueue(kSerialQueueSize);
 }
 
 TtyLine::~TtyLine() {

@@ -172,6 +172,71 @@ TEST_F(PtyTest, SlowPeerGetsEveryByteInOrderOnAPtyAndASocket) {
   close(pair[1]);
 }
 
+long long fakeNowMs = 0;
+
+// Once refused, the queue waits for the peer to take three quarters of it,
+// then takes that much again at once; nothing is lost or reordered. A peer
+// slower than that gets bytes again after a moment. On a pipe, which makes
+// room for the writer as soon as its reader takes a page.
+TEST(StreamLineTest, RefusedLineTakesBytesAgainOnlyWhenAQuarterIsLeft) {
+  std::string text;
+  for (int i = 0; text.size() < 400000; ++i) text += std::to_string(i * 104729) + ";";
+  int typed[2];
+  int shown[2];
+  ASSERT_EQ(pipe(typed), 0);
+  ASSERT_EQ(pipe(shown), 0);
+  StreamLine line(typed[0], shown[1], true);
+  line.SetClock([] { return fakeNowMs; });
+  const int peer = shown[0];
+  auto transmit = [&](std::size_t& at) {
+    std::size_t taken = 0;
+    for (std::size_t n = 1; n > 0 && at < text.size(); at += n, taken += n) {
+      n = line.Transmit(reinterpret_cast<const std::uint8_t*>(text.data() + at),
+                        std::min<std::size_t>(300, text.size() - at));
+    }
+    return taken;
+  };
+  std::string got;
+  auto take = [&](std::size_t most) {
+    pollfd p{peer, POLLIN, 0};
+    if (poll(&p, 1, 200) <= 0) return false;
+    char buf[4096];
+    const ssize_t n = read(peer, buf, std::min(most, sizeof buf));
+    if (n > 0) got.append(buf, static_cast<std::size_t>(n));
+    return n > 0;
+  };
+  std::size_t at = 0;
+  transmit(at);
+  ASSERT_TRUE(line.Refusing()) << "the peer reads nothing yet";
+  // The peer takes a quarter of the queue: room, but not enough.
+  while (got.size() < StreamLine::kQueueSize / 4 && take(StreamLine::kQueueSize / 4 - got.size())) {
+  }
+  ASSERT_TRUE(line.FlushTransmit());
+  fakeNowMs += StreamLine::kRefuseMs - 1;
+  EXPECT_TRUE(line.Refusing());
+  EXPECT_EQ(transmit(at), 0u) << "a draining queue took bytes";
+  fakeNowMs += 1;
+  EXPECT_FALSE(line.Refusing()) << "a slow peer is kept waiting no longer";
+  EXPECT_GE(transmit(at) + 300, StreamLine::kQueueSize / 4) << "the room it made";
+  EXPECT_TRUE(line.Refusing()) << "a new refusal, timed from now";
+  int refills = 0;
+  while (got.size() < text.size() && take(700)) {
+    ASSERT_TRUE(line.FlushTransmit());
+    const bool refusing = line.Refusing();
+    const std::size_t taken = transmit(at);
+    if (refusing) {
+      ASSERT_EQ(taken, 0u) << "a draining queue took bytes";
+    } else if (at < text.size()) {
+      ASSERT_GE(taken + 300, StreamLine::kQueueSize * 3 / 4) << "all but a run that did not fit";
+      ++refills;
+    }
+  }
+  EXPECT_TRUE(got == text) << got.size() << " of " << text.size();
+  EXPECT_GE(refills, 4);
+  close(typed[1]);
+  close(peer);
+}
+
 TEST_F(PtyTest, ClosingTheLineSendsWhatIsStillQueued) {
   auto line = OpenLineEndpoint(slavePath);
   ASSERT_NE(line, nullptr);
