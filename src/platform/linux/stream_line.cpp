@@ -124,6 +124,7 @@ void StreamLine::StartDraining() {
   if (draining_) return;
   draining_ = true;
   drainingSinceMs_ = clock_();
+  peerTook_ = false;
 }
 
 bool StreamLine::FlushTransmit() {
@@ -134,6 +135,7 @@ bool StreamLine::FlushTransmit() {
     if (n > 0) {
       const auto went = static_cast<std::size_t>(n);
       first_ = (first_ + went) % kQueueSize;
+      peerTook_ = true;
       // A short write means the peer is full: asking again would only be refused.
       const bool all = went == waiting_;
       waiting_ -= went;

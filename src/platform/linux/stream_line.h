@@ -44,7 +44,9 @@ class StreamLine : public LineEndpoint {
   bool Carrier() override { return connected_; }
   bool ClearToSend() override { return true; }
   bool ModemInputsLive() const override { return false; }
-  bool Refusing() const override { return draining_ && clock_() - drainingSinceMs_ < kRefuseMs; }
+  bool Refusing() const override {
+    return draining_ && (!peerTook_ || clock_() - drainingSinceMs_ < kRefuseMs);
+  }
   std::size_t Receive(std::uint8_t* buffer, std::size_t size) override;
   std::size_t Transmit(const std::uint8_t* data, std::size_t size) override;
   bool FlushTransmit() override;
@@ -56,9 +58,11 @@ class StreamLine : public LineEndpoint {
   // A serial port's queue: what a modem line has queued still goes out after
   // a stop key, at the line's own speed.
   static constexpr std::size_t kSerialQueueSize = 16384;
-  // How long a draining queue refuses bytes at most. A peer slower than
-  // that gets the door's bytes as it makes room for them, so that a send
-  // waits no longer than the peer takes nothing.
+  // How long a draining queue refuses bytes at most once the peer has taken
+  // some. A peer slower than that gets the door's bytes as it makes room
+  // for them, so that a send waits no longer than the peer takes nothing;
+  // one that takes nothing leaves the door's bytes refused, as a full queue
+  // would.
   static constexpr long long kRefuseMs = 250;
   // How long the last queued bytes may take to leave when the line closes.
   static constexpr int kCloseDrainMs = 2000;
@@ -93,13 +97,15 @@ class StreamLine : public LineEndpoint {
   std::size_t waiting_ = 0;
   std::size_t capacity_ = kQueueSize;
   // The peer took no more at a try, and the queue has not yet drained to a
-  // quarter of its capacity: it takes no new bytes until then, or for
-  // kRefuseMs from drainingSinceMs_ at most. The door
+  // quarter of its capacity: it takes no new bytes until then, or, once
+  // the peer has taken some (peerTook_), for kRefuseMs from
+  // drainingSinceMs_ at most. The door
   // then fills it in one go every few writes of the peer's, not a little
   // after each one, and so runs through its own code a few times as
   // seldom while a long text goes out.
   bool draining_ = false;
   long long drainingSinceMs_ = 0;
+  bool peerTook_ = false;
   Clock clock_;
 };
 

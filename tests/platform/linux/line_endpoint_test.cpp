@@ -176,8 +176,9 @@ long long fakeNowMs = 0;
 
 // Once refused, the queue waits for the peer to take three quarters of it,
 // then takes that much again at once; nothing is lost or reordered. A peer
-// slower than that gets bytes again after a moment. On a pipe, which makes
-// room for the writer as soon as its reader takes a page.
+// slower than that gets bytes again after a moment, one that takes nothing
+// never. On a pipe, which makes room for the writer as soon as its reader
+// takes a page.
 TEST(StreamLineTest, RefusedLineTakesBytesAgainOnlyWhenAQuarterIsLeft) {
   std::string text;
   for (int i = 0; text.size() < 400000; ++i) text += std::to_string(i * 104729) + ";";
@@ -233,6 +234,12 @@ TEST(StreamLineTest, RefusedLineTakesBytesAgainOnlyWhenAQuarterIsLeft) {
   }
   EXPECT_TRUE(got == text) << got.size() << " of " << text.size();
   EXPECT_GE(refills, 4);
+  // A peer that takes nothing leaves the door's bytes refused, however long.
+  at = 0;
+  transmit(at);
+  fakeNowMs += 100 * StreamLine::kRefuseMs;
+  EXPECT_TRUE(line.Refusing());
+  EXPECT_EQ(transmit(at), 0u);
   close(typed[1]);
   close(peer);
 }
