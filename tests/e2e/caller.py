@@ -80,8 +80,9 @@ class Caller(CallerLine):
                             "INKPOST_CONSOLE": "none"})
         environment.update(env or {})
         command = [inkpost, *args]
-        if faketime:
-            command = ["faketime", faketime, *command]
+        if faketime:  # a time, or faketime's own arguments as a list
+            command = ["faketime", *([faketime] if isinstance(faketime, str) else faketime),
+                       *command]
         self.process = subprocess.Popen(command, cwd=board, env=environment,
                                         stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                         stderr=subprocess.PIPE)
