@@ -181,7 +181,7 @@ long long fakeNowMs = 0;
 // takes a page.
 TEST(StreamLineTest, RefusedLineTakesBytesAgainOnlyWhenAQuarterIsLeft) {
   std::string text;
-  for (int i = 0; text.size() < 400000; ++i) text += std::to_string(i * 104729) + ";";
+  for (long long i = 0; text.size() < 400000; ++i) text += std::to_string(i * 104729) + ";";
   int typed[2];
   int shown[2];
   ASSERT_EQ(pipe(typed), 0);
