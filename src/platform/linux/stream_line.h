@@ -9,9 +9,9 @@
 //
 // Output is queued and written in batches: when the queue is full, and when
 // the machine flushes (its idle and flush points). A queue the peer has
-// refused takes no new bytes until it has drained to a quarter (or for a
-// moment at most). Writes never raise
-// SIGPIPE: sockets are written with MSG_NOSIGNAL, and OpenLineEndpoint
+// refused takes no new bytes until it has drained to a quarter, or, while
+// the peer takes bytes but slowly, until kRefuseMs have passed. Writes never
+// raise SIGPIPE: sockets are written with MSG_NOSIGNAL, and OpenLineEndpoint
 // ignores the signal for pipes; EPIPE counts as carrier loss.
 #pragma once
 
