@@ -25,6 +25,8 @@ class LineEndpoint {
   // write), and the UART keeps what it read until it next polls the endpoint.
   virtual bool ModemInputsLive() const { return true; }
   // Takes what the caller has sent, without waiting; 0 when nothing is ready.
+  // Once the line has found its end (Ended), what it gives is the modem's
+  // result text for the door, never the caller's bytes.
   virtual std::size_t Receive(std::uint8_t* buffer, std::size_t size) = 0;
   // Queues bytes for the caller; returns how many were taken (fewer when blocked).
   virtual std::size_t Transmit(const std::uint8_t* data, std::size_t size) = 0;
@@ -33,13 +35,16 @@ class LineEndpoint {
   virtual bool Refusing() const { return false; }
   // Pushes queued bytes out; false when the line is gone.
   virtual bool FlushTransmit() = 0;
+  // True once the line has found its end, by a read or a write.
+  virtual bool Ended() const { return false; }
   // The descriptor to wait on for received bytes, or -1.
   virtual int PollDescriptor() const { return -1; }
   // While output waits in the endpoint's queue: the descriptor that becomes
   // writable when it can move on; otherwise -1.
   virtual int TransmitDescriptor() const { return -1; }
   // A moment (on the monotonic clock, in milliseconds) at which the endpoint
-  // has something to report though no descriptor stirs; -1 for none.
+  // has something to report though no descriptor stirs; -1 for none, 0 for
+  // at once (an end found by a write, still to be read).
   virtual long long WakeAt() const { return -1; }
   // What asking the caller's terminal found about its character set, for
   // the call log; empty when it was not asked.

@@ -52,6 +52,7 @@ class FilteredLine : public LineEndpoint {
   bool ModemInputsLive() const override { return line_->ModemInputsLive(); }
   bool Refusing() const override { return line_->Refusing(); }
   bool HasSpeed() const override { return line_->HasSpeed(); }
+  bool Ended() const override { return gone_ || line_->Ended(); }
   std::size_t Receive(std::uint8_t* buffer, std::size_t size) override;
   std::size_t Transmit(const std::uint8_t* data, std::size_t size) override;
   bool FlushTransmit() override;
@@ -90,6 +91,10 @@ class FilteredLine : public LineEndpoint {
   // Caller bytes, telnet already taken out, into code page 437 at the end of ready_.
   void Decode(const std::string& data);
   std::size_t GiveReady(std::uint8_t* buffer, std::size_t size);
+  // The line's own end: its result text goes to the UART as it stands, past
+  // telnet and the decoders, whatever state a caller's last bytes left them
+  // in (inside a subnegotiation, say); a character begun goes before it.
+  void TakeEnd(const std::uint8_t* text, std::size_t n);
   std::size_t Held() const { return typed_ ? typed_->held() : 0; }
   bool Begun() const { return Held() > 0 || (utf8_ && utf8_->Begun()); }
 

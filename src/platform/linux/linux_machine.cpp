@@ -108,6 +108,11 @@ LinuxMachine::LinuxMachine(const PlatformSettings& settings)
       shell_(terminal_.get(), settings_.shell, [this] { renderer_.Invalidate(); }),
       ports_([this](int portIndex) { return line(portIndex); }, MonotonicMilliseconds),
       log_(settings_.log) {
+  if (terminal_ && controllingTerminal_) {
+    const std::optional<DeviceProbe::DeviceId> console =
+        LinuxDeviceProbe().DeviceOf(terminal_->fd());
+    consoleIsControllingTerminal_ = console && *console == *controllingTerminal_;
+  }
   if (decoder_ && !decoder_->problem().empty())
     keysProblem_ = "the sysop's keys are not read: " + decoder_->problem();
   for (int drive = 0; drive < PlatformSettings::kDrives; ++drive) {
@@ -319,7 +324,7 @@ LinuxMachine::WaitResult LinuxMachine::Wait(int milliseconds, WaitFor what) {
       // hang-up may have come with the caller's last bytes, and until the
       // line has read them and its end the door must go on reading it.
       if (lineHungUp_[i]) {
-        endUnread |= input && lines_[i]->PollDescriptor() >= 0;
+        endUnread |= input && (lines_[i]->PollDescriptor() >= 0 || lines_[i]->WakeAt() == 0);
         continue;
       }
       if (input && lines_[i]->WakeAt() >= 0) {
@@ -448,19 +453,9 @@ void LinuxMachine::EndOnSignal(SignalEnding ending) {
   if (signalEndAction_) std::exchange(signalEndAction_, nullptr)(ending);
 }
 
-bool LinuxMachine::HangUpIsTheCallers() {
-  LinuxDeviceProbe probe;
-  for (int i = 0; i < PlatformSettings::kSerialPorts; ++i) {
-    if (!lines_[i]) continue;
-    const std::optional<LineSetting> parsed = ParseLineSetting(settings_.lines[i]);
-    if (!parsed) continue;
-    if (parsed->endpoint == PlatformSettings::kStdio) return true;
-    if (!controllingTerminal_) continue;
-    for (DeviceProbe::DeviceId device : DevicesOfLine(parsed->endpoint, probe)) {
-      if (device == *controllingTerminal_) return true;
-    }
-  }
-  return false;
-}
+// Only the sysop's own console, when it is the controlling terminal, hangs
+// up as the sysop's: without it the controlling terminal is the caller's
+// line or the BBS's pty of the call, which the BBS ends with the call.
+bool LinuxMachine::HangUpIsTheCallers() { return !consoleIsControllingTerminal_; }
 
 }  // namespace inkpost::platform

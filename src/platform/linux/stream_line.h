@@ -50,8 +50,12 @@ class StreamLine : public LineEndpoint {
   std::size_t Receive(std::uint8_t* buffer, std::size_t size) override;
   std::size_t Transmit(const std::uint8_t* data, std::size_t size) override;
   bool FlushTransmit() override;
+  bool Ended() const override { return !connected_; }
   int PollDescriptor() const override { return connected_ ? readFd_ : -1; }
   int TransmitDescriptor() const override { return connected_ && waiting_ > 0 ? writeFd_ : -1; }
+  // An end found by a write has no descriptor to tell of it: its result
+  // text is due at once.
+  long long WakeAt() const override { return pendingResult_.empty() ? -1 : 0; }
 
   static constexpr std::string_view kNoCarrierResult = "\r\nNO CARRIER\r\n";
   static constexpr std::size_t kQueueSize = 32768;

@@ -281,6 +281,48 @@ TEST(LineFactoryTest, InheritedSocketCarriesBytesAndItsCloseIsCarrierLoss) {
   close(pair[0]);
 }
 
+// The end reaches the UART as the modem's result text whatever state the
+// caller's last bytes left a filter in, and whether a read or a write found it.
+TEST(LineFactoryTest, TheEndIsToldThroughEveryFilterInEveryState) {
+  const std::string subnegotiationBegun = "\xff\xfa\x1f" + std::string(1, '\0');
+  struct Case {
+    const char* options;
+    std::string last;  // the caller's last bytes
+    bool foundByWrite;
+  };
+  const Case cases[] = {
+      {",telnet", subnegotiationBegun, false},
+      {",telnet", subnegotiationBegun, true},
+      {",telnet,utf8", subnegotiationBegun, false},
+      {",telnet", "\xff", false},
+      {",utf8", "\xc3", false},
+      {"", "\xc3", true},
+      {",cp437", "", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.options) + (c.foundByWrite ? ", found by a write" : ""));
+    int pair[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+    auto line = OpenLineEndpoint("fd:" + std::to_string(pair[0]) + c.options);
+    ASSERT_NE(line, nullptr);
+    ASSERT_EQ(write(pair[1], c.last.data(), c.last.size()), static_cast<ssize_t>(c.last.size()));
+    std::string got = ReceiveAll(*line, 1);  // the caller's last bytes are read
+    close(pair[1]);
+    if (c.foundByWrite) {
+      Send(*line, "menu");
+      EXPECT_FALSE(line->FlushTransmit());
+      EXPECT_EQ(line->WakeAt(), 0) << "no descriptor tells of it";
+    }
+    got += ReceiveAll(*line, got.size() + sizeof kNoCarrier - 1);
+    ASSERT_GE(got.size(), sizeof kNoCarrier - 1) << got;
+    EXPECT_EQ(got.substr(got.size() - (sizeof kNoCarrier - 1)), kNoCarrier);
+    EXPECT_FALSE(line->Carrier());
+    EXPECT_EQ(line->WakeAt(), -1) << "told once";
+    line.reset();
+    close(pair[0]);
+  }
+}
+
 TEST(LineFactoryTest, PipeWriterGoneIsCarrierLossWithoutSignal) {
   int in[2];
   int out[2];
