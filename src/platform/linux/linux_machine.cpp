@@ -171,9 +171,12 @@ LineEndpoint* LinuxMachine::line(int portIndex) {
     const bool passed = !fd || *fd < 0 || std::ranges::count(inheritedDescriptors_, *fd) != 0;
     if (!setting.empty() && passed) {
       errno = 0;
-      lines_[portIndex] = OpenLineEndpoint(setting);
+      std::string problem;
+      lines_[portIndex] = OpenLineEndpoint(setting, &problem);
       if (!lines_[portIndex]) {
-        lineProblem_[portIndex] = errno != 0 ? std::strerror(errno) : "cannot be opened";
+        lineProblem_[portIndex] = !problem.empty() ? problem
+                                  : errno != 0     ? std::strerror(errno)
+                                                   : "cannot be opened";
       }
     } else if (!setting.empty()) {
       lineProblem_[portIndex] = "the BBS passed no such descriptor";
