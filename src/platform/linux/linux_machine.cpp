@@ -280,7 +280,12 @@ int LinuxMachine::WaitForOutput(int milliseconds) {
   } else if (terminal_) {
     milliseconds = static_cast<int>(std::min<long long>(milliseconds, frameDue - start));
   }
-  Wait(milliseconds, WaitFor::kOutput);
+  // A pty frees room for its writer a while after a refusal without saying
+  // it is writable: the line is tried again every so often, so that what it
+  // takes is taken then, not only at the end of a long wait.
+  const bool retry = milliseconds > kRefusedRetryMs;
+  Wait(retry ? kRefusedRetryMs : milliseconds, WaitFor::kOutput);
+  if (retry) ports_.FlushLines();
   return static_cast<int>(std::min<long long>(MonotonicMilliseconds() - start, INT_MAX));
 }
 

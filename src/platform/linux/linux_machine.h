@@ -100,6 +100,7 @@ class LinuxMachine : public Machine {
   // door waits for input, and CTS while a send waits for it.
   static constexpr int kModemLineCheckMs = 1000;
   static constexpr int kClearToSendCheckMs = 10;
+  static constexpr int kRefusedRetryMs = 1000;
   // Sleeps in poll for at most the given time, returning early on what is waited for.
   WaitResult Wait(int milliseconds, WaitFor what);
   void HandleSignals();

@@ -88,8 +88,20 @@ std::size_t StreamLine::TakeResult(std::uint8_t* buffer, std::size_t size) {
   return n;
 }
 
+long long StreamLine::WakeAt() const {
+  if (!pendingResult_.empty()) return 0;
+  return connected_ && waiting_ > 0 ? lastTakenMs_ + kStallMs : -1;
+}
+
+bool StreamLine::Stalled() {
+  if (!connected_ || waiting_ == 0 || clock_() - lastTakenMs_ < kStallMs) return false;
+  HangUp();
+  return true;
+}
+
 std::size_t StreamLine::Receive(std::uint8_t* buffer, std::size_t size) {
   if (size == 0) return 0;
+  Stalled();
   if (connected_) {
     const ssize_t n = read(readFd_, buffer, size);
     if (n > 0) return static_cast<std::size_t>(n);
@@ -112,6 +124,7 @@ std::size_t StreamLine::Transmit(const std::uint8_t* data, std::size_t size) {
   if (!draining_ && waiting_ + size > capacity_) FlushTransmit();
   if (draining_) return 0;
   const std::size_t n = std::min(size, capacity_ - waiting_);
+  if (waiting_ == 0 && n > 0) lastTakenMs_ = clock_();  // nothing was held up before
   const std::size_t end = (first_ + waiting_) % kQueueSize;
   const std::size_t before = std::min(n, kQueueSize - end);  // up to the queue's end
   std::memcpy(queue_.data() + end, data, before);
@@ -128,6 +141,7 @@ void StreamLine::StartDraining() {
 }
 
 bool StreamLine::FlushTransmit() {
+  if (Stalled()) return false;
   while (connected_ && waiting_ > 0) {
     const std::size_t head = std::min(waiting_, kQueueSize - first_);
     const iovec parts[] = {{queue_.data() + first_, head}, {queue_.data(), waiting_ - head}};
@@ -136,6 +150,7 @@ bool StreamLine::FlushTransmit() {
       const auto went = static_cast<std::size_t>(n);
       first_ = (first_ + went) % kQueueSize;
       peerTook_ = true;
+      lastTakenMs_ = clock_();
       // A short write means the peer is full: asking again would only be refused.
       const bool all = went == waiting_;
       waiting_ -= went;

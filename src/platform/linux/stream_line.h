@@ -8,7 +8,10 @@
 // Output after that is dropped, as a UART sends into a dead line.
 //
 // Output is queued and written in batches: when the queue is full, and when
-// the machine flushes (its idle and flush points). A queue the peer has
+// the machine flushes (its idle and flush points). Bytes that wait in the
+// queue while the peer takes none of them for kStallMs end the line as a
+// hang-up does: a caller who reads nothing is gone that long after the last
+// byte the line took, however long the door's sends waited meanwhile. A queue the peer has
 // refused takes no new bytes until it has drained to a quarter, or, while
 // the peer takes bytes but slowly, until kRefuseMs have passed. Writes never
 // raise SIGPIPE: sockets are written with MSG_NOSIGNAL, and OpenLineEndpoint
@@ -54,8 +57,8 @@ class StreamLine : public LineEndpoint {
   int PollDescriptor() const override { return connected_ ? readFd_ : -1; }
   int TransmitDescriptor() const override { return connected_ && waiting_ > 0 ? writeFd_ : -1; }
   // An end found by a write has no descriptor to tell of it: its result
-  // text is due at once.
-  long long WakeAt() const override { return pendingResult_.empty() ? -1 : 0; }
+  // text is due at once; a stall, when its time is up.
+  long long WakeAt() const override;
 
   static constexpr std::string_view kNoCarrierResult = "\r\nNO CARRIER\r\n";
   static constexpr std::size_t kQueueSize = 32768;
@@ -68,6 +71,7 @@ class StreamLine : public LineEndpoint {
   // one that takes nothing leaves the door's bytes refused, as a full queue
   // would.
   static constexpr long long kRefuseMs = 250;
+  static constexpr long long kStallMs = 15000;
   // How long the last queued bytes may take to leave when the line closes.
   static constexpr int kCloseDrainMs = 2000;
 
@@ -85,6 +89,8 @@ class StreamLine : public LineEndpoint {
   std::size_t TakeResult(std::uint8_t* buffer, std::size_t size);
   long WriteSome(const iovec* parts, int count);
   void StartDraining();
+  // Ends the line whose queued bytes the peer has not touched for kStallMs.
+  bool Stalled();
 
   int readFd_;
   int writeFd_;
@@ -111,6 +117,8 @@ class StreamLine : public LineEndpoint {
   long long drainingSinceMs_ = 0;
   bool peerTook_ = false;
   Clock clock_;
+  // When the peer last took bytes of the queue, or the queue began to fill.
+  long long lastTakenMs_ = 0;
 };
 
 }  // namespace inkpost::platform

@@ -244,6 +244,38 @@ TEST(StreamLineTest, RefusedLineTakesBytesAgainOnlyWhenAQuarterIsLeft) {
   close(peer);
 }
 
+// Timed from the last byte the peer took, not from when a send began to wait.
+TEST(StreamLineTest, QueuedBytesThePeerTakesNoneOfForTheStallTimeEndTheLine) {
+  int typed[2];
+  int shown[2];
+  ASSERT_EQ(pipe(typed), 0);
+  ASSERT_EQ(pipe(shown), 0);
+  StreamLine line(typed[0], shown[1], true);
+  line.SetClock([] { return fakeNowMs; });
+  const std::string block(4096, 'x');
+  auto fill = [&] {
+    while (line.Transmit(reinterpret_cast<const std::uint8_t*>(block.data()), block.size()) > 0) {
+    }
+  };
+  fill();
+  EXPECT_EQ(line.WakeAt(), fakeNowMs + StreamLine::kStallMs) << "timed from the queue's start";
+  fakeNowMs += StreamLine::kStallMs - 1;
+  char buf[4096];
+  ASSERT_GT(read(shown[0], buf, sizeof buf), 0);  // the peer takes a little, late
+  EXPECT_TRUE(line.FlushTransmit());
+  fill();
+  fakeNowMs += StreamLine::kStallMs - 1;
+  EXPECT_TRUE(line.FlushTransmit()) << "timed anew from the byte taken";
+  EXPECT_TRUE(line.Carrier());
+  fakeNowMs += 1;
+  EXPECT_FALSE(line.FlushTransmit());
+  EXPECT_FALSE(line.Carrier());
+  EXPECT_EQ(line.WakeAt(), 0) << "the end is still to be read";
+  EXPECT_EQ(ReceiveAll(line, sizeof kNoCarrier - 1), kNoCarrier);
+  close(typed[1]);
+  close(shown[0]);
+}
+
 TEST_F(PtyTest, ClosingTheLineSendsWhatIsStillQueued) {
   auto line = OpenLineEndpoint(slavePath);
   ASSERT_NE(line, nullptr);
