@@ -19,6 +19,7 @@
 #include "platform/linux/console_choice.h"
 #include "platform/linux/device_probe.h"
 #include "platform/linux/line_factory.h"
+#include "platform/linux/standard_error.h"
 #include "platform/linux/tcp_connect.h"
 
 namespace inkpost::platform {
@@ -149,16 +150,7 @@ void LinuxMachine::TellStandardError() {
 }
 
 bool LinuxMachine::StandardErrorIsTheLine() const {
-  LinuxDeviceProbe probe;
-  // Not a terminal: a file or pipe of the BBS, which no caller reads.
-  const std::optional<DeviceProbe::DeviceId> error = probe.DeviceOf(STDERR_FILENO);
-  if (!error) return false;
-  for (const std::string& setting : settings_.lines) {
-    for (DeviceProbe::DeviceId device : DevicesOfLine(setting, probe)) {
-      if (device == *error) return true;
-    }
-  }
-  return false;
+  return platform::StandardErrorIsTheLine(settings_);
 }
 
 LineEndpoint* LinuxMachine::line(int portIndex) {
