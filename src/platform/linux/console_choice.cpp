@@ -47,13 +47,17 @@ bool IsCallersLine(DeviceProbe::DeviceId terminal,
   return false;
 }
 
-std::optional<std::string> ChooseConsole(const PlatformSettings& settings, DeviceProbe& probe) {
+std::optional<std::string> ChooseConsole(const PlatformSettings& settings, DeviceProbe& probe,
+                                         const std::vector<int>& mayBeLines) {
   if (settings.console == PlatformSettings::kNone) return std::nullopt;
   const std::string path = settings.console == PlatformSettings::kControllingTerminal
                                ? std::string(kControllingTerminalPath)
                                : settings.console;
   const std::optional<DeviceProbe::DeviceId> console = probe.TerminalAt(path);
   if (!console || IsCallersLine(*console, settings.lines, probe)) return std::nullopt;
+  for (int fd : mayBeLines) {
+    if (probe.DeviceOf(fd) == console) return std::nullopt;
+  }
   return path;
 }
 

@@ -31,7 +31,9 @@ bool IsCallersLine(DeviceProbe::DeviceId terminal,
                    const std::array<std::string, PlatformSettings::kSerialPorts>& lines,
                    DeviceProbe& probe);
 
-// The path of the sysop's terminal, or none.
-std::optional<std::string> ChooseConsole(const PlatformSettings& settings, DeviceProbe& probe);
+// The path of the sysop's terminal, or none. mayBeLines: descriptors a drop
+// file read later may still name as a caller's line.
+std::optional<std::string> ChooseConsole(const PlatformSettings& settings, DeviceProbe& probe,
+                                         const std::vector<int>& mayBeLines = {});
 
 }  // namespace inkpost::platform

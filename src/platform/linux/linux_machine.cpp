@@ -44,9 +44,19 @@ std::string TerminalType() {
   return term ? term : "";
 }
 
-std::unique_ptr<RawTerminal> OpenConsole(const PlatformSettings& settings) {
+// inherited: the descriptors the BBS passed. While the settings name nothing
+// for COM1, a drop file may still name one of them (past standard I/O, which
+// is often the sysop's own terminal) as the caller's line.
+std::unique_ptr<RawTerminal> OpenConsole(const PlatformSettings& settings,
+                                         const std::vector<int>& inherited) {
+  constexpr int kFirstHanded = 3;
+  std::vector<int> mayBeLines;
+  if (!settings.linesGiven[0]) {
+    for (int fd : inherited)
+      if (fd >= kFirstHanded) mayBeLines.push_back(fd);
+  }
   LinuxDeviceProbe probe;
-  const std::optional<std::string> path = ChooseConsole(settings, probe);
+  const std::optional<std::string> path = ChooseConsole(settings, probe, mayBeLines);
   return path ? RawTerminal::Open(*path) : nullptr;
 }
 
@@ -82,7 +92,7 @@ LinuxMachine::LinuxMachine(const PlatformSettings& settings)
     : settings_(settings),
       inheritedDescriptors_(OpenDescriptors()),
       controllingTerminal_(LinuxDeviceProbe().TerminalAt(kControllingTerminalPath)),
-      terminal_(OpenConsole(settings_)),
+      terminal_(OpenConsole(settings_, inheritedDescriptors_)),
       guard_(terminal_ ? TerminalGuard::Start(terminal_->fd(), terminal_->savedSettings(),
                                               RawTerminal::LeaveSequence())
                        : nullptr),

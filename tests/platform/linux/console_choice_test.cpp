@@ -82,6 +82,14 @@ TEST(ConsoleChoiceTest, NamedTerminalUnlessItIsTheCallersLine) {
   EXPECT_EQ(ChooseConsole(Settings("/dev/pts/3", {"stdio", "", "", ""}), probe), std::nullopt);
 }
 
+TEST(ConsoleChoiceTest, NoneWhenADescriptorADropFileMayNameIsOurTerminal) {
+  FakeProbe probe;
+  probe.descriptors = {{0, kSysopTty}, {7, kOtherPty}, {11, kSysopTty}};
+  const PlatformSettings settings = Settings("tty", {"/dev/ttyS0", "", "", ""});
+  EXPECT_EQ(ChooseConsole(settings, probe, {7}), "/dev/tty");
+  EXPECT_EQ(ChooseConsole(settings, probe, {7, 11}), std::nullopt);
+}
+
 TEST(ConsoleChoiceTest, NoneWhenAskedOrWhenThereIsNoTerminal) {
   FakeProbe probe;
   EXPECT_EQ(ChooseConsole(Settings("none", {"/dev/ttyS0", "", "", ""}), probe), std::nullopt);
