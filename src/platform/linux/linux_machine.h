@@ -116,6 +116,10 @@ class LinuxMachine : public Machine {
   // Writes the ending and the call log's trouble, if any, to standard error.
   void TellStandardError();
   bool StandardErrorIsTheLine() const;
+  // Drops the sysop's console, logged, when it is (or may be) the terminal
+  // of a caller's line; gives whether it did. Asked whenever the lines
+  // change, keys come or the shell would run.
+  bool RefuseConsoleOnTheLine();
 
   std::function<void(SignalEnding)> signalEndAction_;
   PlatformSettings settings_;
@@ -127,6 +131,7 @@ class LinuxMachine : public Machine {
   // Taken at the start too: the console may be dropped before its SIGHUP is read.
   bool consoleIsControllingTerminal_ = false;
   std::array<bool, PlatformSettings::kSerialPorts> lineOffered_{};
+  std::string consoleProblem_;
   SignalWatch signals_;
   std::unique_ptr<RawTerminal> terminal_;  // null: no sysop console
   std::unique_ptr<TerminalGuard> guard_;
