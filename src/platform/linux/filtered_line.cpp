@@ -119,15 +119,19 @@ void FilteredLine::AskTerminal(int waitMs) {
   const long long deadline = clock_() + waitMs;
   std::string typed;
   std::string ended;  // the line's end, found while the answers were awaited
-  std::array<std::uint8_t, kPendingLimit> raw;
-  while (alive && fd >= 0 && !probe.Answered()) {
+  std::array<std::uint8_t, kAskReadLimit> raw;
+  std::size_t read = 0;
+  // No more than the answers need is read: a caller who floods the line
+  // meanwhile is read on later as everywhere, into the bounded ring.
+  while (alive && fd >= 0 && !probe.Answered() && read < kAskReadLimit) {
     const long long left = deadline - clock_();
     if (left <= 0) break;
     pollfd watched{fd, POLLIN, 0};
     const int ready = poll(&watched, 1, static_cast<int>(left));
     if (ready < 0 && errno != EINTR) break;
     if (ready <= 0) continue;
-    const std::size_t n = line_->Receive(raw.data(), raw.size());
+    const std::size_t n = line_->Receive(raw.data(), kAskReadLimit - read);
+    read += n;
     if (n > 0 && line_->Ended()) {
       ended.append(reinterpret_cast<const char*>(raw.data()), n);
       break;

@@ -74,6 +74,9 @@ class FilteredLine : public LineEndpoint {
   static constexpr long long kStalledReaderMs = 15000;
   // How long asking the terminal waits for its answers.
   static constexpr int kAskWaitMs = 1000;
+  // How much of the caller's bytes asking the terminal reads at most: two
+  // answers and a few keys typed meanwhile.
+  static constexpr std::size_t kAskReadLimit = 256;
   // The bytes of one typed character come together, even at 300 bit/s.
   static constexpr long long kTypedHoldMs = 250;
 
