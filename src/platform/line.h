@@ -46,6 +46,9 @@ class LineEndpoint {
   // has something to report though no descriptor stirs; -1 for none, 0 for
   // at once (an end found by a write, still to be read).
   virtual long long WakeAt() const { return -1; }
+  // What stands behind the port, for the call log ("/dev/ttyS0",
+  // "stdio (socket)", "tcp:host:port"); empty when nothing is said.
+  virtual std::string_view Where() const { return {}; }
   // What asking the caller's terminal found about its character set, for
   // the call log; empty when it was not asked.
   virtual std::string_view TerminalFinding() const { return {}; }

@@ -63,6 +63,7 @@ class FilteredLine : public LineEndpoint {
   int TransmitDescriptor() const override { return gone_ ? -1 : line_->TransmitDescriptor(); }
   long long WakeAt() const override;
   std::string_view TerminalFinding() const override { return finding_; }
+  std::string_view Where() const override { return line_->Where(); }
 
   // Asks the caller's terminal, waiting at most waitMs for its answers, and
   // takes UTF-8 both ways when it shows a two-byte character in one column.

@@ -1,6 +1,7 @@
 #include "platform/linux/line_factory.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -54,7 +55,7 @@ std::string DescriptorProblem(int fd, bool read, bool write) {
 
 // A line on terminal descriptors gets the terminal's raw mode; any other
 // descriptor is a plain stream.
-std::unique_ptr<LineEndpoint> OnDescriptors(int readFd, int writeFd, std::string* problem) {
+std::unique_ptr<StreamLine> OnDescriptors(int readFd, int writeFd, std::string* problem) {
   std::string why = DescriptorProblem(readFd, true, readFd == writeFd);
   if (why.empty() && writeFd != readFd) why = DescriptorProblem(writeFd, false, true);
   if (!why.empty()) {
@@ -65,15 +66,45 @@ std::unique_ptr<LineEndpoint> OnDescriptors(int readFd, int writeFd, std::string
   return std::make_unique<StreamLine>(readFd, writeFd, false);
 }
 
-std::unique_ptr<LineEndpoint> OpenEndpoint(const std::string& endpoint, std::string* problem) {
-  if (endpoint == kStdio) return OnDescriptors(STDIN_FILENO, STDOUT_FILENO, problem);
-  if (const std::optional<int> fd = EndpointDescriptor(endpoint)) {
-    return *fd < 0 ? nullptr : OnDescriptors(*fd, *fd, problem);
+// What kind of thing a descriptor is, for the call log.
+std::string KindOf(int fd) {
+  struct stat st {};
+  if (fstat(fd, &st) != 0) return "unknown";
+  if (S_ISSOCK(st.st_mode)) return "socket";
+  if (S_ISFIFO(st.st_mode)) return "pipe";
+  if (S_ISCHR(st.st_mode) && isatty(fd)) {
+    const char* name = ttyname(fd);
+    return name ? name : "terminal";
   }
-  if (endpoint.starts_with(kTcpPrefix))
-    return ConnectTcp(std::string_view(endpoint).substr(kTcpPrefix.size()));
-  if (endpoint.empty()) return nullptr;
-  return TtyLine::Open(endpoint);
+  if (S_ISREG(st.st_mode)) return "file";
+  return "device";
+}
+
+std::unique_ptr<StreamLine> OpenStream(const std::string& endpoint, std::string* problem) {
+  if (endpoint == kStdio) {
+    auto line = OnDescriptors(STDIN_FILENO, STDOUT_FILENO, problem);
+    if (line) line->SetWhere("stdio (" + KindOf(STDIN_FILENO) + ")");
+    return line;
+  }
+  if (const std::optional<int> fd = EndpointDescriptor(endpoint)) {
+    if (*fd < 0) return nullptr;
+    auto line = OnDescriptors(*fd, *fd, problem);
+    if (line) line->SetWhere(endpoint + " (" + KindOf(*fd) + ")");
+    return line;
+  }
+  if (endpoint.empty() || endpoint.starts_with(kTcpPrefix)) return nullptr;
+  auto line = TtyLine::Open(endpoint);
+  if (line) line->SetWhere(endpoint);
+  return line;
+}
+
+std::unique_ptr<LineEndpoint> OpenEndpoint(const std::string& endpoint, std::string* problem) {
+  if (endpoint.starts_with(kTcpPrefix)) {
+    auto line = ConnectTcp(std::string_view(endpoint).substr(kTcpPrefix.size()));
+    if (auto* stream = dynamic_cast<StreamLine*>(line.get())) stream->SetWhere(endpoint);
+    return line;
+  }
+  return OpenStream(endpoint, problem);
 }
 
 }  // namespace

@@ -23,7 +23,9 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/line.h"
 
@@ -41,6 +43,8 @@ class StreamLine : public LineEndpoint {
   using Clock = long long (*)();  // monotonic milliseconds
   // The clock the queue's refusal is timed by (the steady clock unless set).
   void SetClock(Clock clock) { clock_ = clock; }
+  void SetWhere(std::string where) { where_ = std::move(where); }
+  std::string_view Where() const override { return where_; }
 
   void Configure(long, int, bool) override {}
   void SetModemControl(bool, bool) override {}
@@ -117,6 +121,7 @@ class StreamLine : public LineEndpoint {
   long long drainingSinceMs_ = 0;
   bool peerTook_ = false;
   Clock clock_;
+  std::string where_;
   // When the peer last took bytes of the queue, or the queue began to fill.
   long long lastTakenMs_ = 0;
 };
