@@ -33,6 +33,11 @@ class LineEndpoint {
   // True while the endpoint takes no new bytes though its descriptor may be
   // writable: a queue letting the peer drain it before it is filled again.
   virtual bool Refusing() const { return false; }
+  // Drops what still waits to go to the caller (a stop key ended a
+  // display): the endpoint's queue, and what a terminal device holds. An
+  // escape sequence begun on the caller's screen is ended first, so that the
+  // screen is left sound.
+  virtual void DropOutput() {}
   // Pushes queued bytes out; false when the line is gone.
   virtual bool FlushTransmit() = 0;
   // True once the line has found its end, by a read or a write.

@@ -56,6 +56,12 @@ class FilteredLine : public LineEndpoint {
   std::size_t Receive(std::uint8_t* buffer, std::size_t size) override;
   std::size_t Transmit(const std::uint8_t* data, std::size_t size) override;
   bool FlushTransmit() override;
+  // What waits here goes too; telnet's answers among it are not needed again
+  // (the caller asks anew for what it still wants).
+  void DropOutput() override {
+    pending_.clear();
+    line_->DropOutput();
+  }
   int PollDescriptor() const override {
     return gone_ || HoldsInputBack() ? -1 : line_->PollDescriptor();
   }

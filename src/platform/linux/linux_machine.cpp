@@ -315,9 +315,15 @@ int LinuxMachine::WaitForOutput(int milliseconds) {
   // A pty frees room for its writer a while after a refusal without saying
   // it is writable: the line is tried again every so often, so that what it
   // takes is taken then, not only at the end of a long wait.
+  // Such a wait also takes what the caller typed meanwhile, so that a key
+  // that stops a display is seen within a second, not when the line frees.
   const bool retry = milliseconds > kRefusedRetryMs;
   Wait(retry ? kRefusedRetryMs : milliseconds, WaitFor::kOutput);
-  if (retry) ports_.FlushLines();
+  if (retry && MonotonicMilliseconds() - start >= kRefusedRetryMs) {
+    ports_.Service();
+  } else if (retry) {
+    ports_.FlushLines();
+  }
   return static_cast<int>(std::min<long long>(MonotonicMilliseconds() - start, INT_MAX));
 }
 

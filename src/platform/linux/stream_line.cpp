@@ -133,6 +133,59 @@ std::size_t StreamLine::Transmit(const std::uint8_t* data, std::size_t size) {
   return n;
 }
 
+StreamLine::Sent StreamLine::After(Sent state, std::uint8_t byte) {
+  constexpr std::uint8_t kEsc = 0x1B, kIac = 0xFF, kFirstVerb = 251, kLastVerb = 254;
+  constexpr std::uint8_t kFirstFinal = 0x40, kLastFinal = 0x7E;
+  switch (state) {
+    case Sent::kText:
+      return byte == kEsc ? Sent::kEscape : byte == kIac ? Sent::kIac : Sent::kText;
+    case Sent::kEscape:
+      return byte == '[' ? Sent::kControlSequence : Sent::kText;
+    case Sent::kControlSequence:
+      return byte >= kFirstFinal && byte <= kLastFinal ? Sent::kText : Sent::kControlSequence;
+    case Sent::kIac:
+      return byte >= kFirstVerb && byte <= kLastVerb ? Sent::kIacOption : Sent::kText;
+    case Sent::kIacOption:
+      return Sent::kText;
+  }
+  return Sent::kText;
+}
+
+// Only the last few bytes of a write can leave a sequence open: the state is
+// worked out from those, so that a long display costs no look at each byte.
+void StreamLine::NoteWritten(std::size_t from, std::size_t n) {
+  if (n > kLongestSequence) {
+    from = (from + n - kLongestSequence) % kQueueSize;
+    n = kLongestSequence;
+    sent_ = Sent::kText;
+  }
+  for (std::size_t i = 0; i < n; ++i) sent_ = After(sent_, queue_[(from + i) % kQueueSize]);
+}
+
+void StreamLine::DropQueue() {
+  first_ = waiting_ = 0;
+  draining_ = false;
+  sent_ = Sent::kText;
+}
+
+void StreamLine::DropOutput() {
+  std::size_t keep = 0;
+  Sent state = sent_;
+  for (; state != Sent::kText && keep < waiting_ && keep < kLongestSequence; ++keep)
+    state = After(state, queue_[(first_ + keep) % kQueueSize]);
+  waiting_ = keep;
+  draining_ = false;
+  if (waiting_ == 0) first_ = 0;
+  // The door cut the sequence itself (a key came while a line waited): CAN
+  // ends it on the caller's terminal and shows nothing.
+  if (state == Sent::kEscape || state == Sent::kControlSequence) QueueCancel();
+}
+
+void StreamLine::QueueCancel() {
+  constexpr std::uint8_t kCancel = 0x18;
+  Transmit(&kCancel, 1);
+}
+
 void StreamLine::StartDraining() {
   if (draining_) return;
   draining_ = true;
@@ -148,6 +201,7 @@ bool StreamLine::FlushTransmit() {
     const long n = WriteSome(parts, waiting_ > head ? 2 : 1);
     if (n > 0) {
       const auto went = static_cast<std::size_t>(n);
+      NoteWritten(first_, went);
       first_ = (first_ + went) % kQueueSize;
       peerTook_ = true;
       lastTakenMs_ = clock_();

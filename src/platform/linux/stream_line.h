@@ -57,6 +57,7 @@ class StreamLine : public LineEndpoint {
   std::size_t Receive(std::uint8_t* buffer, std::size_t size) override;
   std::size_t Transmit(const std::uint8_t* data, std::size_t size) override;
   bool FlushTransmit() override;
+  void DropOutput() override;
   bool Ended() const override { return !connected_; }
   int PollDescriptor() const override { return connected_ ? readFd_ : -1; }
   int TransmitDescriptor() const override { return connected_ && waiting_ > 0 ? writeFd_ : -1; }
@@ -66,8 +67,7 @@ class StreamLine : public LineEndpoint {
 
   static constexpr std::string_view kNoCarrierResult = "\r\nNO CARRIER\r\n";
   static constexpr std::size_t kQueueSize = 32768;
-  // A serial port's queue: what a modem line has queued still goes out after
-  // a stop key, at the line's own speed.
+  // A serial port's queue, smaller: a modem line's speed is low.
   static constexpr std::size_t kSerialQueueSize = 16384;
   // How long a draining queue refuses bytes at most once the peer has taken
   // some. A peer slower than that gets the door's bytes as it makes room
@@ -76,6 +76,8 @@ class StreamLine : public LineEndpoint {
   // would.
   static constexpr long long kRefuseMs = 250;
   static constexpr long long kStallMs = 15000;
+  // The longest escape sequence whose rest a drop keeps.
+  static constexpr std::size_t kLongestSequence = 16;
   // How long the last queued bytes may take to leave when the line closes.
   static constexpr int kCloseDrainMs = 2000;
 
@@ -85,7 +87,13 @@ class StreamLine : public LineEndpoint {
   void HangUp();
   // Lets queued bytes leave, waiting at most kCloseDrainMs.
   void Drain();
+  // Drops the whole queue: what was written may have been cut anywhere.
+  void DropQueue();
+  // Queues CAN, which ends an escape sequence cut short on the caller's
+  // terminal (ECMA-48) and shows nothing otherwise.
+  void QueueCancel();
   int readFd() const { return readFd_; }
+  int writeFd() const { return writeFd_; }
   // At most kQueueSize.
   void LimitQueue(std::size_t bytes) { capacity_ = bytes; }
 
@@ -95,6 +103,11 @@ class StreamLine : public LineEndpoint {
   void StartDraining();
   // Ends the line whose queued bytes the peer has not touched for kStallMs.
   bool Stalled();
+  // Where the bytes written so far leave the caller's terminal: inside an
+  // escape sequence or a telnet command, whose rest a drop keeps.
+  enum class Sent : std::uint8_t { kText, kEscape, kControlSequence, kIac, kIacOption };
+  static Sent After(Sent state, std::uint8_t byte);
+  void NoteWritten(std::size_t from, std::size_t n);
 
   int readFd_;
   int writeFd_;
@@ -122,6 +135,7 @@ class StreamLine : public LineEndpoint {
   bool peerTook_ = false;
   Clock clock_;
   std::string where_;
+  Sent sent_ = Sent::kText;
   // When the peer last took bytes of the queue, or the queue began to fill.
   long long lastTakenMs_ = 0;
 };
