@@ -145,9 +145,11 @@ platform::DosError FinishInterruptedRewrite(Files& files, const MessagePaths& pa
   Contents q;
   Contents t;
   Contents t1;
-  if (platform::DosError rc = Load(files, paths.messageFile, Kind::kMessageFile, q)) return rc;
   if (platform::DosError rc = Load(files, paths.oldCopy, Kind::kWorkFile, t)) return rc;
   if (platform::DosError rc = Load(files, paths.newContent, Kind::kWorkFile, t1)) return rc;
+  // The common case, nothing cut short: QUARV.WP is not read at all.
+  if (!t.present && !t1.present) return platform::DosError::kNone;
+  if (platform::DosError rc = Load(files, paths.messageFile, Kind::kMessageFile, q)) return rc;
 
   if (t.tooLarge || t1.tooLarge || (q.tooLarge && (t.present || t1.present))) {
     for (const std::string* name : {&paths.newContent, &paths.oldCopy})
