@@ -10,6 +10,7 @@
 
 #include "records/conference_record.h"
 #include "support/builder_fixture.h"
+#include "web/picture_text.h"
 
 namespace inkpost::web {
 namespace {
@@ -79,7 +80,7 @@ TEST_F(WebSiteTest, AConferenceWithNewsGetsItsPagesPictureAndFeed) {
   EXPECT_EQ(site.names(),
             (std::set<std::string>{"conference-0.html", "conference-0-notice.html",
                                    "conference-0.png", "conference-0.atom", "index.html"}));
-  EXPECT_EQ(pictures.given, Output("NEWS.ANS"));
+  EXPECT_EQ(pictures.given, PictureText(Output("NEWS.ANS")));
   EXPECT_EQ(site.files["conference-0.png"], "PNG of the bulletin");
 
   const std::string& feed = site.files["conference-0.atom"];
@@ -174,17 +175,6 @@ TEST_F(WebSiteTest, WhatFailsIsToldAndTheRestIsMade) {
                            "object file"}));
   EXPECT_EQ(site.names(),
             (std::set<std::string>{"conference-0-notice.html", "conference-0.atom", "index.html"}));
-}
-
-TEST_F(WebSiteTest, ThePictureShowsTheFirstLinesOfALongBulletin) {
-  SetUpConference();
-  WriteMessages(testing::ThreeMessages());
-  const std::string line = "\x1b[1;33m" + Rep(70, '#') + "\r\n";
-  std::string bulletin;
-  for (int i = 0; i < kPictureLines + 5; ++i) bulletin += line;
-  dir.Write("NEWS/NEWS.ANS", bulletin);
-  EXPECT_EQ(Refresh(), std::vector<std::string>{});
-  EXPECT_EQ(pictures.given, bulletin.substr(0, line.size() * kPictureLines));
 }
 
 }  // namespace
