@@ -28,11 +28,11 @@ constexpr std::uint16_t kDec31st2010 = 10 << 9 | 11 << 5 | 30;
 void WriteOddBoard(const testing::TempDir& board) {
   ASSERT_TRUE(MakeDemoBoard(board.path(), {}).ok());
   const std::string text = HandLine("Hello") + "\xFF" + HandLine("tab\tand \x01") + "cut";
-  board.Write("PROG/QUARV.WP", HandMessage(kJan4th2027, kAt185230, 7,
-                                           "Caf\x82 \"news\" \\ \x7f", text) +
-                                   HandMessage(kDec31st2010, 0, -2, "", "") +
-                                   HandMessage(kDec31st2010, 0, 9, "Cut", "").substr(0, 36) +
-                                   std::string("\xF4\x01", 2) + "only ten..");
+  board.Write("PROG/QUARV.WP",
+              HandMessage(kJan4th2027, kAt185230, 7, "Caf\x82 \"news\" \\ \x7f", text) +
+                  HandMessage(kDec31st2010, 0, -2, "", "") +
+                  HandMessage(kDec31st2010, 0, 9, "Cut", "").substr(0, 36) +
+                  std::string("\xF4\x01", 2) + "only ten..");
 }
 
 TEST(NewsListingTest, ListAndExportGiveEveryByteOfTheBoard) {
@@ -91,13 +91,13 @@ TEST(NewsListingTest, ABoardLongerThanABlockGoesOutWholeInWholeBlocks) {
       text += HandLine(line);
       if (i <= 100) exported += std::string(i > 1 ? ", " : "") + "\"" + line + "\"";
     }
-    file += HandMessage(kJan4th2027, kAt185230, static_cast<std::int16_t>(n), "News " + number,
-                        text);
+    file +=
+        HandMessage(kJan4th2027, kAt185230, static_cast<std::int16_t>(n), "News " + number, text);
     list += std::string(5 - std::min<std::size_t>(5, number.size()), ' ') + number +
             "  2027-01-04 18:52:30  News " + number + "\n";
     json += std::string(n > 1 ? "," : "") + "\n  {\"conference\": 0, \"number\": " + number +
-            ", \"date\": \"2027-01-04\", \"time\": \"18:52:30\", \"headline\": \"News " +
-            number + "\", \"lines\": [" + exported + "]}";
+            ", \"date\": \"2027-01-04\", \"time\": \"18:52:30\", \"headline\": \"News " + number +
+            "\", \"lines\": [" + exported + "]}";
   }
   json += "\n]\n";
   board.Write("MAIN/QUARV.WP", file);
