@@ -160,6 +160,7 @@ def main(_inkpost, setup):
         if os.access(path, os.X_OK):
             servers.append((name, serve))
         else:
+            # scripts/install-deps.sh installs nginx; Apache's install is too slow for CI.
             print(f"SKIPPED: {name} is not installed ({path})")
     if not servers:
         return
