@@ -11,6 +11,7 @@
 #include "builder/next_message.h"
 #include "builder/notice_blocks.h"
 #include "builder/rebuild_files.h"
+#include "builder/rebuild_journal.h"
 #include "builder/rebuild_state.h"
 #include "common/file_ops.h"
 #include "common/text.h"
@@ -203,6 +204,8 @@ std::int32_t RebuildBulletins(door::Session& s, const records::ConferenceRecord&
                 rc);
     return stop(ReportFailure(s, "Nothing rebuilt: ", state.failure));
   }
+  if (const std::string done = FinishInterruptedRebuild(files, conference); !done.empty())
+    door::LogEvent(s, "rebuild: " + RebuildLogText(conference) + ": " + done);
   DiscardOutputs(files, conference);  // what a rebuild cut short left
 
   BuildContext context{s, conference};

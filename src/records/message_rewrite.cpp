@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "records/message_file.h"
+#include "records/message_numbers.h"
 #include "records/message_reader.h"
 #include "records/rewrite_lock.h"
 #include "records/rewrite_work.h"
@@ -12,8 +13,6 @@
 namespace inkpost::records {
 
 namespace {
-
-constexpr int kLastNumber = std::numeric_limits<std::int16_t>::max() - 1;
 
 struct FailureText {
   RewriteStatus status;
@@ -69,11 +68,6 @@ std::string StoredMessage(const MessageStore& store, std::int16_t number, std::s
   std::string stored(kHeaderSize, '\0');
   EncodeNewsHeader(header, reinterpret_cast<std::uint8_t*>(stored.data()));
   return stored + text;
-}
-
-int ChooseNumber(std::int16_t next, const MessageIndex& index) {
-  const bool taken = next >= 0 && index.numbersInUse.test(static_cast<std::size_t>(next));
-  return taken ? index.highestNumber + 1 : next;
 }
 
 // Stores the record; conference receives what is now in the file.
@@ -167,10 +161,10 @@ RewriteStatus PrependMessage(const MessageStore& store, std::int16_t currentConf
 
   ConferenceRecord read;
   if (ReloadConference(files, currentConference, read)) return RewriteStatus::kRecordFailed;
-  const int given = ChooseNumber(read.nextMessageNumber, index);
-  if (given > kLastNumber) return RewriteStatus::kNumbersUsedUp;
+  const int given = NextFreeNumber(read.nextMessageNumber, index.numbersInUse);
+  if (given < 0) return RewriteStatus::kNumbersUsedUp;
   ConferenceRecord record = read;
-  record.nextMessageNumber = static_cast<std::int16_t>(given + 1);
+  record.nextMessageNumber = static_cast<std::int16_t>(NumberAfter(given));
   const auto message = static_cast<std::int16_t>(given);
   const std::vector<Piece> pieces = {NewBytes(StoredMessage(store, message, headline, lines)),
                                      OldBytes(0, kToEnd)};

@@ -13,9 +13,8 @@
 // - messageCount follows the number of messages in the file, so programs
 //   that read the conference file see the truth.
 // - A message's number is nextMessageNumber unless a message in the file
-//   already has it (a record that was written back stale); then it is one
-//   more than the highest number in the file. Numbers end at 32766, so the
-//   counter can always be raised past the number given.
+//   already has it (a record that was written back stale, a counter set
+//   back); then it is the next free number (message_numbers.h).
 // - ReplaceMessage and RemoveMessage find their message by its header
 //   offset and number in the file as it is under the lock, not as it was
 //   when the list was read; a message that is gone is not guessed at.
