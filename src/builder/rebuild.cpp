@@ -232,8 +232,13 @@ std::int32_t RebuildBulletins(door::Session& s, const records::ConferenceRecord&
     DiscardOutputs(files, conference, &state);
     return stop(line);
   }
-  if (PutOutputsInPlace(files, conference, state))
-    return stop(ReportFailure(s, "Rebuild stopped: ", state.failure));
+  const platform::DosError put = PutOutputsInPlace(files, conference, state);
+  if (state.copiedOld)
+    door::LogEvent(
+        s, "rebuild: " + files.HostNameOf(common::TrimTrailingBlanks(conference.conferenceDir)) +
+               " has no hard links: the old files were copied aside until the new "
+               "ones were in place");
+  if (put) return stop(ReportFailure(s, "Rebuild stopped: ", state.failure));
   return state.messageCounter;
 }
 

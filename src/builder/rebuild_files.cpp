@@ -151,9 +151,10 @@ std::string FileName(const std::string& path) {
 // A second name for the old output, so that it can be put back: a hard
 // link, or a copy committed to the disk where the file system has none.
 platform::DosError KeepOld(platform::Files& files, const std::string& path,
-                           const std::string& backup) {
+                           const std::string& backup, bool& copied) {
   platform::DosError rc = files.Link(path, backup);
   if (rc != platform::DosError::kInvalidFunction) return rc;
+  copied = true;
   rc = common::CopyFile(files, path, backup);
   std::unique_ptr<platform::File> copy;
   if (!rc)
@@ -210,7 +211,7 @@ platform::DosError PutOutputsInPlace(platform::Files& files,
     if (files.Exists(t.path)) {
       entry.backup = WorkingName(kWorkingFiles + t.field);
       const std::string backup = records::ConferenceFilePath(conference, entry.backup);
-      if (platform::DosError rc = KeepOld(files, t.path, backup)) {
+      if (platform::DosError rc = KeepOld(files, t.path, backup, state.copiedOld)) {
         NoteFailure(state, files, "keep", backup, rc);
         DiscardOutputs(files, conference, &state);
         return rc;

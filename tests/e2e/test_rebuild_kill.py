@@ -63,12 +63,14 @@ def renames_of(board, command_of_trace, drive):
     try:
         shutil.copytree(board, copy, dirs_exist_ok=True)
         log = os.path.join(copy, "renames.txt")
-        drive(copy, command_of_trace(["-o", log, "-e", "trace=rename"]))
+        drive(copy, command_of_trace(["-o", log, "-e", "trace=rename,renameat2,link"]))
         with open(log) as f:
             renames = [line for line in f if "rename(" in line]
         steps = [i + 1 for i, line in enumerate(renames)
                  if "REBUILD.JNL" in line or any('/%s"' % o in line for o in OUTPUTS)]
-        return steps, outputs(copy)
+        with open(os.path.join(copy, "inkpost.log")) as f:
+            logged = f.read()
+        return steps, outputs(copy), logged
     finally:
         shutil.rmtree(copy, ignore_errors=True)
 
@@ -167,8 +169,11 @@ def check_kills(inkpost, setup, what, drive, start, faults):
 
         def traced(options):
             return ["strace", "-f", "-qq", *faults, *options]
-        steps, new = renames_of(board, traced, drive)
+        steps, new, logged = renames_of(board, traced, drive)
         assert len(steps) == 5, (what, steps)  # the journal's, then the four outputs'
+        # Without hard links the old files are copied aside, and the log says so.
+        assert ("has no hard links: the old files were copied aside" in logged) == bool(faults), \
+            (what, logged)
         assert new != old
         log = os.path.join(board, "inkpost.log")
         for step in steps:
