@@ -1,10 +1,16 @@
 #include "setup/web_command.h"
 
+#include <cstdlib>
+
+#include "builder/rebuild_journal.h"
+#include "door/session.h"
 #include "platform/linux/ansi_pictures.h"
 #include "platform/linux/linux_clock.h"
 #include "platform/linux/web_directory.h"
 #include "records/conference_record.h"
 #include "setup/board_files.h"
+#include "setup/headless_machine.h"
+#include "setup/news_commands.h"
 #include "web/web_site.h"
 
 namespace inkpost::setup {
@@ -12,8 +18,9 @@ namespace inkpost::setup {
 namespace {
 
 struct Site {
-  Site(const std::string& boardDirectory, const std::string& outDirectory)
-      : files(BoardFiles(boardDirectory)), directory(outDirectory) {}
+  Site(const std::string& boardDirectory, const std::string& outDirectory,
+       const std::string& baseUrl)
+      : files(BoardFiles(boardDirectory)), directory(outDirectory, WebUrl(baseUrl)) {}
   web::WebTarget target() { return {*files, clock, directory, &pictures}; }
 
   std::unique_ptr<platform::DosFiles> files;
@@ -22,11 +29,28 @@ struct Site {
   platform::AnsiPictures pictures;
 };
 
+// A rebuild cut short is put right before its bulletins are read.
+void MendRebuilds(const std::string& boardDirectory, const std::vector<int>& conferences) {
+  HeadlessMachine machine(boardDirectory);
+  door::Session s(machine);
+  for (const int n : conferences) {
+    const records::ConferenceRecord record = records::LoadConference(machine.files(), n);
+    if (records::ConferenceAvailable(record)) builder::MendInterruptedRebuild(s, record);
+  }
+}
+
 }  // namespace
 
+std::string WebUrl(const std::string& baseUrl) {
+  if (!baseUrl.empty()) return baseUrl;
+  const char* set = std::getenv("INKPOST_WEB_URL");
+  return set != nullptr ? set : "";
+}
+
 Outcome MakeWebFiles(const std::string& boardDirectory, const std::string& outDirectory,
-                     const std::vector<int>& conferences, bool all, std::ostream& out) {
-  Site site(boardDirectory, outDirectory);
+                     const std::vector<int>& conferences, bool all, std::ostream& out,
+                     const std::string& baseUrl) {
+  Site site(boardDirectory, outDirectory, baseUrl);
   // A conference named on the command line must be there, as for the news
   // commands: a mistyped number is said, not an empty site made.
   for (const int n : all ? std::vector<int>{} : conferences) {
@@ -36,6 +60,7 @@ Outcome MakeWebFiles(const std::string& boardDirectory, const std::string& outDi
       return Failed("cannot read " + where + " from QUARV.CNF");
     if (!records::ConferenceAvailable(record)) return Refused(where + " is not set up");
   }
+  MendRebuilds(boardDirectory, all ? ConferencesSetUp(boardDirectory) : conferences);
   std::vector<std::string> problems;
   if (all) {
     problems = web::RefreshAll(site.target());
@@ -55,8 +80,10 @@ Outcome MakeWebFiles(const std::string& boardDirectory, const std::string& outDi
 }
 
 std::vector<std::string> RefreshWebFiles(const std::string& boardDirectory,
-                                         const std::string& outDirectory, int conference) {
-  Site site(boardDirectory, outDirectory);
+                                         const std::string& outDirectory, int conference,
+                                         const std::string& baseUrl) {
+  MendRebuilds(boardDirectory, {conference});
+  Site site(boardDirectory, outDirectory, baseUrl);
   return web::RefreshConference(site.target(), conference);
 }
 
