@@ -57,12 +57,14 @@ def main(inkpost, setup):
         assert b"Bulletin line 00010" in caller.raw, caller.raw[-200:]
         key_at = len(caller.raw)
         caller.send("\x0b")
+        pressed = time.monotonic()
         seen = read_at_rate(caller, until=b"Press [", start=key_at)
+        took = (time.monotonic() - pressed) * SPEED
         after = caller.raw[key_at:]
         last_line = after.rfind(b" of a slow night\r\n")
         bulletin_after = last_line + len(b" of a slow night\r\n") if last_line >= 0 else 0
-        print("%d bytes of the bulletin after the key, the end prompt %s"
-              % (bulletin_after, "shown" if seen else "never shown"))
+        print("%d bytes of the bulletin after the key, the end prompt %s after %.0f s"
+              % (bulletin_after, "shown" if seen else "not", took))
         assert seen, "no end prompt %d s (the door's) after the key; got %r" % (PATIENCE * SPEED, after[-300:])
         assert bulletin_after <= MOST_AFTER_KEY, bulletin_after
         caller.send(" ")
