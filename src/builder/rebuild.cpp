@@ -222,8 +222,8 @@ std::int32_t RebuildBulletins(door::Session& s, const records::ConferenceRecord&
 }
 
 std::string RebuildLogText(const records::ConferenceRecord& conference) {
-  return "conference \"" + common::TrimTrailingBlanks(conference.conferenceName) + "\", style " +
-         std::to_string(conference.outputStyle);
+  return "conference " + door::Quoted(common::TrimTrailingBlanks(conference.conferenceName)) +
+         ", style " + std::to_string(conference.outputStyle);
 }
 
 }  // namespace inkpost::builder

@@ -364,7 +364,7 @@ TEST(Door32SysParse, EveryLine) {
   EXPECT_EQ(d.callerBaud, 38400);
   EXPECT_EQ(d.portBaud, 38400);
   EXPECT_EQ(d.userRecord, 7);
-  EXPECT_EQ(d.fullName, "Ada Caller");
+  EXPECT_EQ(d.fullName, "Ada");  // the alias, as the BBS's DOOR.SYS names the caller
   EXPECT_EQ(d.securityLevel, 50);
   EXPECT_EQ(d.timeLimit, 239);
   EXPECT_TRUE(d.graphicsMode);
@@ -381,12 +381,14 @@ TEST(Door32SysParse, LinesThatChangeTheCall) {
     std::string name;
     bool graphics;
   } kCases[] = {
-      {1, "0", 0, 11, "Ada Caller", true},   // a local call
-      {1, "1", 1, 11, "Ada Caller", true},   // serial
-      {2, "-1", 1, -1, "Ada Caller", true},  // no handle: the line is named elsewhere
-      {2, "-7", 1, -1, "Ada Caller", true}, {6, "", 1, 11, "Ada", true},  // no real name: the alias
-      {6, "N/A", 1, 11, "Ada", true},       {10, "0", 1, 11, "Ada Caller", false},  // plain text
-      {10, "3", 1, 11, "Ada Caller", true},  // any emulation above plain knows ANSI
+      {1, "0", 0, 11, "Ada", true},   // a local call
+      {1, "1", 1, 11, "Ada", true},   // serial
+      {2, "-1", 1, -1, "Ada", true},  // no handle: the line is named elsewhere
+      {2, "-7", 1, -1, "Ada", true},
+      {7, "", 1, 11, "Ada Caller", true},  // no alias: the real name
+      {7, "N/A", 1, 11, "Ada Caller", true},
+      {10, "0", 1, 11, "Ada", false},  // plain text
+      {10, "3", 1, 11, "Ada", true},   // any emulation above plain knows ANSI
   };
   for (const auto& c : kCases) {
     std::vector<std::string> lines = kDoor32Lines;
@@ -501,7 +503,8 @@ TEST(DropFileKindOf, NamesInAnyLetterCase) {
   EXPECT_EQ(DropFileKindOf("door32.sys"), DropFileKind::kDoor32Sys);
   EXPECT_EQ(DropFileKindOf("DORINFO1.DEF"), DropFileKind::kDorInfo);
   EXPECT_EQ(DropFileKindOf("dorinfo12.def"), DropFileKind::kDorInfo);
-  for (const char* other : {"DORINFO.DEF", "DOOR.SY", "CHAIN.TXT", "PCBOARD.SYS", ""})
+  EXPECT_EQ(DropFileKindOf("chain.txt"), DropFileKind::kChainTxt);
+  for (const char* other : {"DORINFO.DEF", "DOOR.SY", "CHAIN.TX", "PCBOARD.SYS", ""})
     EXPECT_FALSE(DropFileKindOf(other)) << other;
 }
 

@@ -423,13 +423,15 @@ TEST(TodaysDropFileTest, TheNewestFileIsTheCall) {
     board.Write("DOOR.SYS", doorSys, doorSysOlder ? 1 : 0);
     board.Write("door32.sys", kDoor32, doorSysOlder ? 0 : 1);
     ASSERT_EQ(board.Start(), kStarted) << board.Screen();
-    EXPECT_EQ(board.s.door.fullName, doorSysOlder ? "NEW CALLER" : "MAX CALLER");
+    EXPECT_EQ(board.s.door.fullName, doorSysOlder ? "NEW" : "MAX CALLER");
     EXPECT_EQ(board.s.door.timeLimit, doorSysOlder ? 239 : 50);
     EXPECT_EQ(board.s.door.password, doorSysOlder ? "" : "HUSH");
-    EXPECT_NE(board.machine.journal_.lines.back().find(doorSysOlder ? ", from door32.sys"
-                                                                    : ", from DOOR.SYS"),
-              std::string::npos)
-        << board.machine.journal_.lines.back();
+    // The call start, then for DOOR32.SYS, which gives none, the page length.
+    const std::vector<std::string>& log = board.machine.journal_.lines;
+    ASSERT_GE(log.size(), 2u);
+    const std::string& start = log.end()[doorSysOlder ? -2 : -1];
+    EXPECT_NE(start.find(doorSysOlder ? ", from door32.sys" : ", from DOOR.SYS"), std::string::npos)
+        << start;
   }
   // The option names the file, however old.
   TodaysBoard named;
@@ -437,7 +439,7 @@ TEST(TodaysDropFileTest, TheNewestFileIsTheCall) {
   named.Write("DOOR32.SYS", kDoor32, 1);
   named.s.dropFileOption = "door32.sys";
   ASSERT_EQ(named.Start(), kStarted);
-  EXPECT_EQ(named.s.door.fullName, "NEW CALLER");
+  EXPECT_EQ(named.s.door.fullName, "NEW");
 }
 
 TEST(TodaysDropFileTest, ASecondApartInOneDosStampIsStillNewer) {
@@ -472,8 +474,9 @@ TEST(TodaysDropFileTest, TheNodesDorInfoAndNoOtherNodes) {
   EXPECT_EQ(none.Start(), exit_status::kStartupFailed);
   EXPECT_NE(none.Screen().find("Could Not Read DOOR.SYS"), std::string::npos);
   ASSERT_EQ(none.machine.endings.size(), 1u);
-  EXPECT_NE(none.machine.endings[0].find("none of DOOR.SYS, DOOR32.SYS, DORINFO3.DEF in "),
-            std::string::npos)
+  EXPECT_NE(
+      none.machine.endings[0].find("none of DOOR.SYS, DOOR32.SYS, DORINFO3.DEF, CHAIN.TXT in "),
+      std::string::npos)
       << none.machine.endings[0];
   EXPECT_NE(none.machine.journal_.lines.back().find(" node 3 call end: Could Not Read DOOR.SYS"),
             std::string::npos)
@@ -573,12 +576,16 @@ TEST(StartupCallerLineTest, ACallerOnAKnownLineHearsOnceThatTheDoorCannotStart) 
   damaged.Write("DOOR32.SYS", "2\n11\n");
   EXPECT_EQ(damaged.Start(), exit_status::kDoorError);
   EXPECT_EQ(damaged.machine.toldCaller, std::string("COM1 ") + kCannotStart);
-  // A local call has no caller to tell.
-  TodaysBoard local;
-  local.Write("DOOR.SYS", Join(DoorSysLines("COM0:", "1")));
-  local.machine.hasConsole = false;
-  EXPECT_EQ(local.Start(), exit_status::kStartupFailed);
-  EXPECT_EQ(local.machine.toldCaller, "");
+  // A local call has no caller to tell, unless the settings name the line:
+  // the BBS that wrote "local" may have its caller there all the same.
+  for (const bool lineGiven : {false, true}) {
+    TodaysBoard local;
+    local.Write("DOOR.SYS", Join(DoorSysLines("COM0:", "1")));
+    local.machine.hasConsole = false;
+    local.machine.lineGiven = lineGiven;
+    EXPECT_EQ(local.Start(), exit_status::kStartupFailed);
+    EXPECT_EQ(local.machine.toldCaller, lineGiven ? std::string("COM1 ") + kCannotStart : "");
+  }
 }
 
 }  // namespace
