@@ -59,7 +59,8 @@ int MenuKey(door::Session& s) {
   terminal::DoorPrint(s, "\r\n\r\nNo Response In " + minutes + unit, terminal::Bell::kOn,
                       terminal::LineEnd::kOn);
   terminal::AnsiPrint(s, terminal::colour::kYellow);
-  door::NoteEnding(s, "idle at the main menu for " + minutes + " minutes (--menu-idle)");
+  door::NoteEnding(s, "idle at the main menu for " + minutes +
+                          (*s.menuIdleOption == 1 ? " minute" : " minutes") + " (--menu-idle)");
   door::WaitSeconds(s, kIdlePauseSeconds);
   door::ReturnToBBS(s);
 }

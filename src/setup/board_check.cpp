@@ -171,7 +171,7 @@ class Checker {
     if (options_.line && door::LocalUnlessLineNamed(*kind)) return;
     // Without --console the door takes the terminal it starts on, if any.
     if (options_.console != platform::PlatformSettings::kNone) return;
-    Find(ToUtf8(newest),
+    Find(host,
          "the newest drop file, and it names a local call: with --console none the door "
          "ends with \"Local Call Without A Sysop Console\"" +
              std::string(door::LocalUnlessLineNamed(*kind)
