@@ -51,6 +51,7 @@ constexpr Option kOptions[] = {
     {"console", "", Text<&CommandLineSettings::console>},
     {"log", "", Text<&CommandLineSettings::log>},
     {"web-dir", "", Text<&CommandLineSettings::webDir>},
+    {"url", "", Text<&CommandLineSettings::webUrl>},
     {"drop-dir", "", Text<&CommandLineSettings::dropDir>},
     {"drop-file", "", Text<&CommandLineSettings::dropFile>},
     {"board", "", Text<&CommandLineSettings::board>},
@@ -155,6 +156,7 @@ const char kCommandLineHelp[] =
     "  --console WHERE   the sysop's console: tty, a terminal device, or none\n"
     "  --log FILE        the call log, or none (default inkpost.log in the board)\n"
     "  --web-dir DIR     refresh the board's web files there after each R\n"
+    "  --url BASE        where that directory is served, for the feeds' links\n"
     "  --page-length N   lines a page shows (0: never pause), in place of the drop\n"
     "                    file's or the caller's screen height\n"
     "  --time-left MIN   the caller's minutes left, in place of the drop file's\n"
