@@ -31,7 +31,6 @@ TEST_F(CallLogTest, AScriptedCallLogsEachEventOnceInOrder) {
   const std::vector<std::string> expected = {
       "2026-12-23 21:04:05 node 0 call start: Ann Caller, 60 minutes left, COM1: at 2400, from "
       "DOOR.SYS",
-      "2026-12-23 21:04:05 node 0 page length: 23 (DOOR.SYS line 21)",
       "2026-12-23 21:04:10 node 0 add: conference \"Main Board\", message 0, \"Owl news\"",
       "2026-12-23 21:04:11 node 0 rebuild: conference \"Main Board\", style 2",
       "2026-12-23 21:04:11 node 0 rebuild: Nothing rebuilt: \"\" is not a valid file name",
@@ -50,8 +49,8 @@ TEST_F(CallLogTest, HeadlinesInCodePage437AreLoggedAsUtf8TextTheirQuotesEscaped)
   std::filesystem::create_directory(dir.File("MAIN"));
   Script({"a", "Ferry\r", "\r", "s", "Caf\x82 \xab \xb3 \xe1 \"x\\\"\r", "q"});
   ASSERT_EQ(Run(), 0);
-  ASSERT_EQ(log().size(), 4u);
-  EXPECT_EQ(log()[2],
+  ASSERT_EQ(log().size(), 3u);
+  EXPECT_EQ(log()[1],
             "2026-12-23 21:04:10 node 0 add: conference \"Main Board\", message 0, "
             "\"Caf\xc3\xa9 \xc2\xbd \xe2\x94\x82 \xc3\x9f \\\"x\\\\\\\"\"");  // é ½ │ ß "x\"
 }

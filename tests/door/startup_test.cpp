@@ -428,7 +428,7 @@ TEST(TodaysDropFileTest, TheNewestFileIsTheCall) {
     EXPECT_EQ(board.s.door.password, doorSysOlder ? "" : "HUSH");
     // The call start, then for DOOR32.SYS, which gives none, the page length.
     const std::vector<std::string>& log = board.machine.journal_.lines;
-    ASSERT_GE(log.size(), 2u);
+    ASSERT_GE(log.size(), doorSysOlder ? 2u : 1u);
     const std::string& start = log.end()[doorSysOlder ? -2 : -1];
     EXPECT_NE(start.find(doorSysOlder ? ", from door32.sys" : ", from DOOR.SYS"), std::string::npos)
         << start;
@@ -440,6 +440,64 @@ TEST(TodaysDropFileTest, TheNewestFileIsTheCall) {
   named.s.dropFileOption = "door32.sys";
   ASSERT_EQ(named.Start(), kStarted);
   EXPECT_EQ(named.s.door.fullName, "NEW");
+}
+
+TEST(TodaysDropFileTest, EveryCallHasAPageLengthThatFitsTheScreen) {
+  std::vector<std::string> doorSys = DoorSysLines("COM1:", "1");
+  doorSys[20] = "25";  // the screen's rows, as some BBSes give it
+  const struct {
+    const char* file;
+    int screenRows;
+    std::optional<std::int16_t> option;
+    std::int16_t pageLength;
+    std::string logged;  // empty: nothing said
+  } kCases[] = {
+      {"door32.sys",
+       0,
+       {},
+       24,
+       "24 (door32.sys gives none, nor the caller's terminal its height: "
+       "24 rows)"},
+      {"door32.sys",
+       40,
+       {},
+       39,
+       "39 (door32.sys gives none; the caller's screen has 40 rows, "
+       "less one for the prompt)"},
+      {"DOOR.SYS", 0, {}, 25, ""},
+      {"DOOR.SYS", 30, {}, 25, ""},
+      {"DOOR.SYS",
+       25,
+       {},
+       24,
+       "24 (DOOR.SYS line 21 gives the screen's 25 rows, less one for the prompt)"},
+      {"DOOR.SYS", 25, 0, 0, "0 (--page-length)"},
+      {"door32.sys", 25, 50, 50, "50 (--page-length)"},
+  };
+  for (const auto& c : kCases) {
+    TodaysBoard board;
+    board.Write(c.file, std::string(c.file) == "DOOR.SYS" ? Join(doorSys) : kDoor32);
+    board.machine.line_.screenRows = c.screenRows;
+    board.s.pageLengthOption = c.option;
+    ASSERT_EQ(board.Start(), kStarted) << board.Screen();
+    EXPECT_EQ(board.s.door.pageLength, c.pageLength) << c.file << " " << c.screenRows;
+    const std::string& last = board.machine.journal_.lines.back();
+    const std::size_t said = last.find(" page length: ");
+    EXPECT_EQ(said == std::string::npos ? "" : last.substr(said + 14), c.logged) << last;
+  }
+}
+
+// DOOR32.SYS comm type 0 is a local call only when no line is named.
+TEST(TodaysDropFileTest, Door32CommTypeZeroOnANamedLineIsTheCallersCall) {
+  for (const bool lineGiven : {false, true}) {
+    TodaysBoard board;
+    board.Write("DOOR32.SYS", "0\n5\n38400\nWWIV\n2\nAda\nADA\n10\n420\n1\n1\n");
+    board.machine.lineGiven = lineGiven;
+    board.s.timeLeftOption = 7;  // WWIV's line 9 is in seconds
+    ASSERT_EQ(board.Start(), kStarted) << board.Screen();
+    EXPECT_EQ(board.s.door.localMode, !lineGiven);
+    EXPECT_EQ(board.s.door.timeLimit, 7);
+  }
 }
 
 TEST(TodaysDropFileTest, ASecondApartInOneDosStampIsStillNewer) {
