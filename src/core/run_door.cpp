@@ -33,6 +33,7 @@ void ClaimWorkFiles(door::Session& s) {
                      std::string(kMessage) + ": " +
                          (problem.empty() ? "every name of this node number is in use" : problem));
     terminal::LocalWrite(s, kMessage);
+    door::TellCallerCannotStart(s);
     door::EndProgram(s, door::exit_status::kStartupFailed);
   }
   const std::vector<std::string> stale = claim == terminal::WorkFilesClaim::kNodeNames && lockLeft

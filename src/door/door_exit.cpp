@@ -76,7 +76,10 @@ void TellCallerCannotStart(Session& s) {
   // caller there.
   const bool local = !s.door.dropFileName.empty() && s.door.comPort < 1;
   const int portIndex = s.door.dropFileName.empty() || local ? 0 : s.door.comPort - 1;
-  if (s.serial.open || (local && !s.machine.LineGiven(portIndex))) return;
+  if (local && !s.machine.LineGiven(portIndex)) return;
+  // A failure after the port opened (the working files' lock): what the
+  // door sent goes first.
+  if (s.serial.open) s.machine.Flush();
   s.machine.TellCaller(portIndex, "\r\nInkpost cannot start now. The sysop has been told.\r\n");
 }
 
