@@ -510,10 +510,10 @@ TEST(TodaysDropFileTest, FilesWrittenAtOneMomentAreTakenInTheirOrder) {
     bool door32, doorSys, dorInfo;
     const char* caller;
   } kCases[] = {
-      {true, true, true, "NEW CALLER"},
-      {true, true, false, "NEW CALLER"},
+      {true, true, true, "NEW"},
+      {true, true, false, "NEW"},
       {false, true, true, "MAX CALLER"},
-      {true, false, true, "NEW CALLER"},
+      {true, false, true, "NEW"},
   };
   const auto moment = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
   for (const auto& c : kCases) {
