@@ -58,6 +58,7 @@ class FakeLine : public LineEndpoint {
   }
   bool HasSpeed() const override { return hasSpeed; }
   bool ModemInputsLive() const override { return modemInputsLive; }
+  int ScreenRows() const override { return screenRows; }
 
   // Runs at each look at what the caller typed, before it is taken.
   std::function<void(FakeLine&)> onReceive;
@@ -74,6 +75,7 @@ class FakeLine : public LineEndpoint {
   long baud = 0;
   int dataBits = 0;
   bool evenParity = false;
+  int screenRows = 0;  // as the caller's terminal reported them
 };
 
 class FakeJournal : public Journal {

@@ -70,6 +70,7 @@ class FilteredLine : public LineEndpoint {
   long long WakeAt() const override;
   std::string_view TerminalFinding() const override { return finding_; }
   std::string_view Where() const override { return line_->Where(); }
+  int ScreenRows() const override { return screenRows_; }
 
   // Asks the caller's terminal, waiting at most waitMs for its answers, and
   // takes UTF-8 both ways when it shows a two-byte character in one column.
@@ -123,6 +124,7 @@ class FilteredLine : public LineEndpoint {
   // and what was typed while the terminal was asked.
   std::string ready_;
   std::string finding_;
+  int screenRows_ = 0;
   std::function<long long()> clock_;
   long long stalledSinceMs_ = -1;  // since when nothing left while input is held back
   long long heldSinceMs_ = -1;     // since when TypedUtf8 holds the start of a sequence
