@@ -59,7 +59,7 @@ class Board {
     c.where = "conference " + std::to_string(number);
     if (common::IsBlank(c.record.conferenceName))
       return Refused(c.where + " is not set up (no name)");
-    c.where += " (" + ToUtf8(common::TrimTrailingBlanks(c.record.conferenceName)) + ")";
+    c.where += " (" + Shown(common::TrimTrailingBlanks(c.record.conferenceName)) + ")";
     if (common::IsBlank(c.record.conferenceDir)) return Refused(c.where + " has no directory");
     c.messagePath = records::ConferenceFilePath(c.record, records::kMessageFileName);
     return Done();
@@ -144,7 +144,10 @@ Outcome FindNumbered(Board& board, const NewsTarget& target, int number, Confere
   return board.FindNumbered(c, number, m);
 }
 
-std::string Trimmed(const std::string& cp437) { return ToUtf8(common::TrimTrailingBlanks(cp437)); }
+std::string Trimmed(const std::string& cp437) { return Shown(common::TrimTrailingBlanks(cp437)); }
+
+// For JSON, which escapes a control byte as itself.
+std::string Exported(const std::string& cp437) { return ToUtf8(common::TrimTrailingBlanks(cp437)); }
 
 std::string DateOf(const records::NewsHeader& h) {
   const auto word = static_cast<std::uint16_t>(h.createdDate);
@@ -407,7 +410,7 @@ Outcome AddNews(const NewsTarget& target, const std::string& headline, std::istr
       stored, status);
   if (status != records::RewriteStatus::kDone)
     return Logged(Failed(RewriteFailure(c, status)), logProblem);
-  out << number << "\n";
+  out << "added message " << number << " to " << c.where << "\n";
   return Logged(converted, logProblem);
 }
 
@@ -491,9 +494,9 @@ Outcome ExportNews(const NewsTarget& target, std::ostream& out) {
       json << (first ? "\n" : ",\n") << "  {\"conference\": " << n
            << ", \"number\": " << m.header.messageNumber << ", \"date\": " << Json(DateOf(m.header))
            << ", \"time\": " << Json(TimeOf(m.header))
-           << ", \"headline\": " << Json(Trimmed(m.header.headline)) << ", \"lines\": [";
+           << ", \"headline\": " << Json(Exported(m.header.headline)) << ", \"lines\": [";
       for (std::size_t i = 0; i < lines.size(); ++i)
-        json << (i ? ", " : "") << Json(Trimmed(lines[i]));
+        json << (i ? ", " : "") << Json(Exported(lines[i]));
       json << "]}";
       first = false;
       return Done();

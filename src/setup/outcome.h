@@ -19,11 +19,15 @@ struct Outcome {
   Status status = Status::kDone;
   std::string message;                // empty when done
   std::vector<std::string> warnings;  // said, but do not stop the command
+  // What the command did: one line on standard output, none with -q. Its
+  // bytes are shown as the sysop's terminal takes them, control bytes as ?.
+  std::string done{};
 
   bool ok() const { return status == Status::kDone; }
 };
 
 inline Outcome Done() { return {}; }
+inline Outcome Done(std::string line) { return {Status::kDone, {}, {}, std::move(line)}; }
 inline Outcome Failed(std::string message) { return {Status::kFailed, std::move(message), {}}; }
 inline Outcome Refused(std::string message) { return {Status::kRefused, std::move(message), {}}; }
 

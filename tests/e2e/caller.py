@@ -120,8 +120,10 @@ def add_list_and_quit(line):
 
 
 def make_board(setup, port="COM1:", extra=(), parent=None, prefix="inkpost-e2e-"):
+    """A demo board without news, so each test's messages are its own."""
     board = tempfile.mkdtemp(prefix=prefix, dir=parent)
-    subprocess.run([setup, "demo", board, "--port", port, *extra], check=True)
+    subprocess.run([setup, "demo", board, "--port", port, "--no-news", *extra], check=True,
+                   stdout=subprocess.DEVNULL)
     return board
 
 
