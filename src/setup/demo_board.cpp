@@ -51,7 +51,7 @@ constexpr DemoMessage kNews[] = {
      "a message, R rebuilds the bulletins and D shows them.\n"
      "\n"
      "inkpost-setup news list shows the same messages."},
-    {1, "Code review night", "Bring a listing of your own on Thursday; we read it together."},
+    {1, "Code review night", "Bring your own listing on Thursday; we read it together."},
     {1, "Banner layout", "This conference builds its bulletins in the Banner layout."},
     {2, "For sale: 2400 modem", "External, with its manual and cable. Ask the sysop."},
     {2, "Printer paper layout", "This conference builds its bulletins as printer paper."},
