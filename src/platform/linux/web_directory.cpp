@@ -26,6 +26,15 @@ bool WriteAll(int fd, std::string_view bytes) {
   return true;
 }
 
+// The directory and those missing above it, as mkdir -p: a sysop may name
+// the web root before the web server has made /var/www.
+bool MakeDirectories(const std::string& path) {
+  for (std::size_t at = path.find('/', 1);; at = path.find('/', at + 1)) {
+    if (mkdir(path.substr(0, at).c_str(), kDirectoryMode) != 0 && errno != EEXIST) return false;
+    if (at == std::string::npos) return true;
+  }
+}
+
 }  // namespace
 
 bool WebDirectory::Put(std::string_view name, std::string_view bytes, std::string& problem) {
@@ -39,8 +48,7 @@ bool WebDirectory::Put(std::string_view name, std::string_view bytes, std::strin
     unlink(working.c_str());
     return false;
   };
-  if (mkdir(path_.c_str(), kDirectoryMode) != 0 && errno != EEXIST)
-    return failed("make the directory " + path_, errno);
+  if (!MakeDirectories(path_)) return failed("make the directory " + path_, errno);
   // A working file of this name was left by a process of the same number that died.
   unlink(working.c_str());
   const int fd =

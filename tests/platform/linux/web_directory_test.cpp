@@ -39,6 +39,8 @@ TEST(WebDirectory, AMissingDirectoryIsMadeAndOneThatCannotBeIsTold) {
   std::string problem;
   EXPECT_TRUE(WebDirectory(dir.File("news")).Put("index.html", "x", problem)) << problem;
   EXPECT_EQ(dir.Read("news/index.html"), "x");
+  EXPECT_TRUE(WebDirectory(dir.File("var/www/news")).Put("index.html", "y", problem)) << problem;
+  EXPECT_EQ(dir.Read("var/www/news/index.html"), "y");
   dir.Write("file", "");
   EXPECT_FALSE(WebDirectory(dir.File("file/news")).Put("index.html", "x", problem));
   EXPECT_EQ(problem, "cannot make the directory " + dir.File("file/news") + ": Not a directory");
