@@ -1,6 +1,10 @@
 """The caller's side of a call on a pty: the built door has the pty's other
 side as its COM1, and the caller's screen is read back through an
-independent terminal emulator."""
+independent terminal emulator.
+
+Every test runs under isolated.py, in a TMPDIR of its own that is removed
+afterwards: what tempfile makes is gone however the test ends. A directory
+made elsewhere (OtherUser's, outside a private TMPDIR) is listed for it too."""
 import os
 import pty
 import select
