@@ -88,13 +88,23 @@ std::string BoardFileIn(const std::filesystem::path& dir) {
   return {};
 }
 
-// The messages, then every conference's bulletins, as a sysop's R would build them.
-Outcome AddDemoNews(const std::string& directory) {
+// The messages, then every conference's bulletins, as a sysop's R would
+// build them. A conference that holds messages already (a demo made again
+// with --force) keeps them and gets none: counted is how many got news.
+Outcome AddDemoNews(const std::string& directory, int& counted) {
+  counted = 0;
   std::ostringstream said;
-  for (const DemoMessage& m : kNews) {
-    std::istringstream text(m.text);
-    const Outcome o = AddNews({directory, {m.conference}}, m.headline, text, said);
-    if (!o.ok()) return o;
+  for (const auto& c : kConferences) {
+    std::ostringstream listed;
+    if (Outcome o = ListNews({directory, {c.number}}, listed); !o.ok()) return o;
+    if (!listed.str().empty()) continue;
+    ++counted;
+    for (const DemoMessage& m : kNews) {
+      if (m.conference != c.number) continue;
+      std::istringstream text(m.text);
+      if (Outcome o = AddNews({directory, {m.conference}}, m.headline, text, said); !o.ok())
+        return o;
+    }
   }
   NewsTarget all{directory, {}};
   for (const auto& c : kConferences) all.conferences.push_back(c.number);
@@ -187,10 +197,12 @@ Outcome MakeDemoBoard(const std::string& directory, const DemoOptions& options) 
     if (Outcome o = SetConference(config, c.number, changes); !o.ok()) return o;
   }
   if (options.news) {
-    if (Outcome o = AddDemoNews(dir.string()); !o.ok()) return o;
+    int counted = 0;
+    if (Outcome o = AddDemoNews(dir.string(), counted); !o.ok()) return o;
+    return Done("demo board made in " + dir.string() + ", with news in " + std::to_string(counted) +
+                (counted == 1 ? " conference" : " conferences"));
   }
-  return Done("demo board made in " + dir.string() +
-              (options.news ? ", with news in 3 conferences" : ""));
+  return Done("demo board made in " + dir.string());
 }
 
 }  // namespace inkpost::setup

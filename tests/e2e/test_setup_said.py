@@ -39,6 +39,10 @@ def every_command_says_what_it_did(setup, root):
         (["news", "rebuild"], "conference 0 (Main Board): 1 of 1 message built\n"),
         (["web", web], "web files written to %s\n" % web),
         (["demo", demo], "demo board made in %s, with news in 3 conferences\n" % demo),
+        # Made again over itself: the conferences keep their messages and get no more.
+        (["demo", demo, "--force"], "demo board made in %s, with news in 0 conferences\n" % demo),
+        (["demo", os.path.join(root, "bare"), "--no-news"],
+         "demo board made in %s\n" % os.path.join(root, "bare")),
     ]
     for args, said in cases:
         stdin = b"Leaves at noon.\n" if args[:2] == ["news", "add"] else b""
@@ -53,6 +57,9 @@ def every_command_says_what_it_did(setup, root):
         assert run(setup, board, *args, stdin=stdin) == (DONE, "", ""), args
     _, out, _ = run(setup, board, "show")
     assert out == 'bbs name: ""\n', out  # the last, quiet create made it anew
+    _, out, _ = run(setup, demo, "news", "list", "--all")
+    assert [line.split()[0] for line in out.splitlines()] == [
+        "conference", "3", "2", "1", "conference", "2", "1", "conference", "2", "1"], out
 
 
 def control_bytes_are_shown_as_question_marks(setup, root):
