@@ -133,7 +133,7 @@ LinuxMachine::LinuxMachine(const PlatformSettings& settings)
   // Nothing of the door reads its own screen back: without a terminal to
   // show it on, it is not worked out at all.
   console_.SetKept(terminal_ != nullptr);
-  if (!settings_.webDir.empty()) web_.emplace(settings_.webDir);
+  if (!settings_.webDir.empty()) web_.emplace(settings_.webDir, settings_.webUrl);
 }
 
 LinuxMachine::~LinuxMachine() {
