@@ -13,7 +13,7 @@ import time
 import urllib.request
 
 sys.path.insert(0, os.path.dirname(__file__))
-from caller import make_board  # noqa: E402
+from caller import OtherUser, make_board  # noqa: E402
 
 NGINX = "/usr/sbin/nginx"
 README = os.path.join(os.path.dirname(__file__), "..", "..", "README.md")
@@ -46,7 +46,12 @@ def main(_inkpost, setup):
     if not os.access(NGINX, os.X_OK):
         print("SKIPPED: nginx is not installed (scripts/install-deps.sh test installs it)")
         return
-    work = tempfile.mkdtemp(prefix="inkpost-serve-")
+    # As root the workers run as nobody, who may not reach a private TMPDIR.
+    other = OtherUser(65534, 65534) if os.geteuid() == 0 else None
+    if other and other.reason:
+        print("SKIPPED: the nginx workers' user: " + other.reason)
+        return
+    work = tempfile.mkdtemp(prefix="inkpost-serve-", dir=other and other.base)
     board = make_board(setup)
     nginx = None
     try:
@@ -109,6 +114,8 @@ http {{
             nginx.stderr.close()
         shutil.rmtree(board, ignore_errors=True)
         shutil.rmtree(work, ignore_errors=True)
+        if other:
+            other.remove()
 
 
 if __name__ == "__main__":
