@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "common/text.h"
 #include "platform/cp437.h"
 
 namespace inkpost::setup {
@@ -94,5 +95,7 @@ std::string ToUtf8(std::string_view cp437) {
   }
   return out;
 }
+
+std::string Shown(std::string_view cp437) { return ToUtf8(common::ControlBytesShown(cp437)); }
 
 }  // namespace inkpost::setup

@@ -122,7 +122,8 @@ def door32_local_on_a_named_line(inkpost):
     call = Call(SETUP)
     try:
         call.put("wwiv/door32.sys")
-        check = [SETUP, "check", call.board, "--drop-dir", call.drop, "--node", "1",
+        # -q: the notices of the files this call does without are not the point here.
+        check = [SETUP, "-q", "check", call.board, "--drop-dir", call.drop, "--node", "1",
                  "--console", "none"]
         served = subprocess.run(check + ["--line", "stdio"], capture_output=True)
         assert served.returncode == 0 and served.stdout == b"", served
@@ -177,7 +178,7 @@ def stale_working_files(inkpost):
         for name in ("WORK1.LCK", "show1.ans", "headlin1.txt"):
             with open(os.path.join(call.board, name), "wb") as f:
                 f.write(b"left\r\n")
-        check = subprocess.run([SETUP, "check", call.board, "--drop-dir", call.drop],
+        check = subprocess.run([SETUP, "-q", "check", call.board, "--drop-dir", call.drop],
                                capture_output=True)
         assert check.returncode != 0, check
         assert check.stdout == b"WORK1.LCK, headlin1.txt, show1.ans: left by a door that did " \
