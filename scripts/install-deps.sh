@@ -7,7 +7,7 @@ set -euo pipefail
 door=(cmake g++ make pkg-config gzip libtermkey-dev libcli11-dev libansilove-dev)
 test=(libgtest-dev libgmock-dev libbenchmark-dev clang clang-format libclang-rt-14-dev python3 python3-pyte
       tmux socat faketime man-db groff-base dpkg-dev inetutils-telnet chromium
-      fonts-dejavu-core python3-pil lintian nginx-light)
+      fonts-dejavu-core python3-pil lintian nginx-light strace)
 case "${1:-test}" in
   door) packages=("${door[@]}") ;;
   test) packages=("${door[@]}" "${test[@]}") ;;
