@@ -138,8 +138,8 @@ def door32_local_on_a_named_line(inkpost):
             if door.poll() is None:
                 door.kill()
         assert call.log_events()[0] == \
-            "node 1 call start: ADA CALLER, 7 minutes left, COM1: at 38400, from door32.sys", \
-            call.log_events()
+            "node 1 call start: ADA CALLER, 7 minutes left, COM1: at 38400, from door32.sys, " \
+            "on stdio (%s)" % line.slave_name, call.log_events()
     finally:
         call.remove()
 
@@ -162,7 +162,8 @@ def chain_txt(inkpost):
                 if door.poll() is None:
                     door.kill()
             events = call.log_events()
-            assert events[0] == "node 1 call start: " + start, events
+            assert events[0] == "node 1 call start: %s, on stdio (%s)" % (start, line.slave_name), \
+                events
         finally:
             call.remove()
 
