@@ -130,10 +130,10 @@ int main(int argc, char** argv) {
   session.timeLeftOption = options.timeLeft;
   session.menuIdleOption = options.menuIdle;
   // A signal ends the door at a wait for input, the way every ending goes.
-  machine.SetSignalEndAction([&session](platform::LinuxMachine::SignalEnding ending) {
-    door::EndOnSignal(session, ending == platform::LinuxMachine::SignalEnding::kCallerHungUp
-                                   ? door::SignalCause::kCallerHungUp
-                                   : door::SignalCause::kOther);
+  machine.SetSignalEndAction([](platform::LinuxMachine::SignalEnding ending) {
+    throw door::CallEnding{ending == platform::LinuxMachine::SignalEnding::kCallerHungUp
+                               ? door::EndCause::kCallerHungUp
+                               : door::EndCause::kSignal};
   });
   core::Program program(session);
   try {

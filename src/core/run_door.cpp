@@ -68,9 +68,7 @@ void NameTheBbs(door::Session& s) {
     s.door.doorBbsName = name.substr(name.find_first_not_of(' '));
 }
 
-}  // namespace
-
-void RunDoor(Program& p) {
+[[noreturn]] void EnterTheCall(Program& p) {
   door::Session& s = p.session;
   p.noChargeMode = door::HasNoChargeSwitch(s.commandLine);
   door::ReadDoorConfig(s, kDoorConfigName);
@@ -83,6 +81,14 @@ void RunDoor(Program& p) {
   p.currentConference = 0;
   ConferenceLoad(p);
   EnterMainMenu(p);
+}
+
+}  // namespace
+
+void RunDoor(Program& p) {
+  door::RunCall(p.session, [&p] { EnterTheCall(p); });
+  // The menu ends the call only by an exit; this is never reached.
+  door::EndProgram(p.session, door::exit_status::kReturnedToBbs);
 }
 
 void ConferenceLoad(Program& p) {

@@ -29,9 +29,12 @@ namespace {
 
 constexpr int kReturnPauseSeconds = 1;
 constexpr int kErrorPauseSeconds = 5;
+constexpr int kIdlePauseSeconds = 2;
+constexpr int kEjectPauseSeconds = 2;
 constexpr int kWholeScreenBottom = terminal::kSecondStatusRow;
 using terminal::kWindowLastRow;
 constexpr std::uint8_t kYellowOnBlack = 0x0E;
+using terminal::colour::kRed;
 using terminal::colour::kYellow;
 
 std::string_view ErrorMeaning(DoorError error) {
@@ -101,9 +104,56 @@ void LostCarrier(Session& s) {
 }
 
 void EndOnSignal(Session& s, SignalCause cause) {
-  if (cause == SignalCause::kCallerHungUp) LostCarrier(s);
-  NoteEnding(s, "ended by a signal (SIGTERM, or a hang-up of the sysop's terminal)");
+  EndCall(s, {cause == SignalCause::kCallerHungUp ? EndCause::kCallerHungUp : EndCause::kSignal});
+}
+
+namespace {
+
+[[noreturn]] void Perform(Session& s, EndCause cause) {
+  switch (cause) {
+    case EndCause::kCarrierLost:
+    case EndCause::kSendStalled:
+    case EndCause::kCallerHungUp:
+      LostCarrier(s);
+    case EndCause::kTimeUp:
+      terminal::AnsiPrint(s, kRed);
+      if (!s.door.localMode) SerialSend(s, s.door.expiredText);
+      terminal::LocalWrite(s, s.door.expiredText);
+      terminal::AnsiPrint(s, kYellow);
+      NoteEnding(s, "Your Time Has Expired!");
+      ReturnToBBS(s);
+    case EndCause::kIdle:
+      terminal::AnsiPrint(s, kRed);
+      terminal::DoorPrint(s, "\r\n\r\nNo Response In 4 Minutes!", terminal::Bell::kOn,
+                          terminal::LineEnd::kOn);
+      terminal::AnsiPrint(s, kYellow);
+      NoteEnding(s, "No Response In 4 Minutes!");
+      WaitSeconds(s, kIdlePauseSeconds);
+      ReturnToBBS(s);
+    case EndCause::kEjected:
+      terminal::AnsiPrint(s, kRed);
+      terminal::DoorPrint(s, "\r\n\r\nReturning You To The BBS", terminal::Bell::kOn,
+                          terminal::LineEnd::kOn);
+      NoteEnding(s, "Returning You To The BBS (the sysop ejected the caller)");
+      WaitSeconds(s, kEjectPauseSeconds);
+      ReturnToBBS(s);
+    case EndCause::kSignal:
+      NoteEnding(s, "ended by a signal (SIGTERM, or a hang-up of the sysop's terminal)");
+      EndProgram(s, exit_status::kReturnedToBbs);
+  }
   EndProgram(s, exit_status::kReturnedToBbs);
+}
+
+}  // namespace
+
+void EndCall(Session& s, CallEnding ending) {
+  for (;;) {
+    try {
+      Perform(s, ending.cause);
+    } catch (const CallEnding& next) {
+      ending = next;
+    }
+  }
 }
 
 void DoorErrorHandler(Session& s, DoorError error) {

@@ -1,34 +1,15 @@
-// "Ends the program": the orderly exits, the failure handler, and DoorExit,
-// which they throw and only main() catches, returning its status to the BBS.
+// "Ends the program": the orderly exits, the failure handler, and the
+// performing of a call's ending (call_end.h). Each throws DoorExit, which only
+// main() catches, returning its status to the BBS.
 #pragma once
 
 #include <string_view>
 
+#include "door/call_end.h"
+
 namespace inkpost::door {
 
 struct Session;
-
-namespace exit_status {
-constexpr int kReturnedToBbs = 0;  // quit, time up, idle, eject, carrier lost
-constexpr int kStartupFailed = 1;  // DOOR.CNF, drop files, port
-constexpr int kDoorError = 2;      // DoorErrorHandler
-}  // namespace exit_status
-
-struct DoorExit {
-  int status;
-};
-
-// The error numbers DoorErrorHandler shows: the door's own, not DOS codes
-// (its 6 is not DOS's invalid handle).
-enum class DoorError : int {
-  kOverflow = 6,          // a number too large for its field
-  kFileNotFound = 53,     // a file that cannot be opened
-  kIoError = 57,          // a read or write that failed
-  kDiskFull = 61,         // a write that found the disk full
-  kInputPastEnd = 62,     // a file ends before all its lines are read
-  kBadRecordNumber = 63,  // a users-file record number below 1
-};
-constexpr int NumberOf(DoorError e) { return static_cast<int>(e); }
 
 // The exits: each throws DoorExit.
 [[noreturn]] void ReturnToBBS(Session& s);
@@ -39,6 +20,19 @@ constexpr int NumberOf(DoorError e) { return static_cast<int>(e); }
 // call there with status 0 too.
 enum class SignalCause { kCallerHungUp, kOther };
 [[noreturn]] void EndOnSignal(Session& s, SignalCause cause);
+// Performs an ending: its texts to the caller and the sysop, the log, the
+// return to the BBS. An ending found while it is performed (the carrier lost
+// during the goodbye, a signal in its pause) is performed in its place.
+[[noreturn]] void EndCall(Session& s, CallEnding ending);
+// Runs the call: an ending raised anywhere inside it is performed here, once.
+template <typename Body>
+void RunCall(Session& s, Body&& body) {
+  try {
+    body();
+  } catch (const CallEnding& ending) {
+    EndCall(s, ending);
+  }
+}
 // Closes the port if it is open, gives the text window back the whole screen,
 // brings both screens up to date and ends the program with the status.
 // The call log and the machine learn why: s.ending, or a quit when it is empty.

@@ -20,10 +20,8 @@
 #include <array>
 #include <limits>
 
+#include "door/call_end.h"
 #include "door/caller_sequence.h"
-#include "door/colours.h"
-#include "door/door_exit.h"
-#include "door/output.h"
 #include "door/screen_layout.h"
 #include "door/serial.h"
 #include "door/status_line.h"
@@ -39,7 +37,6 @@ constexpr int kCharacterMask = 0xFF;  // the low byte of a key word
 constexpr int kScanShift = 8;
 constexpr int kLowerA = 'a', kLowerZ = 'z', kCaseOffset = 32;
 constexpr int kTimeStepMinutes = 5;
-constexpr int kTwitPauseSeconds = 2;
 constexpr int kDelete = 127;
 // How long the rest of an escape sequence may take to follow its ESC.
 constexpr int kSequenceSliceMs = 20, kSequenceSlices = 5;
@@ -60,14 +57,7 @@ int OpenDosShell(Session& s) {
   return key::kEnter;
 }
 
-int Twit(Session& s) {
-  terminal::AnsiPrint(s, terminal::colour::kRed);
-  terminal::DoorPrint(s, "\r\n\r\nReturning You To The BBS", terminal::Bell::kOn,
-                      terminal::LineEnd::kOn);
-  NoteEnding(s, "Returning You To The BBS (the sysop ejected the caller)");
-  WaitSeconds(s, kTwitPauseSeconds);
-  ReturnToBBS(s);
-}
+int Twit(Session&) { throw CallEnding{EndCause::kEjected}; }
 
 int OpenChat(Session& s) {
   if (s.door.chatActive) return key::kNone;

@@ -14,7 +14,7 @@
 
 #include <array>
 
-#include "door/door_exit.h"
+#include "door/call_end.h"
 #include "platform/pic8259.h"
 #include "platform/uart8250.h"
 
@@ -110,7 +110,8 @@ bool WaitUntilSendable(Session& s, platform::Ports& ports, bool keyFirst = false
   for (;;) {
     const std::uint8_t modem = ports.In(modemStatus);
     if ((modem & msr::kCts) && (ports.In(lineStatus) & lsr::kThrEmpty)) return true;
-    if (!(modem & msr::kDcd) || stalledMs >= kSendStallLimitMs) LostCarrier(s);
+    if (!(modem & msr::kDcd)) throw CallEnding{EndCause::kCarrierLost};
+    if (stalledMs >= kSendStallLimitMs) throw CallEnding{EndCause::kSendStalled};
     if (keyFirst && s.serial.head != s.serial.tail) return false;
     stalledMs += s.machine.WaitForOutput(kSendStallLimitMs - stalledMs);
   }
@@ -214,7 +215,7 @@ bool CarrierPresent(Session& s) {
 }
 
 void CarrierCheck(Session& s) {
-  if (!(In(s, Reg::kModemStatus) & msr::kDcd)) LostCarrier(s);
+  if (!(In(s, Reg::kModemStatus) & msr::kDcd)) throw CallEnding{EndCause::kCarrierLost};
 }
 
 void SerialSend(Session& s, std::string_view text) {

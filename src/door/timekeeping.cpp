@@ -6,13 +6,10 @@
 #include <limits>
 
 #include "common/text.h"
-#include "door/call_log.h"
-#include "door/colours.h"
-#include "door/door_exit.h"
+#include "door/call_end.h"
 #include "door/output.h"
 #include "door/screen_layout.h"
 #include "door/serial.h"
-#include "door/work_files.h"
 
 namespace inkpost::door {
 
@@ -31,12 +28,8 @@ constexpr std::array<int, 12> kDaysBeforeMonth = {0,   31,  59,  90,  120, 151,
 
 constexpr int kIdleLimitSeconds = 240;
 constexpr int kWarningMinutes = 5;
-constexpr int kIdlePauseSeconds = 2;
 // However far off the door's next act is, a wait for a key looks again after this long.
 constexpr int kLongestIdleSeconds = 60;
-
-using terminal::colour::kRed;
-using terminal::colour::kYellow;
 
 enum WarnState : std::int16_t { kNotArmed = 0, kArmed = 1, kGiven = 2 };
 
@@ -97,12 +90,7 @@ void CheckTimeLeft(Session& s) {
       static_cast<double>(SecondsBetween(d.clockNow, d.callStart)) / kSecondsPerMinute;
   d.minutesLeft = ClampToInt16(common::RoundHalfEven(d.timeLimit + d.timeAdjust - usedMinutes));
   if (d.minutesLeft <= 0) {
-    terminal::AnsiPrint(s, kRed);
-    SendUnlessLocal(s, d.expiredText);
-    terminal::LocalWrite(s, d.expiredText);
-    terminal::AnsiPrint(s, kYellow);
-    NoteEnding(s, "Your Time Has Expired!");
-    ReturnToBBS(s);
+    throw CallEnding{EndCause::kTimeUp};
   }
   if (d.minutesLeft <= kWarningMinutes && d.warnState == kArmed) {
     d.warnState = kGiven;
@@ -127,13 +115,7 @@ void CheckInactivity(Session& s) {
   DoorState& d = s.door;
   d.clockNow = MonotonicSeconds(s);
   if (SecondsBetween(d.clockNow, d.lastActivityTime) > kIdleLimitSeconds) {
-    terminal::AnsiPrint(s, kRed);
-    terminal::DoorPrint(s, "\r\n\r\nNo Response In 4 Minutes!", terminal::Bell::kOn,
-                        terminal::LineEnd::kOn);
-    terminal::AnsiPrint(s, kYellow);
-    NoteEnding(s, "No Response In 4 Minutes!");
-    WaitSeconds(s, kIdlePauseSeconds);
-    ReturnToBBS(s);
+    throw CallEnding{EndCause::kIdle};
   }
   CheckTimeLeft(s);
 }

@@ -275,7 +275,7 @@ TEST_F(SerialTest, CarrierIsTestedByAnEmptySendAndByReads) {
     ASSERT_EQ(SerialOpen(fresh, 0, 2400, 0, 0), 0);
     m.line_.carrier = false;
     EXPECT_EQ(SerialRxEmpty(fresh), 1) << "does not test the carrier";
-    EXPECT_EQ(ExitStatus([&] { c.run(fresh); }), 0) << c.what;
+    EXPECT_EQ(ExitStatus(fresh, [&] { c.run(fresh); }), 0) << c.what;
     EXPECT_NE(m.video().RowText(2).find("Lost Carrier!"), std::string::npos) << c.what;
     EXPECT_TRUE(fresh.door.localMode);
     EXPECT_EQ(m.line_.sent, "") << c.what;
@@ -306,7 +306,7 @@ TEST_F(SerialTest, SendThatStallsEndsInLostCarrier) {
           [&deaf](int i) -> platform::LineEndpoint* { return i == 0 ? &deaf : nullptr; }));
     }
     const long long start = m.clock_.millis();
-    EXPECT_EQ(ExitStatus([&] { SerialSend(fresh, "xy"); }), 0) << c.what;
+    EXPECT_EQ(ExitStatus(fresh, [&] { SerialSend(fresh, "xy"); }), 0) << c.what;
     const long long waited = m.clock_.millis() - start;
     EXPECT_GE(waited, 15000) << c.what;
     EXPECT_LT(waited, 17000) << c.what << " (the limit plus the one-second farewell pause)";

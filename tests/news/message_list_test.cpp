@@ -64,7 +64,7 @@ class MessageListHangUpTest : public MessageListTest {
     f.machine.At(static_cast<double>(typed.size()) + 1, [&] { f.machine.line_.carrier = false; });
     int status = -1;
     try {
-      RunEditor();
+      door::RunCall(f.session, [this] { RunEditor(); });
     } catch (const door::DoorExit& e) {
       status = e.status;
     }

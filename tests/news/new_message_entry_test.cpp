@@ -246,7 +246,7 @@ TEST_F(NewMessageEntryTest, AHangUpWhileTheLockIsWaitedForEndsTheCall) {
   Script({"first line\r", "\r", "s", "Picnic\r"});
   const long long start = f.machine.clock_.elapsedMillis();
   try {
-    Run(false);
+    door::RunCall(f.session, [this] { Run(false); });
   } catch (const door::DoorExit&) {
   }
   EXPECT_EQ(watched.tries, 3);

@@ -17,11 +17,16 @@ class DoorSessionTest : public ::testing::Test {
  protected:
   DoorSessionTest() : machine(dir.path()), s(machine) {}
 
-  // Runs code that must end the program; gives the exit status, -1 when it returned.
+  // Runs code that must end the program, performing an ending it raises as
+  // the call does; gives the exit status, -1 when it returned.
   template <typename F>
   int ExitStatus(F&& code) {
+    return ExitStatus(s, code);
+  }
+  template <typename F>
+  int ExitStatus(door::Session& session, F&& code) {
     try {
-      code();
+      door::RunCall(session, code);
     } catch (const door::DoorExit& e) {
       return e.status;
     }
