@@ -13,6 +13,7 @@
 #include "door/input.h"
 #include "door/keys.h"
 #include "door/output.h"
+#include "door/sysop_keys.h"
 #include "platform/pc_colours.h"
 
 namespace inkpost::core {

@@ -30,6 +30,7 @@
 #include "door/input.h"
 #include "door/keys.h"
 #include "door/output.h"
+#include "door/sysop_keys.h"
 #include "door/work_files.h"
 
 namespace inkpost::core {

@@ -7,6 +7,7 @@
 #include "door/door_exit.h"
 #include "door/keys.h"
 #include "door/output.h"
+#include "door/sysop_keys.h"
 #include "door/timekeeping.h"
 
 namespace inkpost::core {

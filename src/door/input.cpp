@@ -17,6 +17,7 @@
 #include "door/keys.h"
 #include "door/output.h"
 #include "door/serial.h"
+#include "door/sysop_keys.h"
 #include "door/timekeeping.h"
 
 namespace inkpost::terminal {

@@ -1,5 +1,5 @@
-// Key input: the caller's bytes and the local keyboard merged, with the
-// sysop's function keys performed on the way.
+// Key input: the caller's bytes and the local keyboard merged. The sysop's
+// keys are performed above it (sysop_keys.h).
 #pragma once
 
 #include <cstdint>
@@ -16,17 +16,13 @@ constexpr int kHome = 327, kUp = 328, kPgUp = 329, kEnd = 335, kDown = 336, kPgD
 constexpr int kEnter = 13, kBackspace = 8, kEsc = 27, kCtrlK = 11, kCtrlX = 24;
 }  // namespace key
 
-int GetKey(Session& s);
-// GetKey until it gives a key (it idles, checks the time left and performs
-// the sysop's keys meanwhile). A sysop key that changed the status view is
-// returned as key::kStatusChanged unless told to wait on through it.
-enum class StatusChange { kReturned, kWaitedThrough };
-int WaitForKey(Session& s, StatusChange statusChange = StatusChange::kReturned);
+// One poll: a waiting caller byte as ReadCallerKey takes it, else a local
+// key word's code, else key::kNone after sleeping until the door has
+// something to do (at most milliseconds, unless that is negative).
+int PollKey(Session& s, int milliseconds);
 // Takes a waiting caller byte: DEL as Backspace, a cursor or function key's
 // escape sequence whole as key::kNone; -1 when none waits.
 int ReadCallerKey(Session& s);
-// GetKey that sleeps for at most the given time when nothing is there.
-int GetKeyWithin(Session& s, int milliseconds);
 std::uint16_t KeyWaiting(Session& s);
 int ReadLocalKey(Session& s);
 int PeekKey(Session& s);

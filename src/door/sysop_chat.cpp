@@ -23,6 +23,7 @@
 #include "door/screen_layout.h"
 #include "door/serial.h"
 #include "door/status_line.h"
+#include "door/sysop_keys.h"
 #include "door/timekeeping.h"
 
 namespace inkpost::door {

@@ -8,6 +8,7 @@
 #include "door/edit_level.h"
 #include "door/keys.h"
 #include "door/output.h"
+#include "door/sysop_keys.h"
 #include "door/timekeeping.h"
 #include "news/call_store.h"
 #include "news/line_commands.h"

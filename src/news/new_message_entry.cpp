@@ -6,6 +6,7 @@
 #include "door/input.h"
 #include "door/keys.h"
 #include "door/output.h"
+#include "door/sysop_keys.h"
 #include "door/timekeeping.h"
 #include "news/call_store.h"
 #include "news/entry_texts.h"

@@ -2,6 +2,7 @@
 
 #include "door/keys.h"
 #include "door/sysop_chat.h"
+#include "door/sysop_keys.h"
 #include "door/timekeeping.h"
 #include "platform/keyboard.h"
 #include "support/door_session_fixture.h"

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "door/door_exit.h"
+#include "door/sysop_keys.h"
 #include "door/timekeeping.h"
 #include "platform/keyboard.h"
 #include "support/door_session_fixture.h"

@@ -4,6 +4,7 @@
 
 #include "door/keys.h"
 #include "door/output.h"
+#include "door/sysop_keys.h"
 #include "door/timekeeping.h"
 #include "support/door_session_fixture.h"
 

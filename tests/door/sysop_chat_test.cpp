@@ -4,6 +4,7 @@
 
 #include "door/door_exit.h"
 #include "door/keys.h"
+#include "door/sysop_keys.h"
 #include "door/timekeeping.h"
 #include "platform/keyboard.h"
 #include "support/door_session_fixture.h"
