@@ -13,6 +13,7 @@
 #include "door/keys.h"
 #include "door/output.h"
 #include "door/sysop_chat.h"
+#include "door/time_limits.h"
 #include "door/timekeeping.h"
 #include "door/work_files.h"
 #include "news/call_store.h"

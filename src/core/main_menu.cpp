@@ -8,6 +8,7 @@
 #include "door/keys.h"
 #include "door/output.h"
 #include "door/sysop_keys.h"
+#include "door/time_limits.h"
 #include "door/timekeeping.h"
 
 namespace inkpost::core {

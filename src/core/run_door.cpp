@@ -11,6 +11,7 @@
 #include "door/door_exit.h"
 #include "door/output.h"
 #include "door/startup.h"
+#include "door/time_limits.h"
 #include "door/timekeeping.h"
 #include "door/work_files.h"
 

@@ -18,6 +18,7 @@
 #include "door/output.h"
 #include "door/serial.h"
 #include "door/sysop_keys.h"
+#include "door/time_limits.h"
 #include "door/timekeeping.h"
 
 namespace inkpost::terminal {

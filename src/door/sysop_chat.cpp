@@ -24,6 +24,7 @@
 #include "door/serial.h"
 #include "door/status_line.h"
 #include "door/sysop_keys.h"
+#include "door/time_limits.h"
 #include "door/timekeeping.h"
 
 namespace inkpost::door {

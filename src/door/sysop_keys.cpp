@@ -14,6 +14,7 @@
 #include "door/screen_layout.h"
 #include "door/status_line.h"
 #include "door/sysop_chat.h"
+#include "door/time_limits.h"
 #include "door/timekeeping.h"
 
 namespace inkpost::door {

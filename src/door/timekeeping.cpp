@@ -1,15 +1,10 @@
-// The door's clock, the caller's allowance and the idle time-out.
+// The door's clock: the date, the clock that never jumps, the waits.
 #include "door/timekeeping.h"
 
 #include <algorithm>
 #include <array>
-#include <limits>
 
 #include "common/text.h"
-#include "door/call_end.h"
-#include "door/output.h"
-#include "door/screen_layout.h"
-#include "door/serial.h"
 
 namespace inkpost::door {
 
@@ -26,25 +21,12 @@ constexpr int kMarch = 3;
 constexpr std::array<int, 12> kDaysBeforeMonth = {0,   31,  59,  90,  120, 151,
                                                   181, 212, 243, 273, 304, 334};
 
-constexpr int kIdleLimitSeconds = 240;
-constexpr int kWarningMinutes = 5;
 // However far off the door's next act is, a wait for a key looks again after this long.
 constexpr int kLongestIdleSeconds = 60;
-
-enum WarnState : std::int16_t { kNotArmed = 0, kArmed = 1, kGiven = 2 };
 
 std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
   const std::int64_t q = a / b;
   return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
-}
-
-std::int16_t ClampToInt16(long long value) {
-  return static_cast<std::int16_t>(std::clamp<long long>(
-      value, std::numeric_limits<std::int16_t>::min(), std::numeric_limits<std::int16_t>::max()));
-}
-
-void SendUnlessLocal(Session& s, std::string_view text) {
-  if (!s.door.localMode) SerialSend(s, text);
 }
 
 }  // namespace
@@ -79,45 +61,6 @@ std::int32_t MonotonicSeconds(Session& s) {
 std::int32_t SecondsBetween(std::int32_t later, std::int32_t earlier) {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(later) -
                                    static_cast<std::uint32_t>(earlier));
-}
-
-void CheckTimeLeft(Session& s) {
-  DoorState& d = s.door;
-  if (d.chatActive) return;
-  if (!d.localMode && d.warnState == kNotArmed) d.warnState = kArmed;
-  d.clockNow = MonotonicSeconds(s);
-  const double usedMinutes =
-      static_cast<double>(SecondsBetween(d.clockNow, d.callStart)) / kSecondsPerMinute;
-  d.minutesLeft = ClampToInt16(common::RoundHalfEven(d.timeLimit + d.timeAdjust - usedMinutes));
-  if (d.minutesLeft <= 0) {
-    throw CallEnding{EndCause::kTimeUp};
-  }
-  if (d.minutesLeft <= kWarningMinutes && d.warnState == kArmed) {
-    d.warnState = kGiven;
-    SendUnlessLocal(s, d.warningText);
-    terminal::LocalWrite(s, d.warningText);
-  }
-}
-
-void TimeCredit(Session& s, Credit mode) {
-  DoorState& d = s.door;
-  if (mode == Credit::kStart) {
-    d.creditStart = MonotonicSeconds(s);
-    return;
-  }
-  const double credited =
-      static_cast<double>(SecondsBetween(MonotonicSeconds(s), d.creditStart)) / kSecondsPerMinute;
-  d.timeAdjust = ClampToInt16(common::RoundHalfEven(d.timeAdjust + credited));
-  CheckTimeLeft(s);
-}
-
-void CheckInactivity(Session& s) {
-  DoorState& d = s.door;
-  d.clockNow = MonotonicSeconds(s);
-  if (SecondsBetween(d.clockNow, d.lastActivityTime) > kIdleLimitSeconds) {
-    throw CallEnding{EndCause::kIdle};
-  }
-  CheckTimeLeft(s);
 }
 
 void WaitSeconds(Session& s, int seconds) {

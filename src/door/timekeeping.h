@@ -1,4 +1,5 @@
-// The door's clock, the caller's time limit, the idle time-out.
+// The door's clock: the date, the clock that never jumps, the waits, and
+// when the next of its moments falls.
 #pragma once
 
 #include <cstdint>
@@ -14,12 +15,6 @@ std::int32_t NowSeconds(Session& s);
 // clock's refresh are measured on it, so a summer-time or NTP step of the
 // local clock neither ends a call nor stops the clock.
 std::int32_t MonotonicSeconds(Session& s);
-void CheckTimeLeft(Session& s);
-// TimeCredit's mode: kStart marks the moment from which the time is not
-// charged; kCredit gives the minutes since then back to the caller.
-enum class Credit { kCredit = 0, kStart = 1 };
-void TimeCredit(Session& s, Credit mode);
-void CheckInactivity(Session& s);
 void WaitSeconds(Session& s, int seconds);
 // How long a wait for a key may sleep: until the next moment the door's
 // clocks have something to do (the status clock's refresh, a change of the
@@ -27,6 +22,8 @@ void WaitSeconds(Session& s, int seconds);
 int IdleMilliseconds(Session& s);
 // Seconds between two refreshes of the status line's clock.
 constexpr int kStatusClockRefreshSeconds = 60;
+// How long the caller may leave a prompt without a key.
+constexpr int kIdleLimitSeconds = 240;
 
 // later - earlier for two NowSeconds or two MonotonicSeconds values,
 // correct across the 32-bit wrap.

@@ -5,6 +5,7 @@
 #include "door/door_exit.h"
 #include "door/keys.h"
 #include "door/output.h"
+#include "door/time_limits.h"
 #include "door/timekeeping.h"
 #include "platform/keyboard.h"
 #include "support/door_session_fixture.h"

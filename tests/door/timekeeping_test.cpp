@@ -4,6 +4,7 @@
 
 #include "door/door_exit.h"
 #include "door/keys.h"
+#include "door/time_limits.h"
 #include "support/door_session_fixture.h"
 
 namespace inkpost::door {
