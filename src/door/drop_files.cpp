@@ -9,7 +9,7 @@
 
 #include "common/bytes.h"
 #include "common/text.h"
-#include "door/door_exit.h"
+#include "door/call_end.h"
 
 namespace inkpost::door {
 

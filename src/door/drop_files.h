@@ -11,7 +11,7 @@
 #include <optional>
 #include <string_view>
 
-#include "door/door_exit.h"
+#include "door/call_end.h"
 #include "door/door_state.h"
 
 namespace inkpost::door {
