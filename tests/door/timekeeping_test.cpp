@@ -4,6 +4,7 @@
 
 #include "door/door_exit.h"
 #include "door/keys.h"
+#include "door/serial.h"
 #include "door/time_limits.h"
 #include "support/door_session_fixture.h"
 
@@ -224,6 +225,43 @@ TEST_F(TimeTest, CarrierLostWhileSayingGoodbyeEndsLikeALostCarrier) {
   machine.line_.carrier = false;
   EXPECT_EQ(ExitStatus([&] { ReturnToBBS(s); }), exit_status::kReturnedToBbs);
   EXPECT_NE(Screen().find("Lost Carrier!"), std::string::npos);
+}
+
+// An ending is raised where it is found with nothing shown, and performed
+// where the call catches it: red text, bell, yellow, the goodbye, in order.
+TEST_F(TimeTest, EachEndingIsShownOnlyWhereTheCallPerformsIt) {
+  const std::string red = "\x1b[0;1;31m", yellow = "\x1b[0;1;33m";
+  const struct {
+    EndCause cause;
+    std::string caller;
+    std::string local;
+  } kCases[] = {
+      {EndCause::kTimeUp, red + kExpired + yellow + yellow + kReturning, "Your Time Has Expired!"},
+      {EndCause::kIdle,
+       red + "\r\n\r\nNo Response In 4 Minutes!\r\n\a" + yellow + yellow + kReturning,
+       "No Response In 4 Minutes!"},
+      {EndCause::kEjected, red + "\r\n\r\nReturning You To The BBS\r\n\a" + yellow + kReturning,
+       "Returning You To The BBS"},
+  };
+  for (const auto& c : kCases) {
+    testing::TempDir dir;
+    platform::FakeMachine m(dir.path());
+    Session session(m);
+    session.door.doorBbsName = "Test BBS";
+    session.door.expiredText = kExpired;
+    session.door.graphicsMode = true;
+    ASSERT_EQ(SerialOpen(session, 0, 2400, 0, 0), 0);
+    EXPECT_EQ(ExitStatus(session, [&] { throw CallEnding{c.cause}; }), exit_status::kReturnedToBbs);
+    EXPECT_EQ(m.line_.sent, c.caller) << c.local;
+    const std::string screen = m.video().RowText(2) + m.video().RowText(3) + m.video().RowText(4) +
+                               m.video().RowText(5) + m.video().RowText(6);
+    EXPECT_LT(screen.find(c.local), screen.find("Returning to Test BBS.")) << c.local;
+  }
+  // Found by the check, the time up is raised with nothing shown yet.
+  ConnectCaller();
+  Advance(60 * 60);
+  EXPECT_THROW(CheckTimeLeft(s), CallEnding);
+  EXPECT_EQ(sent(), "");
 }
 
 TEST_F(TimeTest, ASignalEndsTheCallAsItsCauseSays) {
