@@ -6,7 +6,8 @@
 // - A send that cannot go on (CTS held off, THR never empty: a modem or a
 //   caller that no longer takes bytes) is given kSendStallLimitMs of machine
 //   time; then, or as soon as the carrier drops during the wait, the line
-//   counts as gone and LostCarrier ends the door.
+//   counts as gone: the call's ending is raised (call_end.h), and the door
+//   ends as on a lost carrier where the call is run.
 // - The reader holds the receive interrupt off (IER 0) while it takes a byte
 //   and moves tail, so that the handler's overflow step never moves tail at
 //   the same moment.
