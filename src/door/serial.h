@@ -30,6 +30,7 @@ int SerialRxEmpty(Session& s);
 int SerialReadByte(Session& s);
 // The next received byte, left in the ring; -1 when none is there.
 int SerialPeekByte(Session& s);
+// Raises the call's ending (call_end.h) when the carrier is gone.
 void CarrierCheck(Session& s);
 // The carrier is there, or the call is local; never ends the program.
 bool CarrierPresent(Session& s);
