@@ -6,6 +6,7 @@ import http.server
 import os
 import resource
 import shutil
+import ssl
 import struct
 import subprocess
 import sys
@@ -230,8 +231,24 @@ def imports_each_entry_once(setup, url):
             shutil.rmtree(board, ignore_errors=True)
 
 
+def https_server(directory):
+    """A server with a certificate of its own making, which no one signed."""
+    key, cert = os.path.join(directory, "key.pem"), os.path.join(directory, "cert.pem")
+    subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1",
+                    "-subj", "/CN=127.0.0.1", "-keyout", key, "-out", cert],
+                   check=True, capture_output=True)
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Feeds)
+    server.daemon_threads = True
+    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+    context.load_cert_chain(cert, key)
+    server.socket = context.wrap_socket(server.socket, server_side=True)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    return server, "https://127.0.0.1:%d" % server.server_address[1]
+
+
 def refuses_what_is_unsafe_or_broken(setup, url):
     board = empty_board(setup)
+    https, https_url = https_server(board)
     try:
         # The entity names a FIFO: a parser that opened it would wait there for ever.
         secret = os.path.join(board, "secret")
@@ -248,15 +265,19 @@ def refuses_what_is_unsafe_or_broken(setup, url):
                 ("/laughs.xml", (), b"document type with declarations"),
                 ("/slow", ("--timeout", "1"), b"within 1 seconds"),
                 ("/malformed.xml", (), b"mismatched tag"),
-                ("/gone.xml", (), b"the server answered 404")):
+                ("/gone.xml", (), b"the server answered 404"),
+                (https_url + "/atom.xml", (), b"certificate")):
             started = time.monotonic()
-            r = run(setup, board, *args, url + path, limit=256 * 1024 * 1024)
+            r = run(setup, board, *args, path if "://" in path else url + path,
+                    limit=256 * 1024 * 1024)
             assert r.returncode == 1, (path, r.returncode, r.stderr)
             assert r.stderr.count(b"\n") == 1 and said in r.stderr, (path, r.stderr)
             assert r.stdout == b"", (path, r.stdout)
             assert messages_of(board) == before, path
             assert time.monotonic() - started < 10, path
     finally:
+        https.shutdown()
+        https.server_close()
         shutil.rmtree(board, ignore_errors=True)
 
 
