@@ -138,9 +138,9 @@ class Feeds(http.server.BaseHTTPRequestHandler):
     pages = {}
 
     def do_GET(self):
-        if self.path == "/loop":
+        if self.path in ("/loop", "/to-file"):
             self.send_response(302)
-            self.send_header("Location", "/loop")
+            self.send_header("Location", "/loop" if self.path == "/loop" else "file:///etc/passwd")
             self.end_headers()
             return
         if self.path == "/slow":
@@ -261,6 +261,7 @@ def refuses_what_is_unsafe_or_broken(setup, url):
         for path, args, said in (
                 ("/big", (), b"larger than 4194304 bytes"),
                 ("/loop", (), b"more than 5 redirects"),
+                ("/to-file", (), b"Protocol \"file\" not supported"),
                 ("/external.xml", (), b"document type with declarations"),
                 ("/laughs.xml", (), b"document type with declarations"),
                 ("/slow", ("--timeout", "1"), b"within 1 seconds"),
