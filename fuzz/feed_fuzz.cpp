@@ -26,13 +26,11 @@ bool Storable(std::string_view text, std::size_t width) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view document(reinterpret_cast<const char*>(data), size);
   inkpost::platform::XmlElement root;
-  if (!inkpost::platform::ParseXml(std::string_view(reinterpret_cast<const char*>(data), size), {},
-                                   root)
-           .empty())
-    return 0;
+  if (!inkpost::platform::ParseXml(document, {}, root).empty()) return 0;
   inkpost::setup::Feed feed;
-  if (!inkpost::setup::FeedOf(root, feed).empty()) return 0;
+  if (!inkpost::setup::FeedOf(document, root, feed).empty()) return 0;
   for (const inkpost::setup::FeedEntry& entry : feed.entries) {
     const inkpost::setup::FeedMessage m = inkpost::setup::MessageOf(entry);
     if (!Storable(m.headline, 25) || m.lines.size() > 99) std::abort();

@@ -39,10 +39,10 @@ std::string OneLine(std::string_view text) {
 std::string TextOf(const XmlElement* e) { return e ? OneLine(e->text) : std::string(); }
 
 // Atom's text constructs: plain text, escaped HTML, or XHTML inline.
-FeedText AtomText(const XmlElement* e) {
+FeedText AtomText(std::string_view document, const XmlElement* e) {
   if (!e || !e->Attribute("src").empty()) return {};
   const std::string type = e->Attribute("type");
-  if (type == "xhtml") return {e->content, true};
+  if (type == "xhtml") return {std::string(e->Content(document)), true};
   if (type == "html" || type == "text/html") return {e->text, true};
   return {e->text, false};
 }
@@ -56,12 +56,12 @@ std::string AtomLink(const XmlElement& entry) {
   return {};
 }
 
-FeedEntry AtomEntry(const XmlElement& e) {
+FeedEntry AtomEntry(std::string_view document, const XmlElement& e) {
   FeedEntry entry;
   entry.key = TextOf(e.Child(kAtom, "id"));
-  entry.title = AtomText(e.Child(kAtom, "title"));
-  entry.body = AtomText(e.Child(kAtom, "summary"));
-  if (OneLine(entry.body.text).empty()) entry.body = AtomText(e.Child(kAtom, "content"));
+  entry.title = AtomText(document, e.Child(kAtom, "title"));
+  entry.body = AtomText(document, e.Child(kAtom, "summary"));
+  if (OneLine(entry.body.text).empty()) entry.body = AtomText(document, e.Child(kAtom, "content"));
   entry.link = AtomLink(e);
   for (const char* when : {"published", "updated"}) {
     if (const XmlElement* d = e.Child(kAtom, when); d && !entry.published)
@@ -109,12 +109,12 @@ void Take(Feed& feed, FeedEntry entry) {
 
 }  // namespace
 
-std::string FeedOf(const XmlElement& root, Feed& feed) {
+std::string FeedOf(std::string_view document, const XmlElement& root, Feed& feed) {
   feed = {};
   if (root.space == kAtom && root.name == "feed") {
     feed.format = "Atom";
     for (const XmlElement& c : root.children)
-      if (c.space == kAtom && c.name == "entry") Take(feed, AtomEntry(c));
+      if (c.space == kAtom && c.name == "entry") Take(feed, AtomEntry(document, c));
     return {};
   }
   if (root.space.empty() && root.name == "rss") {

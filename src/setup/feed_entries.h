@@ -29,7 +29,8 @@ struct Feed {
   std::vector<std::string> skipped;  // entries that could not be used, one line each
 };
 
-// Empty when the document is a feed of a kind read here; otherwise why not.
-std::string FeedOf(const platform::XmlElement& root, Feed& feed);
+// Empty when the document (read into root) is a feed of a kind read here;
+// otherwise why not.
+std::string FeedOf(std::string_view document, const platform::XmlElement& root, Feed& feed);
 
 }  // namespace inkpost::setup

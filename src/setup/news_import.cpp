@@ -178,12 +178,12 @@ Outcome ImportNews(const NewsTarget& target, const ImportOptions& options, std::
   if (const std::string why = platform::ParseXml(bytes, {}, root); !why.empty())
     return Failed("news import: " + options.source + ": cannot read the feed: " + why +
                   "; nothing added");
-  bytes.clear();
-  bytes.shrink_to_fit();
   Feed feed;
-  if (const std::string why = FeedOf(root, feed); !why.empty())
+  if (const std::string why = FeedOf(bytes, root, feed); !why.empty())
     return Failed("news import: " + options.source + ": " + why + "; nothing added");
   root = {};
+  bytes.clear();
+  bytes.shrink_to_fit();
 
   Outcome outcome = Done();
   for (const std::string& s : feed.skipped) outcome.warnings.push_back(s);

@@ -143,7 +143,7 @@ Feed Read(const std::string& xml, std::string* why = nullptr) {
   platform::XmlElement root;
   Feed feed;
   std::string problem = platform::ParseXml(xml, {}, root);
-  if (problem.empty()) problem = FeedOf(root, feed);
+  if (problem.empty()) problem = FeedOf(xml, root, feed);
   if (why) *why = problem;
   return feed;
 }

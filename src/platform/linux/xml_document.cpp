@@ -75,8 +75,10 @@ void XMLCALL End(void* user, const XML_Char*) {
   const std::size_t from = r.contentStart.back();
   const auto to = static_cast<std::size_t>(XML_GetCurrentByteIndex(r.parser));
   // An empty element's end comes with its start: nothing between.
-  if (to > from && to <= r.document.size())
-    r.open.back()->content = r.document.substr(from, to - from);
+  if (to > from && to <= r.document.size()) {
+    r.open.back()->contentBegin = from;
+    r.open.back()->contentEnd = to;
+  }
   r.open.pop_back();
   r.contentStart.pop_back();
 }

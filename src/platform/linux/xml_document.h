@@ -16,14 +16,20 @@ struct XmlElement {
   std::string space;  // the namespace name (a URI), empty for none
   std::string name;   // the local name
   std::vector<std::pair<std::string, std::string>> attributes;  // local name, value
-  std::string text;     // the character data directly inside, entities decoded
-  std::string content;  // everything between the tags as written, markup included
+  std::string text;  // the character data directly inside, entities decoded
+  // Where everything between its tags lies in the document, markup included:
+  // kept as a place, not a copy, so that nesting costs no memory.
+  std::size_t contentBegin = 0, contentEnd = 0;
   std::vector<XmlElement> children;
 
   // The first child of this name, or null.
   const XmlElement* Child(std::string_view childSpace, std::string_view childName) const;
   // The value of an attribute of this local name, empty when it has none.
   std::string Attribute(std::string_view attributeName) const;
+  // Everything between its tags, in the document it was read from.
+  std::string_view Content(std::string_view document) const {
+    return document.substr(contentBegin, contentEnd - contentBegin);
+  }
 };
 
 struct XmlLimits {
