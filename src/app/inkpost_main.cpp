@@ -86,7 +86,7 @@ int main(int argc, char** argv) {
     if (!dropDir) dropDir = std::filesystem::path(*dropFile).parent_path().string();
   }
   platform::PlatformSettings settings = platform::ReadPlatformSettings(std::getenv);
-  platform::ApplyOptions(settings, {options.line, options.console, log, webDir});
+  platform::ApplyOptions(settings, {options.line, options.console, log, webDir, options.webUrl});
   // The board, not the BBS's working directory, holds the door's files.
   if (options.board) {
     std::filesystem::current_path(*options.board, error);

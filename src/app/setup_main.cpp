@@ -174,6 +174,11 @@ int main(int argc, char** argv) {
   auto* newsDelete = news->add_subcommand("delete", "delete one message");
   conferenceOption(newsDelete);
   numberArgument(newsDelete);
+  std::string newsWebDir;
+  std::string webUrl;
+  newsDelete->add_option("--web-dir", newsWebDir,
+                         "then refresh the conference's web files in this directory");
+  newsDelete->add_option("--url", webUrl, "where the web directory is served, for the feeds");
   auto* newsRebuild =
       news->add_subcommand("rebuild", "rebuild the bulletin and notice files, as R does");
   conferenceOption(newsRebuild);
@@ -181,6 +186,7 @@ int main(int argc, char** argv) {
   std::string rebuildWebDir;
   newsRebuild->add_option("--web-dir", rebuildWebDir,
                           "then refresh the conference's web files in this directory");
+  newsRebuild->add_option("--url", webUrl, "where the web directory is served, for the feeds");
   auto* newsExport = news->add_subcommand(
       "export", "the messages as JSON: number, date, time, headline, lines (UTF-8)");
   conferenceOption(newsExport);
@@ -197,6 +203,7 @@ int main(int argc, char** argv) {
                        "then rebuild the bulletin and notice files, when messages were added");
   newsImport->add_option("--web-dir", rebuildWebDir,
                          "then refresh the conference's web files in this directory");
+  newsImport->add_option("--url", webUrl, "where the web directory is served, for the feeds");
   newsImport
       ->add_option("--timeout", importOptions.timeoutSeconds,
                    "seconds the fetch may take in all (default 30)")
@@ -211,6 +218,8 @@ int main(int argc, char** argv) {
   webCommand->add_option("-c,--conference", webConference, "conference number 0-99 (default 0)")
       ->check(CLI::Range(0, records::kConferenceCount - 1));
   webCommand->add_flag("--all", webAll, "every conference set up");
+  webCommand->add_option("--url", webUrl,
+                         "where the directory is served (https://.../news/): absolute feed links");
 
   try {
     app.parse(argc, argv);
@@ -243,10 +252,11 @@ int main(int argc, char** argv) {
   }
   if (*webCommand)
     return Report(setup::MakeWebFiles(setup::BoardDirectoryOf(file), webOut, {webConference},
-                                      webAll, std::cout));
+                                      webAll, std::cout, webUrl));
   if (*news) {
     setup::NewsTarget target{setup::BoardDirectoryOf(file), {newsConference}};
-    target.webDirectory = rebuildWebDir;
+    target.webDirectory = *newsDelete ? newsWebDir : rebuildWebDir;
+    target.webUrl = setup::WebUrl(webUrl);
     if (allConferences) target.conferences = setup::ConferencesSetUp(target.boardDirectory);
     if (*newsList) return Report(setup::ListNews(target, std::cout));
     if (*newsShow) return Report(setup::ShowNews(target, messageNumber, std::cout));

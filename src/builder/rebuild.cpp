@@ -148,10 +148,22 @@ bool WriteBlocks(BuildContext& context, const Layout* layout, BulletinMessage& m
   return !rc;
 }
 
+std::size_t HeldSize(RebuildState& state, const std::string& field) {
+  const RebuildState::Output* output = OutputOfField(state, field);
+  return output ? output->held.size() : 0;
+}
+
+void NoteBlockStarts(const records::ConferenceRecord& c, RebuildState& state, std::int16_t number,
+                     MemoryBulletins& memory) {
+  memory.bulletinBlocks.push_back({number, HeldSize(state, c.ansiBulletinFile)});
+  memory.noticeBlocks.push_back({number, HeldSize(state, c.ansiNoticeFile)});
+}
+
 // Builds every message into the working files; false when the rebuild stopped
 // (state.failure says why).
+// memory: where each block of the ANSI files begins, when built in memory.
 bool BuildAll(door::Session& s, BuildContext& context, RebuildState& state,
-              const std::string& messagePath) {
+              const std::string& messagePath, MemoryBulletins* memory = nullptr) {
   platform::Files& files = s.machine.files();
   const Layout* layout = LayoutFor(context.conference.outputStyle);
   terminal::AnsiPrint(s, kProgressColour);
@@ -177,6 +189,7 @@ bool BuildAll(door::Session& s, BuildContext& context, RebuildState& state,
       NoteFailure(state, files, "read", messagePath, error);
       return false;
     }
+    if (memory) NoteBlockStarts(context.conference, state, message.messageNumber, *memory);
     if (!WriteBlocks(context, layout, message, state)) return false;
     terminal::DoorPrint(s, "   Built", terminal::Bell::kOff, terminal::LineEnd::kOff);
   }
@@ -219,6 +232,25 @@ std::int32_t RebuildBulletins(door::Session& s, const records::ConferenceRecord&
   if (PutOutputsInPlace(files, conference, state))
     return stop(ReportFailure(s, "Rebuild stopped: ", state.failure));
   return state.messageCounter;
+}
+
+bool BuildInMemory(door::Session& s, const records::ConferenceRecord& conference,
+                   MemoryBulletins& out) {
+  if (!UnusableName(s, conference).empty()) return false;
+  BuildContext context{s, conference};
+  RebuildState state;
+  state.inPlace = true;  // every block kept in memory, no working file made
+  state.bbsName = common::FixedField(records::ReadBoardRecord(s.machine.files()).bbsName,
+                                     records::kBbsNameWidth);
+  out = {};
+  if (!BuildAll(s, context, state,
+                records::ConferenceFilePath(conference, records::kMessageFileName), &out))
+    return false;
+  if (const RebuildState::Output* o = OutputOfField(state, conference.ansiBulletinFile))
+    out.ansiBulletin = o->held;
+  if (const RebuildState::Output* o = OutputOfField(state, conference.ansiNoticeFile))
+    out.ansiNotice = o->held;
+  return true;
 }
 
 std::string RebuildLogText(const records::ConferenceRecord& conference) {

@@ -25,6 +25,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "door/session.h"
 #include "records/conference_record.h"
@@ -36,6 +37,24 @@ namespace inkpost::builder {
 // stopped (when given) holds the whole line the user was shown.
 std::int32_t RebuildBulletins(door::Session& s, const records::ConferenceRecord& conference,
                               std::string* stopped = nullptr);
+
+// The ANSI bulletin and notice file a rebuild would make now, built in
+// memory: nothing is written or locked, so any number of them may run
+// beside a rebuild. Each block's start is kept, by message number.
+struct MemoryBulletins {
+  struct Block {
+    std::int16_t number = 0;
+    std::size_t offset = 0;
+  };
+  std::string ansiBulletin;
+  std::string ansiNotice;
+  std::vector<Block> bulletinBlocks;
+  std::vector<Block> noticeBlocks;
+};
+// s is a session of its own, whose screens nobody watches. False when the
+// rebuild would not run (a name it cannot use, a message file it cannot read).
+bool BuildInMemory(door::Session& s, const records::ConferenceRecord& conference,
+                   MemoryBulletins& out);
 
 // What the call log says of a rebuild: conference "Main Board", style 2
 std::string RebuildLogText(const records::ConferenceRecord& conference);

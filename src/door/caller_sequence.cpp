@@ -25,6 +25,11 @@ CallerSequence::Step CallerSequence::Push(std::uint8_t byte) {
     case State::kSingleShift:
       return In(byte, kFirstFinal, kLastFinal) ? Step::kComplete : Step::kOutside;
     case State::kControl:
+      // The Linux console's F1 to F5: ESC "[[" and one letter.
+      if (byte == kControlIntroducer && length_ == 0) {
+        state_ = State::kSingleShift;
+        return Step::kMore;
+      }
       if (In(byte, kFirstFinal, kLastFinal)) return Step::kComplete;
       if (!In(byte, kFirstParameter, kLastParameter)) return Step::kOutside;
       return ++length_ < kMaxLength ? Step::kMore : Step::kComplete;

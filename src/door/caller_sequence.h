@@ -1,8 +1,8 @@
 // The escape sequences that a caller's terminal sends for its cursor and
 // function keys: ESC "[" with parameter and intermediate bytes and a final
-// byte (ESC "[A", ESC "[15~", ESC "[1;5C"), and ESC "O" with one letter
-// (ESC "OA", ESC "OP"). Fed the bytes after an ESC one at a time, it says
-// whether each belongs to the sequence.
+// byte (ESC "[A", ESC "[15~", ESC "[1;5C"), and ESC "O" or the Linux
+// console's ESC "[[" with one letter (ESC "OA", ESC "OP", ESC "[[E"). Fed the bytes after an ESC
+// one at a time, it says whether each belongs to the sequence.
 #pragma once
 
 #include <cstddef>

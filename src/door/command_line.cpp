@@ -40,6 +40,7 @@ constexpr Option kOptions[] = {
     {"console", "", Text<&CommandLineSettings::console>},
     {"log", "", Text<&CommandLineSettings::log>},
     {"web-dir", "", Text<&CommandLineSettings::webDir>},
+    {"url", "", Text<&CommandLineSettings::webUrl>},
     {"drop-dir", "", Text<&CommandLineSettings::dropDir>},
     {"drop-file", "", Text<&CommandLineSettings::dropFile>},
     {"board", "", Text<&CommandLineSettings::board>},
@@ -137,6 +138,7 @@ const char kCommandLineHelp[] =
     "  --console WHERE   the sysop's console: tty, a terminal device, or none\n"
     "  --log FILE        the call log, or none (default inkpost.log in the board)\n"
     "  --web-dir DIR     refresh the board's web files there after each R\n"
+    "  --url BASE        where that directory is served, for the feeds' links\n"
     "  --edit-level N    callers below security level N may read the news but not\n"
     "                    add, edit, delete, rebuild or restyle it (as\n"
     "                    INKPOST_EDIT_LEVEL; unset: every caller may)\n"

@@ -20,6 +20,7 @@ struct CommandLineSettings {
   std::string console;
   std::string log;
   std::string webDir;
+  std::string webUrl;
   // In place of DOOR.CNF line 1: a host directory.
   std::optional<std::string> dropDir;
   // The drop file: a name in the drop directory, or a host path.

@@ -261,7 +261,9 @@ void DosShell(Session& s) {
                       terminal::Bell::kOn, terminal::LineEnd::kOn);
   const std::string directory = CurrentDirectory(s);
   s.machine.Flush();
-  s.machine.shell().RunInteractive(s.machine.files().CurrentHostDirectory());
+  if (s.machine.shell().RunInteractive(s.machine.files().CurrentHostDirectory()) ==
+      platform::CommandInterpreter::kRefused)
+    LogEvent(s, "shell refused: the sysop's console is the caller's line");
   RestoreDirectory(s, directory);
   terminal::ClearWholeScreen(s);
   DrawStatusLine(s, terminal::status_view::kNormal);

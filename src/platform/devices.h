@@ -42,6 +42,9 @@ class Speaker {
 class CommandInterpreter {
  public:
   virtual ~CommandInterpreter() = default;
+  // What RunInteractive gives when it ran nothing because the sysop's
+  // screen would be the caller's line.
+  static constexpr int kRefused = -2;
   // Runs the interactive command interpreter in a directory until the user leaves it.
   virtual int RunInteractive(const std::string& hostDirectory) = 0;
 };

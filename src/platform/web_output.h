@@ -3,6 +3,7 @@
 // screen's picture.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,20 @@ class HostDirectory {
   // Takes the file name away; true when it is gone (or never was), else
   // problem says what failed.
   virtual bool Remove(std::string_view name, std::string& problem) = 0;
+  // Whether the file name is there.
+  virtual bool Has(std::string_view /*name*/) { return false; }
+  // Held while a refresh runs, so refreshes of the site take turns: made
+  // when missing, then what a refresh that was killed left is cleared away.
+  // Null when the site cannot be had, and then problem says why.
+  class Turn {
+   public:
+    virtual ~Turn() = default;
+  };
+  virtual std::unique_ptr<Turn> TakeTurn(std::string& /*problem*/) {
+    return std::make_unique<Turn>();
+  }
+  // The address the site is served at, ending in "/"; empty when unknown.
+  virtual std::string BaseUrl() const { return {}; }
 };
 
 class TextPictures {

@@ -427,7 +427,14 @@ Outcome DeleteNews(const NewsTarget& target, int number, std::ostream& out) {
   if (status != records::RewriteStatus::kDone)
     return Logged(Failed(RewriteFailure(c, status)), logProblem);
   out << "deleted message " << number << " of " << c.where << "\n";
-  return Logged(Done(), logProblem);
+  Outcome done = Done();
+  // The web site drops the message too; the delete stands whatever fails there.
+  if (!target.webDirectory.empty()) {
+    for (const std::string& problem :
+         RefreshWebFiles(target.boardDirectory, target.webDirectory, c.number, target.webUrl))
+      done.warnings.push_back(c.where + ": web files: " + problem);
+  }
+  return Logged(done, logProblem);
 }
 
 Outcome RebuildNews(const NewsTarget& target, std::ostream& out) {
@@ -460,7 +467,7 @@ Outcome RebuildNews(const NewsTarget& target, std::ostream& out) {
     // rebuild stands.
     if (!target.webDirectory.empty()) {
       for (const std::string& problem :
-           RefreshWebFiles(target.boardDirectory, target.webDirectory, n)) {
+           RefreshWebFiles(target.boardDirectory, target.webDirectory, n, target.webUrl)) {
         door::LogEvent(s, "web files: " + problem);
         warnings.push_back(c.where + ": web files: " + problem);
       }

@@ -21,8 +21,10 @@ namespace inkpost::setup {
 struct NewsTarget {
   std::string boardDirectory;    // where QUARV.CNF lies; the door's directory
   std::vector<int> conferences;  // the conferences to work on
-  // A rebuild refreshes each conference's web files here, when set.
+  // A rebuild or a delete refreshes each conference's web files here, when
+  // set; webUrl is where they are served (web_command.h).
   std::string webDirectory{};
+  std::string webUrl{};
 };
 
 // What becomes of a character that code page 437 lacks, after the

@@ -307,7 +307,7 @@ Outcome ImportNews(const NewsTarget& target, const ImportOptions& options, std::
     }
   } else if (!target.webDirectory.empty()) {
     for (const std::string& problem :
-         RefreshWebFiles(target.boardDirectory, target.webDirectory, number)) {
+         RefreshWebFiles(target.boardDirectory, target.webDirectory, number, target.webUrl)) {
       outcome.warnings.push_back(t.where + ": web files: " + problem);
     }
   }

@@ -1,5 +1,7 @@
 #include "setup/web_command.h"
 
+#include <cstdlib>
+
 #include "platform/linux/ansi_pictures.h"
 #include "platform/linux/linux_clock.h"
 #include "platform/linux/web_directory.h"
@@ -12,8 +14,9 @@ namespace inkpost::setup {
 namespace {
 
 struct Site {
-  Site(const std::string& boardDirectory, const std::string& outDirectory)
-      : files(BoardFiles(boardDirectory)), directory(outDirectory) {}
+  Site(const std::string& boardDirectory, const std::string& outDirectory,
+       const std::string& baseUrl)
+      : files(BoardFiles(boardDirectory)), directory(outDirectory, WebUrl(baseUrl)) {}
   web::WebTarget target() { return {*files, clock, directory, &pictures}; }
 
   std::unique_ptr<platform::DosFiles> files;
@@ -24,9 +27,16 @@ struct Site {
 
 }  // namespace
 
+std::string WebUrl(const std::string& baseUrl) {
+  if (!baseUrl.empty()) return baseUrl;
+  const char* set = std::getenv("INKPOST_WEB_URL");
+  return set != nullptr ? set : "";
+}
+
 Outcome MakeWebFiles(const std::string& boardDirectory, const std::string& outDirectory,
-                     const std::vector<int>& conferences, bool all, std::ostream& out) {
-  Site site(boardDirectory, outDirectory);
+                     const std::vector<int>& conferences, bool all, std::ostream& out,
+                     const std::string& baseUrl) {
+  Site site(boardDirectory, outDirectory, baseUrl);
   // A conference named on the command line must be there, as for the news
   // commands: a mistyped number is said, not an empty site made.
   for (const int n : all ? std::vector<int>{} : conferences) {
@@ -55,8 +65,9 @@ Outcome MakeWebFiles(const std::string& boardDirectory, const std::string& outDi
 }
 
 std::vector<std::string> RefreshWebFiles(const std::string& boardDirectory,
-                                         const std::string& outDirectory, int conference) {
-  Site site(boardDirectory, outDirectory);
+                                         const std::string& outDirectory, int conference,
+                                         const std::string& baseUrl) {
+  Site site(boardDirectory, outDirectory, baseUrl);
   return web::RefreshConference(site.target(), conference);
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "platform/cp437.h"
+#include "web/sgr.h"
 
 namespace inkpost::web {
 
@@ -17,67 +18,8 @@ constexpr unsigned char kTab = 9;
 constexpr unsigned char kLineFeed = 10;
 constexpr unsigned char kCarriageReturn = 13;
 constexpr unsigned char kEndOfFile = 26;
+constexpr unsigned char kFormFeed = 12;
 constexpr int kTabStop = 8;
-constexpr int kLargestParameter = 9999;  // more digits change nothing that matters
-
-// ANSI colour codes in PC colour order: ANSI 1 (red) is PC 4, and so on.
-constexpr int kPcColourOfAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-
-struct Attributes {
-  int foreground = 7;  // 0-7; bright adds 8
-  int background = 0;
-  bool bright = false;
-  bool blink = false;
-  bool reverse = false;
-
-  int shownForeground() const { return (reverse ? background : foreground) + (bright ? 8 : 0); }
-  int shownBackground() const { return reverse ? foreground : background; }
-  bool operator==(const Attributes&) const = default;
-};
-
-bool IsScreenDefault(const Attributes& a) {
-  return a.shownForeground() == 7 && a.shownBackground() == 0 && !a.blink;
-}
-
-void Select(Attributes& a, int code) {
-  if (code == 0) {
-    a = Attributes{};
-  } else if (code == 1) {
-    a.bright = true;
-  } else if (code == 5) {
-    a.blink = true;
-  } else if (code == 7) {
-    a.reverse = true;
-  } else if (code == 22) {
-    a.bright = false;
-  } else if (code == 25) {
-    a.blink = false;
-  } else if (code == 27) {
-    a.reverse = false;
-  } else if (code >= 30 && code <= 37) {
-    a.foreground = kPcColourOfAnsi[code - 30];
-  } else if (code == 39) {
-    a.foreground = Attributes{}.foreground;
-  } else if (code >= 40 && code <= 47) {
-    a.background = kPcColourOfAnsi[code - 40];
-  } else if (code == 49) {
-    a.background = Attributes{}.background;
-  }
-}
-
-// SGR parameters: numbers between semicolons, an empty one counting as 0.
-void SelectGraphicRendition(Attributes& a, std::string_view parameters) {
-  int value = 0;
-  for (const char c : parameters) {
-    if (c == ';') {
-      Select(a, value);
-      value = 0;
-    } else if (value <= kLargestParameter) {
-      value = value * 10 + (c - '0');
-    }
-  }
-  Select(a, value);
-}
 
 class HtmlScreen {
  public:
@@ -111,6 +53,16 @@ class HtmlScreen {
     out_ += '\n';
     column_ = 0;
   }
+  // A page break: the next text begins a line, after a blank one.
+  void PageBreak() {
+    if (column_ > 0) NewLine();
+    NewLine();
+  }
+  void Anchor(const std::string& id) {
+    out_ += "<span id=\"";
+    AppendEscaped(out_, id);
+    out_ += "\"></span>";
+  }
   void Close() {
     if (open_) out_ += "</span>";
     open_ = false;
@@ -136,15 +88,6 @@ class HtmlScreen {
   Attributes shown_;
 };
 
-bool IsParameterByte(unsigned char c) { return c >= 0x30 && c <= 0x3F; }
-bool IsIntermediateByte(unsigned char c) { return c >= 0x20 && c <= 0x2F; }
-bool IsFinalByte(unsigned char c) { return c >= 0x40 && c <= 0x7E; }
-bool IsSgrParameters(std::string_view p) {
-  for (const char c : p)
-    if (c != ';' && (c < '0' || c > '9')) return false;
-  return true;
-}
-
 }  // namespace
 
 void AppendEscaped(std::string& out, std::string_view utf8) {
@@ -168,13 +111,16 @@ void AppendEscaped(std::string& out, std::string_view utf8) {
   }
 }
 
-std::string AnsiToHtml(std::string_view ansi) {
+std::string AnsiToHtml(std::string_view ansi, const std::vector<Anchor>& anchors) {
   std::string out;
   out.reserve(ansi.size() * 2);
   HtmlScreen screen(out);
   Attributes a;
   std::size_t i = 0;
+  std::size_t next = 0;  // the next anchor
   while (i < ansi.size()) {
+    for (; next < anchors.size() && anchors[next].offset <= i; ++next)
+      screen.Anchor(anchors[next].id);
     const auto byte = static_cast<unsigned char>(ansi[i]);
     if (byte == static_cast<unsigned char>(kEsc)) {
       ++i;
@@ -200,12 +146,15 @@ std::string AnsiToHtml(std::string_view ansi) {
     if (byte == kEndOfFile) break;
     if (byte == kLineFeed) {
       screen.NewLine();
+    } else if (byte == kFormFeed) {
+      screen.PageBreak();
     } else if (byte == kTab) {
       screen.Tab(a);
     } else if (byte != kCarriageReturn && byte != kBackspace && byte != kBell) {
       screen.Glyph(byte, a);
     }
   }
+  for (; next < anchors.size(); ++next) screen.Anchor(anchors[next].id);
   screen.Close();
   return out;
 }

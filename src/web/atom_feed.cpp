@@ -27,18 +27,26 @@ std::uint64_t Fnv(std::uint64_t hash, const std::vector<std::string>& words) {
   return hash;
 }
 
-// A local time the damaged header of a message may hold, brought into the
-// ranges RFC 3339 allows.
-platform::DateTime Valid(platform::DateTime t) {
+int DaysInMonth(int year, int month) {
+  static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  return month == 2 && leap ? 29 : kDays[month - 1];
+}
+
+}  // namespace
+
+platform::DateTime ValidTime(platform::DateTime t) {
   auto clamp = [](int v, int low, int high) { return v < low ? low : v > high ? high : v; };
   t.year = clamp(t.year, 0, 9999);
   t.month = clamp(t.month, 1, 12);
-  t.day = clamp(t.day, 1, 31);
+  t.day = clamp(t.day, 1, DaysInMonth(t.year, t.month));
   t.hour = clamp(t.hour, 0, 23);
   t.minute = clamp(t.minute, 0, 59);
   t.second = clamp(t.second, 0, 59);
   return t;
 }
+
+namespace {
 
 void Element(std::string& out, const char* indent, const char* name, const std::string& text) {
   out += indent;
@@ -65,7 +73,7 @@ void Link(std::string& out, const char* indent, const char* rel, const char* typ
 
 // The instant of an entry, for finding the newest.
 long long UtcMinutesKey(const FeedEntry& e) {
-  const platform::DateTime t = Valid(e.written);
+  const platform::DateTime t = ValidTime(e.written);
   const long long days = (t.year * 12LL + t.month) * 31 + t.day;
   return ((days * 24 + t.hour) * 60 + t.minute) * 60 + t.second - e.utcOffsetSeconds;
 }
@@ -73,7 +81,7 @@ long long UtcMinutesKey(const FeedEntry& e) {
 }  // namespace
 
 std::string Rfc3339(const platform::DateTime& local, int utcOffsetSeconds) {
-  const platform::DateTime t = Valid(local);
+  const platform::DateTime t = ValidTime(local);
   const int minutes = std::abs(utcOffsetSeconds) / kSecondsPerMinute;
   char text[32];
   std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d%c%02d:%02d", t.year, t.month,
@@ -127,7 +135,7 @@ std::string AtomFeedXml(const Feed& feed) {
             e.headline.empty() ? "Message " + std::to_string(e.number) : e.headline);
     Element(out, "    ", "updated", when);
     Element(out, "    ", "published", when);
-    if (!feed.pageHref.empty()) Link(out, "    ", "alternate", "text/html", feed.pageHref);
+    if (!e.href.empty()) Link(out, "    ", "alternate", "text/html", e.href);
     out += "    <content type=\"text\">";
     AppendEscaped(out, e.text);
     out += "</content>\n  </entry>\n";

@@ -17,6 +17,7 @@ struct FeedEntry {
   std::string text;      // UTF-8 lines joined by LF
   platform::DateTime written;
   int utcOffsetSeconds = 0;
+  std::string href;  // the message on its page; empty: no page to link
 };
 
 struct Feed {
@@ -30,6 +31,10 @@ struct Feed {
 };
 
 std::string AtomFeedXml(const Feed& feed);
+
+// A local time a damaged header may hold, brought to the nearest one that
+// exists: each field into its range, the day to the month's last.
+platform::DateTime ValidTime(platform::DateTime t);
 
 // "2026-12-31T23:15:00+01:00".
 std::string Rfc3339(const platform::DateTime& local, int utcOffsetSeconds);

@@ -14,13 +14,17 @@ constexpr int kBackgrounds = 8;
 
 std::string Styles() {
   std::string css =
+      "html{-webkit-text-size-adjust:none;text-size-adjust:none}\n"
       "body{margin:0;background:#000;color:#aaa}\n"
+      // 80 columns of a fixed font are 48.2em of DejaVu Sans Mono, 48em of the others:
+      // on a narrow viewport the font shrinks until they fit beside the padding.
       "pre.screen{margin:0;padding:8px;width:80ch;white-space:pre;"
       "font-family:\"DejaVu Sans Mono\",\"Liberation Mono\",Consolas,\"Courier New\",monospace;"
-      "font-size:16px;line-height:19px}\n"
+      "font-size:min(16px,calc((100vw - 16px) / 48.5));line-height:1.1875}\n"
       ".blink{animation:blink 1.07s step-end infinite}\n"
       "@keyframes blink{50%{color:transparent}}\n"
-      "nav{padding:8px;font-family:sans-serif}\nnav a{color:#55ffff}\n";
+      "nav{padding:8px;font-family:sans-serif;overflow-wrap:anywhere}\nnav a{color:#55ffff}\n"
+      "nav time{color:#888}\n";
   for (int i = 0; i < 16; ++i) css += ".f" + std::to_string(i) + "{color:" + kPalette[i] + "}";
   css += "\n";
   for (int i = 0; i < kBackgrounds; ++i)
@@ -79,26 +83,41 @@ std::string IndexPageHtml(const std::string& bbsName, const std::vector<IndexEnt
   AppendHead(out, bbsName + ": news", "");
   out += "<nav>\n<h1>";
   AppendEscaped(out, bbsName);
-  out += ": news</h1>\n<ul>\n";
+  out += ": news</h1>\n";
   for (const IndexEntry& e : entries) {
-    out += "<li>";
+    out += "<section>\n<h2>";
     if (e.bulletinHref.empty())
       AppendEscaped(out, e.name);
     else
       AppendLink(out, e.bulletinHref, e.name);
-    if (!e.noticeHref.empty()) {
-      out += " · ";
-      AppendLink(out, e.noticeHref, "notice");
+    out += "</h2>\n<ul>\n";
+    for (const IndexHeadline& h : e.headlines) {
+      out += "<li><time datetime=\"";
+      AppendEscaped(out, h.written);
+      out += "\">";
+      AppendEscaped(out, h.written.substr(0, 10));
+      out += "</time> ";
+      if (h.href.empty())
+        AppendEscaped(out, h.text);
+      else
+        AppendLink(out, h.href, h.text);
+      out += "</li>\n";
     }
-    if (!e.pictureHref.empty()) {
-      out += " · ";
-      AppendLink(out, e.pictureHref, "picture");
-    }
-    out += " · ";
-    AppendLink(out, e.feedHref, "feed");
-    out += "</li>\n";
+    out += "</ul>\n<p>";
+    const char* separator = "";
+    auto link = [&](const std::string& href, const char* text) {
+      if (href.empty()) return;
+      out += separator;
+      AppendLink(out, href, text);
+      separator = " · ";
+    };
+    link(e.bulletinHref, "all news");
+    link(e.noticeHref, "notice");
+    link(e.pictureHref, "picture");
+    link(e.feedHref, "feed");
+    out += "</p>\n</section>\n";
   }
-  out += "</ul>\n</nav>\n</body>\n</html>\n";
+  out += "</nav>\n</body>\n</html>\n";
   return out;
 }
 

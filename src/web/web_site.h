@@ -7,10 +7,17 @@
 // removed, so a feed never lists deleted messages. A file the conference no
 // longer makes (no notice, no bulletin) goes the same way.
 //
+// The pages match the messages: a bulletin or notice file that the last
+// change of the messages left older (or that is missing) is built anew in
+// memory, as a rebuild would make it, and no board file is written. Each
+// message has a place on its page (id "message-N"), which its feed entry
+// and the index link. What is read, is read under the conference's rewrite
+// lock, and a refresh runs in the site's turn (HostDirectory::TakeTurn), so
+// a refresh never puts older news over newer.
+//
 // Bounds: the feed holds the newest 100 messages, the picture the first 400
-// lines of the bulletin (a PC screen 16 pixels a line: 6,400 pixels high),
-// so a long bulletin cannot take the memory of a picture thousands of
-// screens high.
+// rows of the bulletin as a screen draws them (picture_text.h), so a
+// bulletin cannot take the memory of a picture thousands of screens high.
 #pragma once
 
 #include <string>
@@ -23,7 +30,7 @@
 namespace inkpost::web {
 
 inline constexpr std::size_t kFeedEntries = 100;
-inline constexpr int kPictureLines = 400;
+inline constexpr std::size_t kIndexHeadlines = 5;  // of each conference, on the index
 
 struct WebTarget {
   platform::Files& board;  // QUARV.CNF and the conferences, as the door reads them

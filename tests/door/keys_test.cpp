@@ -221,6 +221,8 @@ TEST_F(CallerKeysTest, CursorAndFunctionKeySequencesAreOneKeyThatGivesNothing) {
       {"\x1bOA", {}},
       {"\x1bOP", {}},
       {"\x1b[15~", {}},
+      {"\x1b[[E", {}},  // F5 of the Linux console
+      {"\x1bOt", {}},   // F5 of a VT100's keypad
       {"\x1b[1;5C", {}},
       {"\x1b[?25h", {}},
       {"A\x1b[CB", {'A', 'B'}},

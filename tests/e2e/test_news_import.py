@@ -224,9 +224,15 @@ def imports_each_entry_once(setup, url):
                 assert r.stdout.startswith(b"would add 2026-12-31 10:00:00  New: disk meet\n"
                                            b"  See you there.\n"), r.stdout
                 assert messages_of(board) == got
-                r = run(setup, board, url + "/atom.xml")
+                web = os.path.join(board, "web")
+                r = run(setup, board, "--rebuild", "--web-dir", web, "--url",
+                        "https://bbs.example/news/", url + "/atom.xml")
                 assert r.returncode == 0 and b"1 message imported (number 3)" in r.stdout, r
+                assert b"3 of 3 messages built" in r.stdout, r.stdout
                 assert messages_of(board) == MEET + got
+                with open(os.path.join(web, "conference-0.atom"), "rb") as f:
+                    feed = f.read()
+                assert b"New: disk meet" in feed and b"https://bbs.example/news/" in feed, feed
         finally:
             shutil.rmtree(board, ignore_errors=True)
 

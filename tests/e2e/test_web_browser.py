@@ -33,12 +33,39 @@ def near(a, b, tolerance=24):
     return all(abs(x - y) <= tolerance for x, y in zip(a[:3], b[:3]))
 
 
-def screenshot(page, shot, profile):
-    subprocess.run([CHROMIUM, "--headless", "--no-sandbox", "--disable-gpu", "--hide-scrollbars",
-                    "--user-data-dir=" + profile, "--window-size=800,400",
-                    "--screenshot=" + shot, "file://" + page],
+def screenshot(page, shot, profile, size=(800, 400)):
+    sandbox = ["--no-sandbox"] if os.geteuid() == 0 else []  # root's Chromium has none
+    subprocess.run([CHROMIUM, "--headless", *sandbox, "--disable-gpu", "--no-first-run",
+                    "--disable-background-networking", "--disable-component-update",
+                    "--disable-sync", "--hide-scrollbars", "--user-data-dir=" + profile,
+                    "--window-size=%d,%d" % size, "--screenshot=" + shot, "file://" + page],
                    check=True, capture_output=True, timeout=120)
+    shutil.rmtree(profile, ignore_errors=True)
     return Image.open(shot).convert("RGB")
+
+
+# A full row: 79 cells on light grey and the 80th on red.
+FULL_ROW = ESC + b"[0;30;47m" + b" " * 79 + ESC + b"[0;30;41m " + ESC + b"[0m\r\n"
+PHONE = (390, 844)
+
+
+def fits_a_phone(setup, board, work):
+    """At 390 pixels the 80th column is on the screen: the page never pans."""
+    with open(os.path.join(board, "MAIN", "NEWS.ANS"), "wb") as f:
+        f.write(FULL_ROW * 3)
+    out = os.path.join(work, "phone")
+    subprocess.run([setup, "web", out], cwd=board, check=True, capture_output=True, timeout=60)
+    shot = screenshot(os.path.join(out, "conference-0.html"), os.path.join(work, "phone.png"),
+                      os.path.join(work, "profile"), PHONE)
+    y = PAGE_PADDING + 3
+    row = [shot.getpixel((x, y)) for x in range(shot.width)]
+    grey = [x for x, p in enumerate(row) if near(p, (0xAA, 0xAA, 0xAA))]
+    red = [x for x, p in enumerate(row) if near(p, (0xAA, 0x00, 0x00))]
+    assert grey and red, "the row is not on the screenshot"
+    # The whole row is inside the viewport, and it still fills most of it.
+    assert grey[0] <= PAGE_PADDING + 1 and red[-1] < PHONE[0], (grey[0], red[-1])
+    assert red[-1] > PHONE[0] * 3 // 4, red[-1]
+    assert red[-1] - red[0] + 1 <= (red[-1] - grey[0] + 1) / 79 * 1.5, (red, grey[0])
 
 
 def main(inkpost, setup):
@@ -72,6 +99,7 @@ def main(inkpost, setup):
                                            row * PICTURE_CELL[1] + PICTURE_CELL[1] // 2))
             assert near(on_page, colour), ((row, column), on_page, colour)
             assert near(in_picture, colour), ((row, column), in_picture, colour)
+        fits_a_phone(setup, board, work)
     finally:
         shutil.rmtree(board, ignore_errors=True)
         shutil.rmtree(work, ignore_errors=True)

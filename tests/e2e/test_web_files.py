@@ -86,7 +86,8 @@ def feed_in_zone(setup, zone):
             for required in ("id", "title", "updated", "content"):
                 assert e.find(ATOM + required) is not None, required
             assert e.find(ATOM + "id").text.startswith("urn:uuid:")
-            assert e.find(ATOM + "link").get("href") == "conference-0.html"
+            page, fragment = e.find(ATOM + "link").get("href").split("#")
+            assert page == "conference-0.html" and re.match(r"^message-\d+$", fragment), fragment
             assert RFC3339.match(e.find(ATOM + "updated").text), e.find(ATOM + "updated").text
         winter, summer = ZONES[zone][1], ZONES[zone][0]
         assert [e.find(ATOM + "updated").text for e in entries] == [winter, summer]
@@ -109,6 +110,13 @@ def feed_in_zone(setup, zone):
         assert "conference-1" not in index, index
         with open(os.path.join(out, "conference-0.html"), encoding="utf-8") as f:
             page = f.read()
+        # Every entry's place is on its page, once; the index shows the newest headline there.
+        for e in entries:
+            fragment = e.find(ATOM + "link").get("href").split("#")[1]
+            assert page.count('id="%s"' % fragment) == 1, fragment
+        newest = entries[0].find(ATOM + "link").get("href")
+        assert '<a href="%s">Winter hours</a>' % newest in index, index
+        assert '<time datetime="%s">%s</time>' % (winter, winter[:10]) in index, index
         assert '<meta charset="utf-8">' in page
         assert "Winter hours" in page and "Summer &lt;fair&gt; &amp; more" in page
         with open(os.path.join(out, "conference-0.png"), "rb") as f:

@@ -48,7 +48,12 @@ TEST(AnsiToHtml, ColoursAndCharacters) {
       {"CR LF is one line end", "a\r\nb", "a\nb"},
       {"a run stops at the line end", "\x1b[1;31mab\r\ncd",
        "<span class=\"f12 b0\">ab</span>\n<span class=\"f12 b0\">cd</span>"},
-      {"a form-feed trailer is its glyph", "x\r\n\x0C", "x\n♀"},
+      {"a form-feed trailer is a page break, not a glyph", "x\r\n\x0C", "x\n\n"},
+      {"the box after a form feed keeps its columns", "\xC9\r\n\x0C\xC9", "╔\n\n╔"},
+      {"a form feed ends the line it is on",
+       "ab\x0C"
+       "cd",
+       "ab\n\ncd"},
       {"BEL and BS show nothing",
        "a\x07\x08"
        "b",
@@ -67,6 +72,15 @@ TEST(AnsiToHtml, EightyColumnsALine) {
   // Colour sequences take no column.
   EXPECT_EQ(AnsiToHtml("\x1b[1;31m" + std::string(80, 'r') + "\x1b[0mz"),
             "<span class=\"f12 b0\">" + std::string(80, 'r') + "</span>\nz");
+}
+
+TEST(AnsiToHtml, AnchorsGoWhereTheirBytesBegin) {
+  // Bytes 0-6 the colour, 7-8 "ab", 9-10 the line end, 11 "c".
+  EXPECT_EQ(AnsiToHtml("\x1b[1;31mab\r\ncd", {{0, "message-1"}, {11, "message-2"}}),
+            "<span id=\"message-1\"></span><span class=\"f12 b0\">ab</span>\n"
+            "<span id=\"message-2\"></span><span class=\"f12 b0\">cd</span>");
+  // One past the end still has its place.
+  EXPECT_EQ(AnsiToHtml("a", {{1, "message-3"}}), "a<span id=\"message-3\"></span>");
 }
 
 }  // namespace

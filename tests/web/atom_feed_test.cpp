@@ -20,6 +20,11 @@ TEST(Rfc3339, LocalTimeWithItsOffset) {
   for (const auto& c : kCases) EXPECT_EQ(Rfc3339(evening, c.offset), c.text) << c.offset;
   // A damaged header's date is brought into the ranges the format allows.
   EXPECT_EQ(Rfc3339({2026, 0, 0, 31, 63, 62}, 0), "2026-01-01T23:59:59+00:00");
+  // Days a month does not have: its last day, leap years counted.
+  EXPECT_EQ(Rfc3339({2025, 2, 31, 12, 0, 0}, 0), "2025-02-28T12:00:00+00:00");
+  EXPECT_EQ(Rfc3339({2024, 2, 30, 12, 0, 0}, 0), "2024-02-29T12:00:00+00:00");
+  EXPECT_EQ(Rfc3339({2100, 2, 29, 12, 0, 0}, 0), "2100-02-28T12:00:00+00:00");
+  EXPECT_EQ(Rfc3339({2026, 4, 31, 12, 0, 0}, 0), "2026-04-30T12:00:00+00:00");
 }
 
 TEST(StableId, TheSameWordsTheSameId) {
@@ -40,7 +45,7 @@ TEST(AtomFeedXml, TextIsEscaped) {
   Feed feed;
   feed.bbsName = "Fish & Chips <BBS>";
   feed.author = "Sysop";
-  feed.entries.push_back({3, "", "a < b & c", {2026, 1, 2, 3, 4, 6}, 0});
+  feed.entries.push_back({3, "", "a < b & c", {2026, 1, 2, 3, 4, 6}, 0, ""});
   const std::string xml = AtomFeedXml(feed);
   EXPECT_NE(xml.find("<title>Fish &amp; Chips &lt;BBS&gt;: </title>"), std::string::npos) << xml;
   EXPECT_NE(xml.find("<content type=\"text\">a &lt; b &amp; c</content>"), std::string::npos);

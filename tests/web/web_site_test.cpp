@@ -10,6 +10,7 @@
 
 #include "records/conference_record.h"
 #include "support/builder_fixture.h"
+#include "web/picture_text.h"
 
 namespace inkpost::web {
 namespace {
@@ -24,8 +25,10 @@ class MemoryDirectory : public platform::HostDirectory {
       return false;
     }
     files[std::string(name)] = std::string(bytes);
+    order.push_back(std::string(name));
     return true;
   }
+  bool Has(std::string_view name) override { return files.count(std::string(name)) > 0; }
   bool Remove(std::string_view name, std::string& problem) override {
     if (refused.count(std::string(name))) {
       problem = "cannot remove " + std::string(name) + ": Read-only file system";
@@ -40,6 +43,7 @@ class MemoryDirectory : public platform::HostDirectory {
     return n;
   }
   std::map<std::string, std::string> files;
+  std::vector<std::string> order;  // of the files put
   std::set<std::string> refused;
 };
 
@@ -79,7 +83,7 @@ TEST_F(WebSiteTest, AConferenceWithNewsGetsItsPagesPictureAndFeed) {
   EXPECT_EQ(site.names(),
             (std::set<std::string>{"conference-0.html", "conference-0-notice.html",
                                    "conference-0.png", "conference-0.atom", "index.html"}));
-  EXPECT_EQ(pictures.given, Output("NEWS.ANS"));
+  EXPECT_EQ(pictures.given, PictureText(Output("NEWS.ANS")));
   EXPECT_EQ(site.files["conference-0.png"], "PNG of the bulletin");
 
   const std::string& feed = site.files["conference-0.atom"];
@@ -101,6 +105,29 @@ TEST_F(WebSiteTest, AConferenceWithNewsGetsItsPagesPictureAndFeed) {
             std::string::npos);
   EXPECT_NE(feed.find("<title>Harbour Lights BBS: Harbour News</title>"), std::string::npos);
   EXPECT_NE(feed.find("<name>Ada Marsh</name>"), std::string::npos);
+}
+
+TEST_F(WebSiteTest, AFirstRefreshPutsTheIndexFirstAndEveryPlaceIsLinked) {
+  SetUpConference();
+  WriteMessages(testing::ThreeMessages());
+  ASSERT_EQ(Refresh(), std::vector<std::string>{});  // no bulletin built: made in memory
+  ASSERT_FALSE(site.order.empty());
+  EXPECT_EQ(site.order.front(), "index.html");  // a refresh killed after it leaves an index
+  EXPECT_EQ(site.order.back(), "index.html");
+  const std::string& page = site.files["conference-0.html"];
+  const std::string& feed = site.files["conference-0.atom"];
+  const std::string& index = site.files["index.html"];
+  std::size_t links = 0;
+  for (std::size_t at = feed.find("conference-0.html#"); at != std::string::npos;
+       at = feed.find("conference-0.html#", at + 1), ++links) {
+    const std::string id = feed.substr(at + 18, feed.find('"', at) - at - 18);
+    EXPECT_NE(page.find("id=\"" + id + "\""), std::string::npos) << id;
+    EXPECT_NE(index.find("conference-0.html#" + id), std::string::npos) << id;
+  }
+  EXPECT_EQ(links, 3u) << feed;
+  site.order.clear();
+  ASSERT_EQ(Refresh(), std::vector<std::string>{});
+  EXPECT_NE(site.order.front(), "index.html");  // kept until the new one is made
 }
 
 TEST_F(WebSiteTest, AConferenceWithoutNewsGetsNoFiles) {
@@ -174,17 +201,6 @@ TEST_F(WebSiteTest, WhatFailsIsToldAndTheRestIsMade) {
                            "object file"}));
   EXPECT_EQ(site.names(),
             (std::set<std::string>{"conference-0-notice.html", "conference-0.atom", "index.html"}));
-}
-
-TEST_F(WebSiteTest, ThePictureShowsTheFirstLinesOfALongBulletin) {
-  SetUpConference();
-  WriteMessages(testing::ThreeMessages());
-  const std::string line = "\x1b[1;33m" + Rep(70, '#') + "\r\n";
-  std::string bulletin;
-  for (int i = 0; i < kPictureLines + 5; ++i) bulletin += line;
-  dir.Write("NEWS/NEWS.ANS", bulletin);
-  EXPECT_EQ(Refresh(), std::vector<std::string>{});
-  EXPECT_EQ(pictures.given, bulletin.substr(0, line.size() * kPictureLines));
 }
 
 }  // namespace

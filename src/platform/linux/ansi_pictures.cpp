@@ -41,6 +41,11 @@ const AnsiloveLibrary& Library() {
   return library;
 }
 
+// The library's words for why it drew nothing; it has none for some refusals.
+std::string Refusal(const char* words) {
+  return std::string("libansilove: ") + (words != nullptr ? words : "cannot draw the text");
+}
+
 }  // namespace
 
 bool AnsiPictures::Render(std::string_view ansi, std::string& png, std::string& problem) {
@@ -69,7 +74,7 @@ bool AnsiPictures::Render(std::string_view ansi, std::string& png, std::string& 
     png.assign(reinterpret_cast<const char*>(ctx.png.buffer),
                static_cast<std::size_t>(ctx.png.length));
   else
-    problem = std::string("libansilove: ") + a.error(&ctx);
+    problem = Refusal(a.error(&ctx));
   a.clean(&ctx);
   return made;
 }

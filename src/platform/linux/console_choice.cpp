@@ -1,57 +1,62 @@
 #include "platform/linux/console_choice.h"
 
-#include <charconv>
-#include <string_view>
-#include <vector>
+#include "platform/linux/line_factory.h"
+#include "platform/linux/tcp_connect.h"
 
 namespace inkpost::platform {
 namespace {
 
 constexpr int kStdin = 0;
 constexpr int kStdout = 1;
-
-std::optional<int> DescriptorOf(std::string_view setting) {
-  constexpr std::string_view prefix = PlatformSettings::kDescriptorPrefix;
-  if (!setting.starts_with(prefix)) return std::nullopt;
-  setting.remove_prefix(prefix.size());
-  int fd = -1;
-  const auto [end, error] = std::from_chars(setting.data(), setting.data() + setting.size(), fd);
-  if (error != std::errc() || end != setting.data() + setting.size() || fd < 0) return std::nullopt;
-  return fd;
-}
+constexpr char kOptionSeparator = ',';
 
 }  // namespace
 
-std::vector<DeviceProbe::DeviceId> DevicesOfLine(const std::string& setting, DeviceProbe& probe) {
+std::string_view EndpointOfLine(std::string_view setting) {
+  return setting.substr(0, setting.find(kOptionSeparator));
+}
+
+std::vector<DeviceProbe::DeviceId> DevicesOfLine(std::string_view setting, DeviceProbe& probe) {
   std::vector<DeviceProbe::DeviceId> devices;
   auto add = [&](std::optional<DeviceProbe::DeviceId> id) {
     if (id) devices.push_back(*id);
   };
-  if (setting.empty()) return devices;
-  if (setting == PlatformSettings::kStdio) {
+  const std::string endpoint(EndpointOfLine(setting));
+  if (endpoint.empty() || endpoint.starts_with(kTcpPrefix)) return devices;
+  if (endpoint == PlatformSettings::kStdio) {
     add(probe.DeviceOf(kStdin));
     add(probe.DeviceOf(kStdout));
-  } else if (auto fd = DescriptorOf(setting)) {
-    add(probe.DeviceOf(*fd));
-  } else if (setting == kControllingTerminalPath) {
-    add(probe.TerminalAt(setting));
+  } else if (const std::optional<int> fd = EndpointDescriptor(endpoint)) {
+    if (*fd >= 0) add(probe.DeviceOf(*fd));
+  } else if (endpoint == kControllingTerminalPath) {
+    add(probe.TerminalAt(endpoint));
   } else {
-    add(probe.DeviceAt(setting));
+    add(probe.DeviceAt(endpoint));
   }
   return devices;
 }
 
-std::optional<std::string> ChooseConsole(const PlatformSettings& settings, DeviceProbe& probe) {
+bool IsCallersLine(DeviceProbe::DeviceId terminal,
+                   const std::array<std::string, PlatformSettings::kSerialPorts>& lines,
+                   DeviceProbe& probe) {
+  for (const std::string& line : lines) {
+    for (DeviceProbe::DeviceId device : DevicesOfLine(line, probe)) {
+      if (device == terminal) return true;
+    }
+  }
+  return false;
+}
+
+std::optional<std::string> ChooseConsole(const PlatformSettings& settings, DeviceProbe& probe,
+                                         const std::vector<int>& mayBeLines) {
   if (settings.console == PlatformSettings::kNone) return std::nullopt;
   const std::string path = settings.console == PlatformSettings::kControllingTerminal
                                ? std::string(kControllingTerminalPath)
                                : settings.console;
   const std::optional<DeviceProbe::DeviceId> console = probe.TerminalAt(path);
-  if (!console) return std::nullopt;
-  for (const std::string& line : settings.lines) {
-    for (DeviceProbe::DeviceId device : DevicesOfLine(line, probe)) {
-      if (device == *console) return std::nullopt;
-    }
+  if (!console || IsCallersLine(*console, settings.lines, probe)) return std::nullopt;
+  for (int fd : mayBeLines) {
+    if (probe.DeviceOf(fd) == console) return std::nullopt;
   }
   return path;
 }

@@ -17,7 +17,8 @@ class DeviceProbe {
   // none when it cannot be opened or is no terminal.
   virtual std::optional<DeviceId> TerminalAt(const std::string& path) = 0;
   // The device a path names, found without opening it (opening a serial
-  // device would raise its modem lines).
+  // device would raise its modem lines); a name that stands for another
+  // terminal (/dev/console) is opened to find which.
   virtual std::optional<DeviceId> DeviceAt(const std::string& path) = 0;
   // The device behind an open descriptor, when it is a character device.
   virtual std::optional<DeviceId> DeviceOf(int fd) = 0;

@@ -22,6 +22,7 @@ class KeyBuffer : public Keyboard {
 
   void Add(std::uint16_t keyWord);
   bool Full() const { return keys_.size() >= kCapacity; }
+  void Clear() { keys_.clear(); }
   std::uint16_t Peek() override;
   std::uint16_t Read() override;
 

@@ -44,9 +44,19 @@ std::string TerminalType() {
   return term ? term : "";
 }
 
-std::unique_ptr<RawTerminal> OpenConsole(const PlatformSettings& settings) {
+// inherited: the descriptors the BBS passed. While the settings name nothing
+// for COM1, a drop file may still name one of them (past standard I/O, which
+// is often the sysop's own terminal) as the caller's line.
+std::unique_ptr<RawTerminal> OpenConsole(const PlatformSettings& settings,
+                                         const std::vector<int>& inherited) {
+  constexpr int kFirstHanded = 3;
+  std::vector<int> mayBeLines;
+  if (!settings.linesGiven[0]) {
+    for (int fd : inherited)
+      if (fd >= kFirstHanded) mayBeLines.push_back(fd);
+  }
   LinuxDeviceProbe probe;
-  const std::optional<std::string> path = ChooseConsole(settings, probe);
+  const std::optional<std::string> path = ChooseConsole(settings, probe, mayBeLines);
   return path ? RawTerminal::Open(*path) : nullptr;
 }
 
@@ -82,7 +92,7 @@ LinuxMachine::LinuxMachine(const PlatformSettings& settings)
     : settings_(settings),
       inheritedDescriptors_(OpenDescriptors()),
       controllingTerminal_(LinuxDeviceProbe().TerminalAt(kControllingTerminalPath)),
-      terminal_(OpenConsole(settings_)),
+      terminal_(OpenConsole(settings_, inheritedDescriptors_)),
       guard_(terminal_ ? TerminalGuard::Start(terminal_->fd(), terminal_->savedSettings(),
                                               RawTerminal::LeaveSequence())
                        : nullptr),
@@ -105,9 +115,12 @@ LinuxMachine::LinuxMachine(const PlatformSettings& settings)
       }),
       speaker_({[this] { RingBell(); }, [this](int ms) { Sleep(ms); }, MonotonicMilliseconds}),
       console_(video_, speaker_),
-      shell_(terminal_.get(), settings_.shell, [this] { renderer_.Invalidate(); }),
+      shell_(
+          terminal_.get(), settings_.shell, [this] { renderer_.Invalidate(); },
+          [this] { return RefuseConsoleOnTheLine(); }),
       ports_([this](int portIndex) { return line(portIndex); }, MonotonicMilliseconds),
       log_(settings_.log) {
+  RefuseConsoleOnTheLine();
   if (decoder_ && !decoder_->problem().empty())
     keysProblem_ = "the sysop's keys are not read: " + decoder_->problem();
   for (int drive = 0; drive < PlatformSettings::kDrives; ++drive) {
@@ -120,7 +133,7 @@ LinuxMachine::LinuxMachine(const PlatformSettings& settings)
   // Nothing of the door reads its own screen back: without a terminal to
   // show it on, it is not worked out at all.
   console_.SetKept(terminal_ != nullptr);
-  if (!settings_.webDir.empty()) web_.emplace(settings_.webDir);
+  if (!settings_.webDir.empty()) web_.emplace(settings_.webDir, settings_.webUrl);
 }
 
 LinuxMachine::~LinuxMachine() {
@@ -134,7 +147,7 @@ LinuxMachine::~LinuxMachine() {
 
 void LinuxMachine::TellStandardError() {
   std::string text;
-  for (const std::string& line : {ending_, keysProblem_, log_.problem()}) {
+  for (const std::string& line : {ending_, consoleProblem_, keysProblem_, log_.problem()}) {
     if (!line.empty()) text += "inkpost: " + line + "\n";
   }
   if (text.empty() || StandardErrorIsTheLine()) return;
@@ -197,6 +210,32 @@ void LinuxMachine::OfferLine(int portIndex, const std::string& setting) {
   if (settings_.linesGiven[portIndex] || lineTried_[portIndex]) return;
   settings_.lines[portIndex] = setting;
   lineOffered_[portIndex] = true;
+  RefuseConsoleOnTheLine();
+}
+
+bool LinuxMachine::RefuseConsoleOnTheLine() {
+  if (!terminal_) return false;
+  LinuxDeviceProbe probe;
+  // A console whose terminal cannot be told is taken for the line.
+  const std::optional<DeviceProbe::DeviceId> console = probe.DeviceOf(terminal_->fd());
+  if (console && !IsCallersLine(*console, settings_.lines, probe)) return false;
+  std::string lines;
+  for (int i = 0; i < PlatformSettings::kSerialPorts; ++i) {
+    if (settings_.lines[i].empty()) continue;
+    lines +=
+        (lines.empty() ? "" : ", ") + ("COM" + std::to_string(i + 1)) + ": " + settings_.lines[i];
+  }
+  consoleProblem_ = "the sysop's console is the caller's line (" + lines +
+                    "): refused, no sysop keys for this call";
+  // The call log's own form of a time, for a line of no node's.
+  const DateTime t = clock_.Now();
+  const auto two = [](int v) { return (v < 10 ? "0" : "") + std::to_string(v); };
+  log_.Append(std::to_string(t.year) + '-' + two(t.month) + '-' + two(t.day) + ' ' + two(t.hour) +
+              ':' + two(t.minute) + ':' + two(t.second) + ' ' + consoleProblem_);
+  DropTerminal();
+  decoded_.clear();
+  keyboard_.Clear();
+  return true;
 }
 
 bool LinuxMachine::LineGiven(int portIndex) {
@@ -412,6 +451,8 @@ bool LinuxMachine::ReadKeys() {
   if (!terminal_) return false;
   std::string bytes;
   const bool alive = terminal_->Read(bytes);
+  // Checked again whenever keys come, before any of them is a sysop key.
+  if (!bytes.empty() && RefuseConsoleOnTheLine()) return false;
   if (!bytes.empty()) decoder_->Push(bytes, MonotonicMilliseconds(), decoded_);
   if (!alive) DropTerminal();
   return AddKeys();

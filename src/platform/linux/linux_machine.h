@@ -115,6 +115,10 @@ class LinuxMachine : public Machine {
   // Writes the ending and the call log's trouble, if any, to standard error.
   void TellStandardError();
   bool StandardErrorIsTheLine() const;
+  // Drops the sysop's console, logged, when it is (or may be) the terminal
+  // of a caller's line; gives whether it did. Asked whenever the lines
+  // change, keys come or the shell would run.
+  bool RefuseConsoleOnTheLine();
 
   std::function<void(SignalEnding)> signalEndAction_;
   PlatformSettings settings_;
@@ -124,6 +128,7 @@ class LinuxMachine : public Machine {
   // Taken at the start: after a hang-up /dev/tty may no longer open.
   std::optional<DeviceProbe::DeviceId> controllingTerminal_;
   std::array<bool, PlatformSettings::kSerialPorts> lineOffered_{};
+  std::string consoleProblem_;
   SignalWatch signals_;
   std::unique_ptr<RawTerminal> terminal_;  // null: no sysop console
   std::unique_ptr<TerminalGuard> guard_;

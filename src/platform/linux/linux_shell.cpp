@@ -43,6 +43,7 @@ void TakeForeground(int terminalFd) {
 
 int LinuxShell::RunInteractive(const std::string& hostDirectory) {
   if (!terminal_) return kNotRun;
+  if (refuse_ && refuse_()) return kRefused;
   terminal_->Suspend();
   const pid_t child = fork();
   if (child == 0) RunShell(terminal_->fd(), program_, hostDirectory);

@@ -15,11 +15,16 @@ namespace inkpost::platform {
 class LinuxShell : public CommandInterpreter {
  public:
   // terminal: the sysop's terminal, or null. afterwards: runs when the shell
-  // has ended (the screen must be painted anew).
-  LinuxShell(RawTerminal* terminal, std::string program, std::function<void()> afterwards)
-      : terminal_(terminal), program_(std::move(program)), afterwards_(std::move(afterwards)) {}
+  // has ended (the screen must be painted anew). refuse: asked just before
+  // each run; true when the terminal is the caller's line, and nothing runs.
+  LinuxShell(RawTerminal* terminal, std::string program, std::function<void()> afterwards,
+             std::function<bool()> refuse = {})
+      : terminal_(terminal),
+        program_(std::move(program)),
+        afterwards_(std::move(afterwards)),
+        refuse_(std::move(refuse)) {}
 
-  // The shell's exit status; -1 when it could not be run.
+  // The shell's exit status; -1 when it could not be run, kRefused when refuse said so.
   int RunInteractive(const std::string& hostDirectory) override;
   void SetTerminal(RawTerminal* terminal) { terminal_ = terminal; }
 
@@ -27,6 +32,7 @@ class LinuxShell : public CommandInterpreter {
   RawTerminal* terminal_;
   std::string program_;
   std::function<void()> afterwards_;
+  std::function<bool()> refuse_;
 };
 
 }  // namespace inkpost::platform

@@ -36,6 +36,7 @@ PlatformSettings ReadPlatformSettings(const std::function<const char*(const char
   settings.shell = ValueOr(lookup, "INKPOST_SHELL", ValueOr(lookup, "SHELL", kDefaultShell));
   settings.log = ValueOr(lookup, "INKPOST_LOG", kDefaultLog);
   settings.webDir = ValueOr(lookup, "INKPOST_WEB_DIR", "");
+  settings.webUrl = ValueOr(lookup, "INKPOST_WEB_URL", "");
   return settings;
 }
 
@@ -47,6 +48,7 @@ void ApplyOptions(PlatformSettings& settings, const SettingOptions& options) {
   if (!options.console.empty()) settings.console = options.console;
   if (!options.log.empty()) settings.log = options.log;
   if (!options.webDir.empty()) settings.webDir = options.webDir;
+  if (!options.webUrl.empty()) settings.webUrl = options.webUrl;
 }
 
 std::optional<std::string> DosNameOfHostPath(const PlatformSettings& settings,

@@ -32,6 +32,8 @@ struct PlatformSettings {
   std::string log;
   // INKPOST_WEB_DIR: the board's web directory; empty for none.
   std::string webDir;
+  // INKPOST_WEB_URL: where it is served; empty: the feeds' links are relative.
+  std::string webUrl;
 };
 
 // What the BBS gave on the command line; empty for an option not given.
@@ -40,6 +42,7 @@ struct SettingOptions {
   std::string console;
   std::string log;
   std::string webDir{};  // not every caller names it
+  std::string webUrl{};
 };
 
 // lookup: the environment (getenv); null for a variable that is not set.

@@ -1,0 +1,40 @@
+// The colours an ANSI text selects with SGR sequences, as a PC text screen
+// shows them (0 reset, 1 bright, 5 blink, 7 reverse, 22/25/27 their ends,
+// 30-37 and 39, 40-47 and 49), and the parts of an escape sequence.
+#pragma once
+
+#include <string_view>
+
+namespace inkpost::web {
+
+struct Attributes {
+  int foreground = 7;  // PC colour 0-7; bright adds 8
+  int background = 0;
+  bool bright = false;
+  bool blink = false;
+  bool reverse = false;
+
+  int shownForeground() const { return (reverse ? background : foreground) + (bright ? 8 : 0); }
+  int shownBackground() const { return reverse ? foreground : background; }
+  bool operator==(const Attributes&) const = default;
+};
+
+// Light grey on black without blink: the screen's own colours.
+bool IsScreenDefault(const Attributes& a);
+
+// SGR parameters: numbers between semicolons, an empty one counting as 0.
+void SelectGraphicRendition(Attributes& a, std::string_view parameters);
+
+// The numeric parameters of a CSI sequence; an empty or missing one is
+// given, a larger one is cut at 9999.
+int CsiParameter(std::string_view parameters, int index, int given);
+
+inline bool IsParameterByte(unsigned char c) { return c >= 0x30 && c <= 0x3F; }
+inline bool IsIntermediateByte(unsigned char c) { return c >= 0x20 && c <= 0x2F; }
+inline bool IsFinalByte(unsigned char c) { return c >= 0x40 && c <= 0x7E; }
+bool IsSgrParameters(std::string_view p);
+
+// ANSI colour codes in PC colour order: ANSI 1 (red) is PC 4, and so on.
+inline constexpr int kPcColourOfAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+}  // namespace inkpost::web
