@@ -2,8 +2,9 @@
 """News import's figures: a feed of N entries imported into an empty
 conference by one `news import`, beside the same messages put in by a
 script that runs `news add` once a message. Each is timed from outside
-(wall clock) with its peak memory (the largest resident set of its
-processes), min / median / max of the runs.
+(wall clock, which the disk's syncs rule), with its CPU time (user and
+system, of all its processes) and its peak memory (the largest resident set
+of its processes), min / median / max of the runs.
 
   bench/import_figures.py INKPOST-SETUP [--entries 1000] [--runs 5]"""
 import argparse
@@ -40,7 +41,7 @@ def empty_board(setup):
 
 
 def measured(command, cwd, stdin=None):
-    """Wall seconds and the peak resident set in KB of one process."""
+    """Wall seconds, CPU seconds and the peak resident set in KB of one process."""
     start = time.monotonic()
     p = subprocess.Popen(command, cwd=cwd, stdin=stdin, stdout=subprocess.DEVNULL,
                          stderr=subprocess.DEVNULL)
@@ -48,7 +49,7 @@ def measured(command, cwd, stdin=None):
     p.returncode = os.waitstatus_to_exitcode(status)
     if p.returncode not in (0, 4):
         raise SystemExit("%s: status %d" % (command, p.returncode))
-    return time.monotonic() - start, usage.ru_maxrss
+    return time.monotonic() - start, usage.ru_utime + usage.ru_stime, usage.ru_maxrss
 
 
 def import_run(setup, feed_file):
@@ -62,24 +63,25 @@ def import_run(setup, feed_file):
 def script_run(setup, entries, text_dir):
     board = empty_board(setup)
     try:
-        seconds, peak = 0.0, 0
+        seconds, cpu, peak = 0.0, 0.0, 0
         for n in range(entries):
             with open(os.path.join(text_dir, "%d.txt" % n), "rb") as text:
-                s, kb = measured([setup, "news", "add", "--headline", "Benchmark entry num..."],
-                                 board, stdin=text)
+                s, c, kb = measured([setup, "news", "add", "--headline",
+                                     "Benchmark entry num..."], board, stdin=text)
             seconds += s
+            cpu += c
             peak = max(peak, kb)
-        return seconds, peak
+        return seconds, cpu, peak
     finally:
         shutil.rmtree(board)
 
 
 def row(name, runs):
-    seconds = sorted(r[0] for r in runs)
-    kb = sorted(r[1] for r in runs)
-    return "| %s | %.2f / %.2f / %.2f s | %d / %d / %d KB |" % (
-        name, seconds[0], statistics.median(seconds), seconds[-1],
-        kb[0], statistics.median(kb), kb[-1])
+    def spread(i, form):
+        values = sorted(r[i] for r in runs)
+        return " / ".join(form % v for v in (values[0], statistics.median(values), values[-1]))
+    return "| %s | %s s | %s s | %s KB |" % (name, spread(0, "%.2f"), spread(1, "%.2f"),
+                                              spread(2, "%d"))
 
 
 def main():
@@ -101,8 +103,8 @@ def main():
         scripts = [script_run(setup, args.entries, work) for _ in range(args.runs)]
     finally:
         shutil.rmtree(work)
-    print("| %d messages | time | peak memory |" % args.entries)
-    print("|---|---|---|")
+    print("| %d messages | time | CPU | peak memory |" % args.entries)
+    print("|---|---|---|---|")
     print(row("`news import` of the feed (%d KB)" % (len(feed(args.entries)) // 1024), imports))
     print(row("a script: `news add` once a message", scripts))
 
