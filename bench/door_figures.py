@@ -5,7 +5,11 @@ reference measured in the same run (the machine is shared and noisy).
     bench/door_figures.py INKPOST INKPOST-SETUP [--runs N] [--seconds S] [FIGURE ...]
 
 FIGURE is any of: idle, idle20, slow, display, display-console, display50, echo,
-echo-console, startup, memory (all of them by default). Each prints one line: the figure's min /
+echo-console, startup, memory (all of them by default), and display-telnet,
+display-utf8, art, art-console (the line's filters and dense ANSI art), and
+instructions: the door's instructions for one display of each megabyte on
+each kind of line, by callgrind (a door under valgrind that shows it once,
+less one that shows nothing), which the machine's load does not move. Each prints one line: the figure's min /
 median / max over the runs, the reference's, and the ratio of the medians.
 The caller is on a raw pty; the sysop's console is none unless the figure
 says otherwise (then a pty whose other side is read as fast as it comes).
@@ -113,11 +117,12 @@ class Board:
 class Door:
     """The door on a pty of its own, at its main menu."""
 
-    def __init__(self, inkpost, board, console=None):
+    def __init__(self, inkpost, board, console=None, line="{name}"):
         # The bench keeps its own hold of the line's side, so that the
         # master never reads EIO before the door has opened it.
         self.master, self.slave, name = open_pty()
-        env = dict(os.environ, INKPOST_COM1=name, INKPOST_CONSOLE="none")
+        # "fd:3" in line: the pty's side is the door's descriptor 3.
+        env = dict(os.environ, INKPOST_COM1=line.format(name=name), INKPOST_CONSOLE="none")
         self.console_master = None
         self.console_slave = None
         self.console_reader = None
@@ -129,9 +134,12 @@ class Door:
             env.update(INKPOST_CONSOLE=console_name, TERM="xterm")
             self.console_reader = Drain(self.console_master)
         self.started = time.monotonic()
+        descriptor = {}
+        if line.startswith("fd:3"):
+            descriptor = dict(pass_fds=(3,), preexec_fn=lambda: os.dup2(self.slave, 3))
         self.process = subprocess.Popen([inkpost], cwd=board.path, env=env,
                                         stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                        stderr=subprocess.DEVNULL)
+                                        stderr=subprocess.DEVNULL, **descriptor)
         read_until(self.master, MENU_PROMPT, seconds=60)
         self.menu_seconds = time.monotonic() - self.started
 
@@ -309,9 +317,33 @@ def ansi_megabyte():
     return b"{" + b"".join(lines)
 
 
-def megabyte_board(args, workdir, name):
+def art_megabyte():
+    """Dense ANSI art: a colour change every one to four characters, block
+    and shade characters, cursor moves forward over blanks, 79 columns."""
+    shades = b"\xdb\xdb\xdc\xdf\xb0\xb1\xb2\xdd\xde"
+    state = 35
+    lines, size = [], 1
+    while size < MEGABYTE:
+        line, col = [], 0
+        while col < 79:
+            state = (state * 1103515245 + 12345) & 0x7FFFFFFF
+            run = 1 + state % 4
+            if state % 11 == 0:
+                line.append(b"\x1b[%dC" % run)
+            else:
+                fg, bg, bright = 30 + state % 8, 40 + (state >> 4) % 8, (state >> 8) % 2
+                line.append(b"\x1b[%d;%d;%dm" % (bright, fg, bg) +
+                            bytes(shades[(state >> (12 + i)) % len(shades)] for i in range(run)))
+            col += run
+        text = b"".join(line) + b"\x1b[0m\r\n"
+        lines.append(text)
+        size += len(text)
+    return b"{" + b"".join(lines)
+
+
+def megabyte_board(args, workdir, name, art=False):
     board = Board(args.setup, workdir, name)
-    data = ansi_megabyte()
+    data = art_megabyte() if art else ansi_megabyte()
     board.put_bulletin("NEWS.ANS", data)
     path = os.path.join(workdir, name + ".ans")
     with open(path, "wb") as f:
@@ -410,10 +442,11 @@ def key_sender_cpu(program, path, size):
     return (after - before) / 1e6
 
 
-def figure_display(args, workdir, console):
-    board, data, path = megabyte_board(args, workdir, "console" if console else "display")
+def figure_display(args, workdir, console, line="{name}", art=False):
+    name = ("art" if art else "display") + ("-console" if console else "")
+    board, data, path = megabyte_board(args, workdir, name, art)
     sender = key_sender(workdir)
-    door = Door(args.inkpost, board, console=console)
+    door = Door(args.inkpost, board, console=console, line=line)
     times, cat_times, cpus, cat_cpus, sender_cpus = [], [], [], [], []
     try:
         for _ in range(args.runs):
@@ -426,10 +459,82 @@ def figure_display(args, workdir, console):
             sender_cpus.append(key_sender_cpu(sender, path, len(data)))
     finally:
         door.close()
-    label = "1 MB ANSI with D" + (", console" if console else "")
+    label = ("1 MB ANSI art" if art else "1 MB ANSI") + " with D" + (", console" if console else "")
     report(label + " (ms)", times, cat_times, " ms", 1)
     report(label + " CPU (ms), cat", cpus, cat_cpus, " ms", 2)
     report(label + " CPU (ms), key sender", cpus, sender_cpus, " ms", 2)
+
+
+def figure_display_filtered(args, workdir, option):
+    """The megabyte through the line's filter against the same line plain,
+    in turns; for utf8 also beside cat of the file already converted."""
+    board, data, path = megabyte_board(args, workdir, "filter-" + option)
+    plain_board = megabyte_board(args, workdir, "plain-" + option)[0]
+    line = "fd:3," + option if option == "telnet" else "{name}," + option
+    plain_line = "fd:3" if option == "telnet" else "{name}"
+    filtered, plain = Door(args.inkpost, board, line=line), Door(args.inkpost, plain_board, line=plain_line)
+    converted = os.path.join(workdir, "converted.ans")
+    with open(converted, "wb") as f:
+        f.write(data.decode("cp437").encode("utf-8"))
+    cpus, plain_cpus, cat_cpus = [], [], []
+    try:
+        for _ in range(args.runs):
+            cpus.append(show_megabyte(filtered)[1])
+            plain_cpus.append(show_megabyte(plain)[1])
+            cat_cpus.append(cat_to_reader(converted, os.path.getsize(converted))[1])
+    finally:
+        filtered.close()
+        plain.close()
+    report("1 MB ANSI on ," + option + " CPU (ms), plain line", cpus, plain_cpus, " ms", 2)
+    if option == "utf8":
+        report("1 MB ANSI on ,utf8 CPU (ms), cat of it converted", cpus, cat_cpus, " ms", 2)
+
+
+CALLGRIND_LINES = [
+    ("1 MB ANSI, plain pty", "{name}", None, False),
+    ("1 MB ANSI, console", "{name}", True, False),
+    ("1 MB ANSI art, plain pty", "{name}", None, True),
+    ("1 MB ANSI art, console", "{name}", True, True),
+    ("1 MB ANSI, fd:3", "fd:3", None, False),
+    ("1 MB ANSI, fd:3,telnet", "fd:3,telnet", None, False),
+    ("1 MB ANSI, pty,utf8", "{name},utf8", None, False),
+]
+
+
+def callgrind_run(args, workdir, board, line, console, show):
+    """The door under callgrind, shown the megabyte once or not at all, then
+    ended by SIGTERM: its instructions."""
+    out = os.path.join(workdir, "callgrind.out")
+    wrapper = os.path.join(workdir, "under-callgrind")
+    with open(wrapper, "w") as f:
+        f.write("#!/bin/sh\nexec valgrind --tool=callgrind --callgrind-out-file=%s %s\n" %
+                (out, args.inkpost))
+    os.chmod(wrapper, 0o755)
+    door = Door(wrapper, board, console=console, line=line)
+    if show:
+        door.type(b"d")
+        read_until(door.master, DISPLAY_PROMPT, seconds=120)
+        door.type(b"1")
+        read_until(door.master, END_OF_DISPLAY, seconds=600)
+        door.type(b" ")
+        read_until(door.master, MENU_PROMPT, seconds=120)
+    door.process.terminate()
+    door.process.wait()
+    door.process.kill = lambda: None
+    door.close()
+    with open(out) as f:
+        for text in f:
+            if text.startswith("summary:") or text.startswith("totals:"):
+                return int(text.split()[1])
+    raise RuntimeError("no callgrind totals")
+
+
+def figure_instructions(args, workdir):
+    for label, line, console, art in CALLGRIND_LINES:
+        board = megabyte_board(args, workdir, "callgrind", art)[0]
+        shown = callgrind_run(args, workdir, board, line, console, True)
+        idle = callgrind_run(args, workdir, board, line, console, False)
+        print(f"{label:<28} {(shown - idle) / 1e6:8.2f} M instructions a display", flush=True)
 
 
 DOORS_AT_ONCE = 50
@@ -602,6 +707,16 @@ def main():
                 figure_display(args, workdir, console=False)
             elif figure == "display-console":
                 figure_display(args, workdir, console=True)
+            elif figure == "display-telnet":
+                figure_display_filtered(args, workdir, "telnet")
+            elif figure == "display-utf8":
+                figure_display_filtered(args, workdir, "utf8")
+            elif figure == "instructions":
+                figure_instructions(args, workdir)
+            elif figure == "art":
+                figure_display(args, workdir, console=False, art=True)
+            elif figure == "art-console":
+                figure_display(args, workdir, console=True, art=True)
             elif figure == "display50":
                 figure_display_many(args, workdir)
             elif figure == "echo":

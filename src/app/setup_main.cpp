@@ -16,6 +16,7 @@
 #include "setup/config_editor.h"
 #include "setup/demo_board.h"
 #include "setup/kovbbs_file.h"
+#include "setup/news_attic.h"
 #include "setup/news_commands.h"
 #include "setup/news_import.h"
 #include "setup/outcome.h"
@@ -179,6 +180,13 @@ int main(int argc, char** argv) {
   newsDelete->add_option("--web-dir", newsWebDir,
                          "then refresh the conference's web files in this directory");
   newsDelete->add_option("--url", webUrl, "where the web directory is served, for the feeds");
+  auto* newsDeleted = news->add_subcommand(
+      "deleted", "the messages deleted or replaced, kept for the sysop: newest first");
+  conferenceOption(newsDeleted);
+  auto* newsRestore = news->add_subcommand(
+      "restore", "put a deleted message back, under its number or the next free one");
+  conferenceOption(newsRestore);
+  numberArgument(newsRestore);
   auto* newsRebuild =
       news->add_subcommand("rebuild", "rebuild the bulletin and notice files, as R does");
   conferenceOption(newsRebuild);
@@ -266,6 +274,8 @@ int main(int argc, char** argv) {
                          strictText ? setup::Unmapped::kRefused : setup::Unmapped::kReplaced));
     }
     if (*newsDelete) return Report(setup::DeleteNews(target, messageNumber, std::cout));
+    if (*newsDeleted) return Report(setup::ListDeletedNews(target, std::cout));
+    if (*newsRestore) return Report(setup::RestoreNews(target, messageNumber, std::cout));
     if (*newsRebuild) return Report(setup::RebuildNews(target, std::cout));
     if (*newsExport) return Report(setup::ExportNews(target, std::cout));
     if (*newsImport) return Report(setup::ImportNews(target, importOptions, std::cout));

@@ -10,6 +10,7 @@
 
 #include <string_view>
 
+#include "records/attic.h"
 #include "records/message_file.h"
 #include "records/rewrite_work.h"
 
@@ -21,8 +22,9 @@ bool IsValidFileName(std::string_view name);
 // The name without its trailing blanks, in any letter case.
 bool IsMessageStoreName(std::string_view name);
 
-// The message file, its working files and its rewrite lock.
+// The message file, its working files, its rewrite lock and its attic.
 inline constexpr const char* kMessageStoreNames[] = {
-    records::kMessageFileName, records::kOldCopyName, records::kNewContentName, records::kLockName};
+    records::kMessageFileName, records::kOldCopyName, records::kNewContentName,
+    records::kLockName,        records::kAtticName,   records::kAtticWorkName};
 
 }  // namespace inkpost::builder

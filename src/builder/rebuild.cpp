@@ -11,6 +11,7 @@
 #include "builder/next_message.h"
 #include "builder/notice_blocks.h"
 #include "builder/rebuild_files.h"
+#include "builder/rebuild_journal.h"
 #include "builder/rebuild_state.h"
 #include "common/file_ops.h"
 #include "common/text.h"
@@ -216,6 +217,8 @@ std::int32_t RebuildBulletins(door::Session& s, const records::ConferenceRecord&
                 rc);
     return stop(ReportFailure(s, "Nothing rebuilt: ", state.failure));
   }
+  if (const std::string done = FinishInterruptedRebuild(files, conference); !done.empty())
+    door::LogEvent(s, "rebuild: " + RebuildLogText(conference) + ": " + done);
   DiscardOutputs(files, conference);  // what a rebuild cut short left
 
   BuildContext context{s, conference};
@@ -229,8 +232,13 @@ std::int32_t RebuildBulletins(door::Session& s, const records::ConferenceRecord&
     DiscardOutputs(files, conference, &state);
     return stop(line);
   }
-  if (PutOutputsInPlace(files, conference, state))
-    return stop(ReportFailure(s, "Rebuild stopped: ", state.failure));
+  const platform::DosError put = PutOutputsInPlace(files, conference, state);
+  if (state.copiedOld)
+    door::LogEvent(
+        s, "rebuild: " + files.HostNameOf(common::TrimTrailingBlanks(conference.conferenceDir)) +
+               " has no hard links: the old files were copied aside until the new "
+               "ones were in place");
+  if (put) return stop(ReportFailure(s, "Rebuild stopped: ", state.failure));
   return state.messageCounter;
 }
 

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <vector>
 
+#include "builder/rebuild_journal.h"
 #include "common/file_ops.h"
 #include "common/text.h"
 
@@ -45,7 +46,8 @@ RebuildState::Output* Find(RebuildState& state, const std::string& key) {
 
 bool IsRebuildFileName(std::string_view name) {
   const std::string upper = Upper(common::TrimTrailingBlanks(name));
-  if (upper == kRebuildLockName) return true;
+  if (upper == kRebuildLockName || upper == kRebuildJournalName || upper == kRebuildJournalWorkName)
+    return true;
   for (int i = 0; i < kWorkingFiles + kAsideFiles; ++i)
     if (upper == WorkingName(i)) return true;
   return false;
@@ -96,7 +98,9 @@ void NoteFailure(RebuildState& state, platform::Files& files, std::string action
 platform::DosError SendOutputs(RebuildState& state, platform::Files& files) {
   for (RebuildState::Output& o : state.outputs) {
     if (!o.file) continue;
-    if (const platform::DosError rc = o.file->SendWrites()) {
+    // Committed, not only handed over: a working file replaces an output
+    // only once the disk holds all of it.
+    if (const platform::DosError rc = o.file->Flush()) {
       NoteFailure(state, files, "write", o.work, rc);
       return rc;
     }
@@ -110,17 +114,11 @@ void CloseOutputs(RebuildState& state) {
 
 namespace {
 
-// One output as the replacement left it, so that it can be undone.
-struct Replaced {
-  enum Kind { kSwapped, kMoved, kSetAside, kOverwritten } kind;
-  std::string path;
-  std::string other;  // the working file: the old content after a swap
-};
-
 // The outputs in field order, each once, with the output that took its
 // blocks (null for none).
 struct Target {
   std::string path;
+  std::string name;  // as the name field spells it
   const RebuildState::Output* output;
   int field;
 };
@@ -133,7 +131,8 @@ std::vector<Target> TargetsOf(const records::ConferenceRecord& conference, Rebui
     const std::string path = records::ConferenceFilePath(conference, name);
     const bool seen = std::any_of(targets.begin(), targets.end(),
                                   [&](const Target& t) { return Upper(t.path) == Upper(path); });
-    if (!seen) targets.push_back({path, Find(state, Upper(path)), i});
+    if (!seen)
+      targets.push_back({path, common::TrimTrailingBlanks(name), Find(state, Upper(path)), i});
   }
   return targets;
 }
@@ -144,47 +143,23 @@ bool Changes(platform::Files& files, const Target& t) {
   return t.output ? files.Exists(t.output->work) : files.Exists(t.path);
 }
 
-void Undo(platform::Files& files, const std::vector<Replaced>& done) {
-  for (auto r = done.rbegin(); r != done.rend(); ++r) {
-    switch (r->kind) {
-      case Replaced::kSwapped:
-        files.Exchange(r->other, r->path);
-        break;
-      case Replaced::kMoved:
-        common::DeleteFile(files, r->path);
-        break;
-      case Replaced::kSetAside:
-        files.Rename(r->other, r->path);
-        break;
-      case Replaced::kOverwritten:  // nothing of the old file is left
-        break;
-    }
-  }
+std::string FileName(const std::string& path) {
+  const std::size_t cut = path.find_last_of("\\/:");
+  return cut == std::string::npos ? path : path.substr(cut + 1);
 }
 
-platform::DosError Put(platform::Files& files, const records::ConferenceRecord& conference,
-                       const Target& t, std::vector<Replaced>& done) {
-  if (!t.output) {
-    const std::string aside =
-        records::ConferenceFilePath(conference, WorkingName(kWorkingFiles + t.field));
-    const platform::DosError rc = files.Rename(t.path, aside);
-    if (!rc) done.push_back({Replaced::kSetAside, t.path, aside});
-    return rc;
-  }
-  const std::string& work = t.output->work;
-  if (!files.Exists(t.path)) {
-    const platform::DosError rc = files.Rename(work, t.path);
-    if (!rc) done.push_back({Replaced::kMoved, t.path, work});
-    return rc;
-  }
-  platform::DosError rc = files.Exchange(work, t.path);
-  if (!rc) {
-    done.push_back({Replaced::kSwapped, t.path, work});
-  } else if (rc == platform::DosError::kInvalidFunction) {
-    // A file system that cannot swap names: replaced, and not to be undone.
-    rc = files.Replace(work, t.path);
-    if (!rc) done.push_back({Replaced::kOverwritten, t.path, work});
-  }
+// A second name for the old output, so that it can be put back: a hard
+// link, or a copy committed to the disk where the file system has none.
+platform::DosError KeepOld(platform::Files& files, const std::string& path,
+                           const std::string& backup, bool& copied) {
+  platform::DosError rc = files.Link(path, backup);
+  if (rc != platform::DosError::kInvalidFunction) return rc;
+  copied = true;
+  rc = common::CopyFile(files, path, backup);
+  std::unique_ptr<platform::File> copy;
+  if (!rc)
+    rc = files.Open(backup, platform::Access::kReadWrite, platform::Share::kCompatibility, copy);
+  if (!rc) rc = copy->Flush();
   return rc;
 }
 
@@ -224,6 +199,7 @@ platform::DosError PutOutputsInPlace(platform::Files& files,
   CloseOutputs(state);
   const std::vector<Target> targets = TargetsOf(conference, state);
   if (state.inPlace) return WriteInPlace(files, targets, state);
+  std::vector<JournalEntry> entries;
   for (const Target& t : targets) {
     if (!Changes(files, t)) continue;
     if (platform::DosError rc = files.CheckReplace(t.path)) {
@@ -231,20 +207,35 @@ platform::DosError PutOutputsInPlace(platform::Files& files,
       DiscardOutputs(files, conference, &state);
       return rc;
     }
-  }
-  std::vector<Replaced> done;
-  for (const Target& t : targets) {
-    if (!Changes(files, t)) continue;
-    if (platform::DosError rc = Put(files, conference, t, done)) {
-      NoteFailure(state, files, t.output ? "replace" : "delete", t.path, rc);
-      Undo(files, done);
-      DiscardOutputs(files, conference, &state);
-      return rc;
+    JournalEntry entry{t.name, t.output ? FileName(t.output->work) : std::string(), {}};
+    if (files.Exists(t.path)) {
+      entry.backup = WorkingName(kWorkingFiles + t.field);
+      const std::string backup = records::ConferenceFilePath(conference, entry.backup);
+      if (platform::DosError rc = KeepOld(files, t.path, backup, state.copiedOld)) {
+        NoteFailure(state, files, "keep", backup, rc);
+        DiscardOutputs(files, conference, &state);
+        return rc;
+      }
     }
+    entries.push_back(std::move(entry));
   }
-  // Every output is new: what is left under the working names is old.
+  if (entries.empty()) return platform::DosError::kNone;
+  const std::string journal = records::ConferenceFilePath(conference, kRebuildJournalName);
+  if (platform::DosError rc = WriteRebuildJournal(files, conference, entries)) {
+    NoteFailure(state, files, "write", journal, rc);
+    DiscardOutputs(files, conference, &state);
+    return rc;
+  }
+  FailedStep failed;
+  const platform::DosError rc = ApplyRebuildJournal(files, conference, entries, &failed);
+  if (rc)
+    state.failure = {
+        failed.removing ? "delete" : "replace", failed.path, rc,
+        files.HostNameOf(failed.path) + (failed.reason.empty() ? "" : ": " + failed.reason)};
+  // All new, or all old again: the journal has done its work.
+  common::DeleteFile(files, journal);
   DiscardOutputs(files, conference, &state);
-  return platform::DosError::kNone;
+  return rc;
 }
 
 void DiscardOutputs(platform::Files& files, const records::ConferenceRecord& conference,
@@ -252,6 +243,7 @@ void DiscardOutputs(platform::Files& files, const records::ConferenceRecord& con
   if (state) CloseOutputs(*state);
   for (int i = 0; i < kWorkingFiles + kAsideFiles; ++i)
     common::DeleteFile(files, records::ConferenceFilePath(conference, WorkingName(i)));
+  common::DeleteFile(files, records::ConferenceFilePath(conference, kRebuildJournalWorkName));
 }
 
 }  // namespace inkpost::builder

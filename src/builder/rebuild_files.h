@@ -2,14 +2,16 @@
 // lock and a working file for each output.
 //
 // Blocks are written to REBUILD1.TMP ... REBUILD4.TMP in the conference
-// directory; only when every message is built is each put in the place of
-// its bulletin or notice file, in one step, and an output that got no block
-// is deleted. So a caller's D, on any node, sees the whole old or the whole
-// new file, and a rebuild that fails leaves the old files as they were.
-// The outputs change all together or not at all: every one is checked
-// before the first is replaced, and when a replacement still fails, those
-// already made are undone (each old file was swapped, not overwritten,
-// and one that goes is first set aside as REBUILD5.TMP ... REBUILD8.TMP).
+// directory; only when every message is built, and every working file is
+// committed to the disk, is each put in the place of its bulletin or notice
+// file, in one step, and an output that got no block is deleted. So a
+// caller's D, on any node, sees the whole old or the whole new file, and a
+// rebuild that fails leaves the old files as they were. The outputs change
+// all together or not at all, through the rebuild journal
+// (rebuild_journal.h): every one is checked and its old file given a second
+// name before the first is replaced, a replacement that fails puts the old
+// files back, and a rebuild cut short is finished or undone before the
+// bulletins are read again.
 // Where the directory takes no new file, the blocks are kept in memory and
 // each output, once all are known to be writable, is written over in place.
 // The rebuild lock (REBUILD.LCK, held while the rebuild runs) keeps two
@@ -52,8 +54,8 @@ RebuildState::Output* OutputOfField(RebuildState& state, const std::string& name
 void NoteFailure(RebuildState& state, platform::Files& files, std::string action,
                  const std::string& path, platform::DosError code);
 
-// Hands the blocks the working files still keep to the system: 0, or the
-// error of the first that could not be written (then in state.failure).
+// Commits the working files to the disk: 0, or the error of the first that
+// could not be written (then in state.failure).
 platform::DosError SendOutputs(RebuildState& state, platform::Files& files);
 
 // Closes the working files held open by the blocks.
@@ -66,7 +68,8 @@ platform::DosError PutOutputsInPlace(platform::Files& files,
                                      const records::ConferenceRecord& conference,
                                      RebuildState& state);
 
-// Closes and deletes the working files: the old outputs stay.
+// Closes and deletes the working files and the old outputs' second names:
+// the outputs stay as they are.
 void DiscardOutputs(platform::Files& files, const records::ConferenceRecord& conference,
                     RebuildState* state = nullptr);
 

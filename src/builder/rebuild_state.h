@@ -49,6 +49,9 @@ struct RebuildState {
   // The conference directory takes no new file: every output is built in
   // memory and written in place over its old content at the end.
   bool inPlace = false;
+  // The file system gave the old outputs no second name (no hard links):
+  // they were copied aside instead.
+  bool copiedOld = false;
   // Output files written in this rebuild, each under a working name of its
   // own until the rebuild is whole (rebuild_files.h).
   struct Output {

@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 
+#include "builder/rebuild_journal.h"
 #include "common/file_ops.h"
 #include "common/text.h"
 #include "core/commands.h"
@@ -69,6 +70,7 @@ void DisplayBulletin(Program& p) {
   terminal::DoorPrint(s, "Hold one moment for display...", terminal::Bell::kOff,
                       terminal::LineEnd::kOn);
 
+  builder::MendInterruptedRebuild(s, p.conference);
   const bool ansi = code == kAnsiKey;
   const std::string source = records::ConferenceFilePath(
       p.conference, ansi ? p.conference.ansiBulletinFile : p.conference.asciiBulletinFile);

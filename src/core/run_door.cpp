@@ -1,3 +1,4 @@
+#include "builder/rebuild_journal.h"
 #include "common/text.h"
 #include "core/program.h"
 #include "door/call_log.h"
@@ -59,7 +60,10 @@ void ConferenceLoad(Program& p) {
   for (;;) {
     if (p.noChargeMode) door::TimeCredit(s, door::Credit::kStart);
     p.conference = records::LoadConference(s.machine.files(), p.currentConference);
-    if (records::ConferenceAvailable(p.conference)) return;
+    if (records::ConferenceAvailable(p.conference)) {
+      builder::MendInterruptedRebuild(s, p.conference);
+      return;
+    }
     s.machine.speaker().Beep();
     terminal::NewLines(s, 2);
     terminal::DoorPrint(s, "Conference not available", terminal::Bell::kOn, terminal::LineEnd::kOn);

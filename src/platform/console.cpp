@@ -46,7 +46,50 @@ std::size_t GlyphsEnd(const std::uint8_t* bytes, std::size_t from, std::size_t l
   return end;
 }
 
+// How many bytes of an escape sequence after its "ESC [" (the parameters
+// and the final byte) the two words hold, or 0 when they hold no final
+// byte: the first byte outside 0x30-0x3F is the last.
+std::size_t SequenceLength(std::uint64_t first, std::uint64_t second) {
+  constexpr std::uint64_t kHighNibbles = 0xF0F0F0F0F0F0F0F0ULL;
+  constexpr std::uint64_t kParameterNibbles = 0x3030303030303030ULL;
+  constexpr int kByteBits = 8;
+  if constexpr (std::endian::native != std::endian::little) return 0;
+  if (const std::uint64_t outside = (first & kHighNibbles) ^ kParameterNibbles; outside != 0)
+    return static_cast<std::size_t>(std::countr_zero(outside) / kByteBits) + 1;
+  if (const std::uint64_t outside = (second & kHighNibbles) ^ kParameterNibbles; outside != 0)
+    return sizeof first + static_cast<std::size_t>(std::countr_zero(outside) / kByteBits) + 1;
+  return 0;
+}
+
 }  // namespace
+
+Console::Rendered Console::Rendered::Key(std::uint64_t first, std::uint64_t second,
+                                         std::size_t length) {
+  constexpr int kByteBits = 8;
+  const auto below = [](std::size_t bytes) {
+    return bytes >= sizeof(std::uint64_t) ? ~0ULL : (1ULL << (bytes * kByteBits)) - 1;
+  };
+  Rendered key;
+  key.first = first & below(length);
+  key.second = length > sizeof first ? second & below(length - sizeof first) : 0;
+  key.length = static_cast<std::uint8_t>(length);
+  return key;
+}
+
+std::size_t Console::Rendered::Slot() const {
+  constexpr std::uint64_t kMix = 0x9E3779B97F4A7C15ULL;
+  constexpr int kSetBits = 7;
+  static_assert(kRendered == kRenderedWays << kSetBits);
+  return kRenderedWays *
+         static_cast<std::size_t>(((first ^ (second * kMix) ^ length) * kMix) >> (64 - kSetBits));
+}
+
+bool Console::Rendered::Keeps(const int* params, int count) {
+  // Reverse and concealed move colours between the halves of the attribute.
+  for (int i = 0; i < count; ++i)
+    if (params[i] == 7 || params[i] == 8) return false;
+  return true;
+}
 
 std::size_t Console::WriteWithinRow(std::string_view text) {
   if (!kept_) return text.size();
@@ -104,43 +147,119 @@ void Console::StartSequence() {
   state_ = State::kCsi;
   paramCount_ = 0;
   paramStarted_ = false;
-  for (int& p : params_) p = 0;
 }
 
-inline bool Console::ParameterByte(std::uint8_t byte) {
-  if (byte >= '0' && byte <= '9') {
-    if (!paramStarted_) {
-      paramStarted_ = true;
-      if (paramCount_ < kMaxParameters) ++paramCount_;
+namespace {
+
+// A sequence's parameters as they are read: each starts at 0 when it starts.
+struct Parameters {
+  int* values;
+  int count = 0;
+  bool started = false;
+
+  // Takes a byte of the parameters; false for the sequence's final byte.
+  [[gnu::always_inline]] bool Take(std::uint8_t byte) {
+    const unsigned digit = static_cast<unsigned>(byte) - '0';
+    if (digit <= 9) {
+      if (!started) {
+        started = true;
+        if (count < Console::kMaxParameters) values[count++] = 0;
+      }
+      int& p = values[count - 1];
+      if (p < 10000) p = p * 10 + static_cast<int>(digit);
+    } else if (byte == ';') {
+      if (!started && count < Console::kMaxParameters) values[count++] = 0;
+      started = false;
+    } else if (byte == '?' || byte == '=') {
+      // private markers carry nothing ANSI.SYS acts on
+    } else {
+      return false;
     }
-    int& p = params_[paramCount_ - 1];
-    if (p < 10000) p = p * 10 + (byte - '0');
-  } else if (byte == ';') {
-    if (!paramStarted_ && paramCount_ < kMaxParameters) ++paramCount_;
-    paramStarted_ = false;
-  } else if (byte == '?' || byte == '=') {
-    // private markers carry nothing ANSI.SYS acts on
-  } else {
-    return false;
+    return true;
   }
-  return true;
+};
+
+}  // namespace
+
+inline bool Console::ParameterByte(std::uint8_t byte) {
+  Parameters p{params_, paramCount_, paramStarted_};
+  const bool taken = p.Take(byte);
+  paramCount_ = p.count;
+  paramStarted_ = p.started;
+  return taken;
 }
 
 std::size_t Console::WriteSequence(const std::uint8_t* bytes, std::size_t size) {
-  // A whole ESC [ ... sequence is taken in one go; one that the text cuts
-  // short is left where the byte-wise states would leave it.
+  // A whole ESC [ ... sequence is taken in one go, its parameters kept in
+  // registers until it ends; one that the text cuts short is left where the
+  // byte-wise states would leave it.
   if (size < 2 || bytes[1] != '[') {
     Write(bytes[0]);
     return 1;
   }
-  StartSequence();
+  // ANSI art repeats a few colour sequences over and over: one seen before
+  // is found by its bytes, and its effect on the attribute applied at once.
+  // Its bytes are the parameters (0x30-0x3F) and the final byte after them.
+  constexpr std::size_t kKnownSpan = 2 + 2 * sizeof(std::uint64_t);
+  Rendered key{};
+  if (size >= kKnownSpan) {
+    std::uint64_t words[2];
+    std::memcpy(words, bytes + 2, sizeof words);
+    const std::size_t length = SequenceLength(words[0], words[1]);
+    if (length > 0) {
+      key = Rendered::Key(words[0], words[1], length);
+      const std::size_t slot = key.Slot();
+      for (std::size_t way = 0; way < kRenderedWays; ++way) {
+        const Rendered& known = rendered_[slot + way];
+        if (known.Same(key)) {
+          attribute_ = static_cast<std::uint8_t>((attribute_ & known.keep) | known.set);
+          return 2 + length;
+        }
+      }
+    }
+  }
+  int values[kMaxParameters];
+  Parameters p{values};
   for (std::size_t at = 2; at < size; ++at) {
-    if (!ParameterByte(bytes[at])) {
-      state_ = State::kText;
-      Execute(bytes[at]);
+    unsigned digit = static_cast<unsigned>(bytes[at]) - '0';
+    if (digit <= 9) {
+      // A number's digits, without the states between them.
+      if (!p.started) {
+        p.started = true;
+        if (p.count < kMaxParameters) values[p.count++] = 0;
+      }
+      int& value = values[p.count - 1];
+      do {
+        if (value < 10000) value = value * 10 + static_cast<int>(digit);
+      } while (++at < size && (digit = static_cast<unsigned>(bytes[at]) - '0') <= 9);
+      if (at == size) break;
+    }
+    if (!p.Take(bytes[at])) {
+      // Colours, by far the most of a display's sequences, never reach Execute.
+      if (bytes[at] == 'm') {
+        attribute_ = Rendition(attribute_, values, p.count);
+        if (key.length == at - 1 && Rendered::Keeps(values, p.count)) {
+          // Every colour of these is a bit pattern set or kept.
+          key.set = Rendition(0x00, values, p.count);
+          key.keep = static_cast<std::uint8_t>(Rendition(0xFF, values, p.count) & ~key.set);
+          // The newest of a set's ways is its first; the oldest goes.
+          const std::size_t slot = key.Slot();
+          std::copy_backward(&rendered_[slot], &rendered_[slot + kRenderedWays - 1],
+                             &rendered_[slot + kRenderedWays]);
+          rendered_[slot] = key;
+        }
+      } else {
+        std::copy(values, values + p.count, params_);
+        paramCount_ = p.count;
+        Execute(bytes[at]);
+      }
       return at + 1;
     }
   }
+  state_ = State::kCsi;
+  std::copy(values, values + p.count, params_);
+  paramCount_ = p.count;
+  paramStarted_ = p.started;
   return size;
 }
 
@@ -248,36 +367,36 @@ void Console::Execute(std::uint8_t final) {
   }
 }
 
-void Console::SelectGraphicRendition() {
-  if (paramCount_ == 0) {
-    attribute_ = Video::kDefaultAttribute;
-    return;
-  }
-  for (int i = 0; i < paramCount_; ++i) {
-    const int p = params_[i];
-    if (p == 0) {
-      attribute_ = Video::kDefaultAttribute;
-    } else if (p == 1) {
-      attribute_ |= attribute::kBright;
-    } else if (p == 5) {
-      attribute_ |= attribute::kBlink;
-    } else if (p == 7) {  // reverse: the two colours change places
-      attribute_ = static_cast<std::uint8_t>(
-          (attribute_ & (attribute::kBlink | attribute::kBright)) |
-          (attribute_ & attribute::kForegroundColour) << attribute::kBackgroundShift |
-          (attribute_ & attribute::kBackground) >> attribute::kBackgroundShift);
-    } else if (p == 8) {  // concealed: the foreground takes the background's colour
-      attribute_ = static_cast<std::uint8_t>(
-          (attribute_ & (attribute::kBlink | attribute::kBackground)) |
-          (attribute_ & attribute::kBackground) >> attribute::kBackgroundShift);
-    } else if (p >= 30 && p <= 37) {
-      attribute_ = static_cast<std::uint8_t>((attribute_ & ~attribute::kForegroundColour) |
-                                             kPcAnsiColour[p - 30]);
+void Console::SelectGraphicRendition() { attribute_ = Rendition(attribute_, params_, paramCount_); }
+
+std::uint8_t Console::Rendition(std::uint8_t attr, const int* params, int count) {
+  if (count == 0) return Video::kDefaultAttribute;
+  for (int i = 0; i < count; ++i) {
+    const int p = params[i];
+    if (p >= 30 && p <= 37) {
+      attr =
+          static_cast<std::uint8_t>((attr & ~attribute::kForegroundColour) | kPcAnsiColour[p - 30]);
     } else if (p >= 40 && p <= 47) {
-      attribute_ = static_cast<std::uint8_t>((attribute_ & ~attribute::kBackground) |
-                                             kPcAnsiColour[p - 40] << attribute::kBackgroundShift);
+      attr = static_cast<std::uint8_t>((attr & ~attribute::kBackground) |
+                                       kPcAnsiColour[p - 40] << attribute::kBackgroundShift);
+    } else if (p == 0) {
+      attr = Video::kDefaultAttribute;
+    } else if (p == 1) {
+      attr |= attribute::kBright;
+    } else if (p == 5) {
+      attr |= attribute::kBlink;
+    } else if (p == 7) {  // reverse: the two colours change places
+      attr = static_cast<std::uint8_t>(
+          (attr & (attribute::kBlink | attribute::kBright)) |
+          (attr & attribute::kForegroundColour) << attribute::kBackgroundShift |
+          (attr & attribute::kBackground) >> attribute::kBackgroundShift);
+    } else if (p == 8) {  // concealed: the foreground takes the background's colour
+      attr =
+          static_cast<std::uint8_t>((attr & (attribute::kBlink | attribute::kBackground)) |
+                                    (attr & attribute::kBackground) >> attribute::kBackgroundShift);
     }
   }
+  return attr;
 }
 
 }  // namespace inkpost::platform

@@ -6,6 +6,7 @@
 // a line feed on the last screen row scrolls the whole screen.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -50,10 +51,33 @@ class Console {
   std::size_t WriteSequence(const std::uint8_t* bytes, std::size_t size);
   void Execute(std::uint8_t final);
   void SelectGraphicRendition();
+  // The attribute after an SGR sequence with these parameters.
+  static std::uint8_t Rendition(std::uint8_t attr, const int* params, int count);
   int Param(int index, int fallback) const;
+
+  // A colour sequence seen before: its bytes after "ESC [" (at most 16),
+  // and what it does to any attribute: the bits it keeps and those it sets.
+  struct Rendered {
+    std::uint64_t first = 0;
+    std::uint64_t second = 0;
+    std::uint8_t length = 0;  // 0: nothing here
+    std::uint8_t keep = 0;
+    std::uint8_t set = 0;
+    static Rendered Key(std::uint64_t first, std::uint64_t second, std::size_t length);
+    bool Same(const Rendered& key) const {
+      return length == key.length && first == key.first && second == key.second;
+    }
+    // The first of the places (the ways of its set) the key may be in.
+    std::size_t Slot() const;
+    // Whether the parameters' effect is bits kept and set, the same for every attribute.
+    static bool Keeps(const int* params, int count);
+  };
+  static constexpr std::size_t kRenderedWays = 4;
+  static constexpr std::size_t kRendered = 512;
 
   Video& video_;
   Speaker& speaker_;
+  std::array<Rendered, kRendered> rendered_{};
   std::uint8_t attribute_ = Video::kDefaultAttribute;
   State state_ = State::kText;
   int params_[kMaxParameters] = {};

@@ -131,6 +131,12 @@ class Files {
   virtual DosError Exchange(std::string_view /*a*/, std::string_view /*b*/) {
     return DosError::kInvalidFunction;
   }
+  // Gives the existing file a second name (a hard link; newName must not
+  // exist), committed to the disk with the directory's next Replace.
+  // kInvalidFunction where the file system has no such links.
+  virtual DosError Link(std::string_view /*existing*/, std::string_view /*newName*/) {
+    return DosError::kInvalidFunction;
+  }
   virtual DosError GetStamp(std::string_view name, FileStamp& out) = 0;
   virtual DosError SetStamp(std::string_view name, FileStamp stamp) = 0;
   // When the file was last written, as a number that grows with the time:

@@ -9,8 +9,18 @@ void Video::PutRun(int row, int col, const std::uint8_t* chars, std::size_t coun
                    std::uint8_t attr) {
   if (row < 0 || row >= kRows || col < 0 || col >= kColumns) return;
   const std::size_t n = std::min(count, static_cast<std::size_t>(kColumns - col));
-  std::memcpy(Chars(row) + col, chars, n);
-  std::memset(Attrs(row) + col, attr, n);
+  std::uint8_t* to = Chars(row) + col;
+  std::uint8_t* attrs = Attrs(row) + col;
+  constexpr std::size_t kShortRun = 8;  // ANSI art's runs: cheaper than a call
+  if (n <= kShortRun) {
+    for (std::size_t i = 0; i < n; ++i) {
+      to[i] = chars[i];
+      attrs[i] = attr;
+    }
+  } else {
+    std::memcpy(to, chars, n);
+    std::memset(attrs, attr, n);
+  }
   ++version_;
 }
 

@@ -36,7 +36,8 @@ class Video {
 
   int cursorRow() const { return cursorRow_; }
   int cursorCol() const { return cursorCol_; }
-  void SetCursor(int row, int col) {
+  // Inlined: a console run moves the cursor once for every glyph run and sequence.
+  [[gnu::always_inline]] void SetCursor(int row, int col) {
     cursorRow_ = std::clamp(row, 0, kRows - 1);
     cursorCol_ = std::clamp(col, 0, kColumns - 1);
     ++version_;

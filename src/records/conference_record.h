@@ -68,13 +68,13 @@ struct IntField {
   int maximum;
 };
 
-inline constexpr int kLastMessageNumber = 32766;  // given, then stored raised by one
+inline constexpr int kLastMessageNumber = 32767;  // then the counter starts again at 1
 inline constexpr int kByteMax = 255;              // a text attribute or a character code
 
 inline constexpr IntField kIntFields[] = {
     {&ConferenceRecord::noticeWidth, 119, 0, 60},
     {&ConferenceRecord::nextMessageNumber, 141, 0, kLastMessageNumber},  // a new one holds 0
-    {&ConferenceRecord::messageCount, 143, 0, kLastMessageNumber + 1},
+    {&ConferenceRecord::messageCount, 143, 0, kLastMessageNumber},
     {&ConferenceRecord::outputStyle, 145, 0, 4},  // 0: no bulletins, the notice files only
     {&ConferenceRecord::colorBbsName, 147, 0, kByteMax},
     {&ConferenceRecord::colorHeader, 149, 0, kByteMax},

@@ -145,9 +145,18 @@ platform::DosError FinishInterruptedRewrite(Files& files, const MessagePaths& pa
   Contents q;
   Contents t;
   Contents t1;
-  if (platform::DosError rc = Load(files, paths.messageFile, Kind::kMessageFile, q)) return rc;
+  {
+    // A message file that cannot be opened is said first, as ever; in the
+    // common case, nothing cut short, it is not read at all.
+    std::unique_ptr<platform::File> opened;
+    const platform::DosError rc =
+        files.Open(paths.messageFile, platform::Access::kRead, platform::Share::kDenyNone, opened);
+    if (rc && rc != platform::DosError::kFileNotFound) return rc;
+  }
   if (platform::DosError rc = Load(files, paths.oldCopy, Kind::kWorkFile, t)) return rc;
   if (platform::DosError rc = Load(files, paths.newContent, Kind::kWorkFile, t1)) return rc;
+  if (!t.present && !t1.present) return platform::DosError::kNone;
+  if (platform::DosError rc = Load(files, paths.messageFile, Kind::kMessageFile, q)) return rc;
 
   if (t.tooLarge || t1.tooLarge || (q.tooLarge && (t.present || t1.present))) {
     for (const std::string* name : {&paths.newContent, &paths.oldCopy})

@@ -4,7 +4,11 @@
 #include <limits>
 #include <memory>
 
+#include "common/bytes.h"
+#include "common/read_fully.h"
+#include "records/attic.h"
 #include "records/message_file.h"
+#include "records/message_numbers.h"
 #include "records/message_reader.h"
 #include "records/rewrite_lock.h"
 #include "records/rewrite_work.h"
@@ -12,8 +16,6 @@
 namespace inkpost::records {
 
 namespace {
-
-constexpr int kLastNumber = std::numeric_limits<std::int16_t>::max() - 1;
 
 struct FailureText {
   RewriteStatus status;
@@ -31,6 +33,7 @@ constexpr FailureText kFailureTexts[] = {
     {RewriteStatus::kNumbersUsedUp, " No message numbers left. Nothing saved. "},
     {RewriteStatus::kCallerGone, " Caller hung up. Nothing saved. "},
     {RewriteStatus::kFilesShared, " Message file is linked to another file. Nothing saved. "},
+    {RewriteStatus::kAtticFailed, " Old message cannot be kept. Nothing saved. "},
 };
 
 RewriteStatus FromBuild(BuildResult result) {
@@ -69,11 +72,6 @@ std::string StoredMessage(const MessageStore& store, std::int16_t number, std::s
   std::string stored(kHeaderSize, '\0');
   EncodeNewsHeader(header, reinterpret_cast<std::uint8_t*>(stored.data()));
   return stored + text;
-}
-
-int ChooseNumber(std::int16_t next, const MessageIndex& index) {
-  const bool taken = next >= 0 && index.numbersInUse.test(static_cast<std::size_t>(next));
-  return taken ? index.highestNumber + 1 : next;
 }
 
 // Stores the record; conference receives what is now in the file.
@@ -146,6 +144,34 @@ RewriteStatus BeginLocked(const MessageStore& store, const ConferenceRecord& con
   return m.target ? RewriteStatus::kDone : RewriteStatus::kMessageGone;
 }
 
+// The message as the file holds it, kept in the attic before it goes.
+RewriteStatus KeepOld(const MessageStore& store, const ConferenceRecord& conference,
+                      const LockedMessage& m, AtticCause cause) {
+  std::unique_ptr<platform::File> file;
+  if (store.files.Open(m.paths.messageFile, platform::Access::kRead, platform::Share::kDenyNone,
+                       file))
+    return RewriteStatus::kReadFailed;
+  std::string bytes(static_cast<std::size_t>(m.target->nextOffset - m.target->offset), '\0');
+  std::size_t got = 0;
+  if (common::ReadFullyAt(*file, m.target->offset, bytes.data(), bytes.size(), got) ||
+      got != bytes.size())
+    return RewriteStatus::kReadFailed;
+  file.reset();
+  return KeepInAttic(store, conference, std::move(bytes), cause) ? RewriteStatus::kAtticFailed
+                                                                 : RewriteStatus::kDone;
+}
+
+// Whether a stamp (PackedDate, PackedTime) is older than another.
+bool StoredBefore(const NewsHeader& a, const NewsHeader& b) {
+  const auto key = [](const NewsHeader& h) {
+    const auto date = static_cast<std::uint16_t>(h.createdDate);
+    return (static_cast<std::int64_t>(PackedYear(date)) << 32) |
+           (static_cast<std::int64_t>(date & 0x1FF) << 16) |
+           static_cast<std::uint16_t>(h.createdTime);
+  };
+  return key(a) < key(b);
+}
+
 }  // namespace
 
 std::string_view RewriteFailureText(RewriteStatus status) {
@@ -167,10 +193,10 @@ RewriteStatus PrependMessage(const MessageStore& store, std::int16_t currentConf
 
   ConferenceRecord read;
   if (ReloadConference(files, currentConference, read)) return RewriteStatus::kRecordFailed;
-  const int given = ChooseNumber(read.nextMessageNumber, index);
-  if (given > kLastNumber) return RewriteStatus::kNumbersUsedUp;
+  const int given = NextFreeNumber(read.nextMessageNumber, index.numbersInUse);
+  if (given < 0) return RewriteStatus::kNumbersUsedUp;
   ConferenceRecord record = read;
-  record.nextMessageNumber = static_cast<std::int16_t>(given + 1);
+  record.nextMessageNumber = static_cast<std::int16_t>(NumberAfter(given));
   const auto message = static_cast<std::int16_t>(given);
   const std::vector<Piece> pieces = {NewBytes(StoredMessage(store, message, headline, lines)),
                                      OldBytes(0, kToEnd)};
@@ -187,6 +213,9 @@ RewriteStatus ReplaceMessage(const MessageStore& store, const ConferenceRecord& 
   if (const RewriteStatus status = BeginLocked(store, conference, headerOffset, number, m);
       status != RewriteStatus::kDone)
     return status;
+  if (const RewriteStatus kept = KeepOld(store, conference, m, AtticCause::kReplaced);
+      kept != RewriteStatus::kDone)
+    return kept;
   return FromBuild(BuildAndReplace(
       store.files, m.paths,
       {OldBytes(0, m.target->offset), NewBytes(StoredMessage(store, number, headline, lines)),
@@ -203,9 +232,56 @@ RewriteStatus RemoveMessage(const MessageStore& store, std::int16_t currentConfe
     return status;
   ConferenceRecord record;
   if (ReloadConference(store.files, currentConference, record)) return RewriteStatus::kRecordFailed;
+  if (const RewriteStatus kept = KeepOld(store, conference, m, AtticCause::kDeleted);
+      kept != RewriteStatus::kDone)
+    return kept;
   return RewriteWithCount(store, currentConference, record, record, m.index.count - 1, conference,
                           m.paths,
                           {OldBytes(0, m.target->offset), OldBytes(m.target->nextOffset, kToEnd)});
+}
+
+RewriteStatus RestoreMessage(const MessageStore& store, std::int16_t currentConference,
+                             ConferenceRecord& conference, std::int16_t number,
+                             std::int16_t& given) {
+  const MessagePaths paths = PathsOf(conference);
+  std::unique_ptr<platform::Lock> lock;
+  MessageIndex index;
+  if (const RewriteStatus status = BeginLocked(store, paths, lock, index);
+      status != RewriteStatus::kDone)
+    return status;
+  std::vector<AtticEntry> attic;
+  if (ReadAttic(store.files, conference, attic)) return RewriteStatus::kReadFailed;
+  auto found = attic.end();
+  for (auto e = attic.begin(); e != attic.end(); ++e)
+    if (e->header.messageNumber == number) found = e;
+  if (found == attic.end()) return RewriteStatus::kMessageGone;
+  const int free = NextFreeNumber(number, index.numbersInUse);
+  if (free < 0) return RewriteStatus::kNumbersUsedUp;
+  std::string message = found->message;
+  common::PutInt16(reinterpret_cast<std::uint8_t*>(message.data()) + 4,
+                   static_cast<std::int16_t>(free));
+  // Newest first: in front of the first message stored before it. The
+  // place needs every header, so this walk keeps them.
+  MessageIndex all;
+  if (WalkMessageFile(store.files, paths.messageFile, all)) return RewriteStatus::kReadFailed;
+  std::int64_t at = all.wholeEnd;
+  for (const MessageEntry& m : all.messages) {
+    if (StoredBefore(m.header, found->header)) {
+      at = m.offset;
+      break;
+    }
+  }
+  ConferenceRecord record;
+  if (ReloadConference(store.files, currentConference, record)) return RewriteStatus::kRecordFailed;
+  const RewriteStatus status =
+      RewriteWithCount(store, currentConference, record, record, index.count + 1, conference, paths,
+                       {OldBytes(0, at), NewBytes(std::move(message)), OldBytes(at, kToEnd)});
+  if (status != RewriteStatus::kDone) return status;
+  given = static_cast<std::int16_t>(free);
+  // Back in the file, it leaves the attic; should that fail, it is only there twice.
+  attic.erase(found);
+  WriteAttic(store.files, conference, std::move(attic));
+  return RewriteStatus::kDone;
 }
 
 }  // namespace inkpost::records

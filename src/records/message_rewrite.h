@@ -13,9 +13,11 @@
 // - messageCount follows the number of messages in the file, so programs
 //   that read the conference file see the truth.
 // - A message's number is nextMessageNumber unless a message in the file
-//   already has it (a record that was written back stale); then it is one
-//   more than the highest number in the file. Numbers end at 32766, so the
-//   counter can always be raised past the number given.
+//   already has it (a record that was written back stale, a counter set
+//   back); then it is the next free number (message_numbers.h).
+// - ReplaceMessage and RemoveMessage keep the old message in the
+//   conference's attic (attic.h) before the file changes; when it cannot be
+//   kept, nothing is changed.
 // - ReplaceMessage and RemoveMessage find their message by its header
 //   offset and number in the file as it is under the lock, not as it was
 //   when the list was read; a message that is gone is not guessed at.
@@ -43,6 +45,7 @@ enum class RewriteStatus {
   kNumbersUsedUp,  // no message number left to give
   kCallerGone,     // the caller hung up during the rewrite
   kFilesShared,    // two of the message file, its working files, its lock and QUARV.CNF are one
+  kAtticFailed,    // the old message could not be kept in the attic first
 };
 
 // What the user is told when a rewrite was abandoned ("" for kDone).
@@ -66,5 +69,14 @@ RewriteStatus ReplaceMessage(const MessageStore& store, const ConferenceRecord& 
 RewriteStatus RemoveMessage(const MessageStore& store, std::int16_t currentConference,
                             ConferenceRecord& conference, std::int64_t headerOffset,
                             std::int16_t number);
+
+// Puts the newest message of the attic numbered `number` back into the file,
+// byte for byte, under that number when no message holds it, else under the
+// next free one (given receives it); it goes in front of the first message
+// stored before it, and leaves the attic. kMessageGone when the attic holds
+// no such message.
+RewriteStatus RestoreMessage(const MessageStore& store, std::int16_t currentConference,
+                             ConferenceRecord& conference, std::int16_t number,
+                             std::int16_t& given);
 
 }  // namespace inkpost::records

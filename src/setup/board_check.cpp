@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 
+#include "builder/rebuild_journal.h"
 #include "common/read_fully.h"
 #include "common/text.h"
 #include "door/door_state.h"
@@ -230,6 +231,10 @@ class Checker {
       Find(where, "directory " + ToUtf8(dir) + " does not exist");
       return;
     }
+    if (builder::RebuildInterrupted(*files_, r))
+      Find(where, std::string("a rebuild was cut short (") + builder::kRebuildJournalName +
+                      "): inkpost-setup news rebuild -c " + std::to_string(n) +
+                      " finishes it, as the door's next call does");
     if (const std::string why = NameOfFileTheDoorReads(r, board_); !why.empty())
       Find(where, why + ": a rebuild is refused");
     if (const std::string why = NameOfFileTheDoorWrites(r, board_); !why.empty())

@@ -123,7 +123,7 @@ const std::vector<FieldSpec>& ConferenceFields() {
       text("sysop", "the conference's sysop", &R::sysopName),
       number("notice-width", "notice files: 0 none, 40, or 60 columns", &R::noticeWidth,
              {0, 40, 60}),
-      number("next-message", "number of the next new message, 0-32766", &R::nextMessageNumber),
+      number("next-message", "number of the next new message, 0-32767", &R::nextMessageNumber),
       number("message-count", "message counter, 0-32767", &R::messageCount),
       number("style", "0 notice files only, 1 Plain, 2 Newspaper, 3 Printer Paper, 4 Banner",
              &R::outputStyle),

@@ -23,6 +23,7 @@
 #include "records/message_store.h"
 #include "setup/board_files.h"
 #include "setup/headless_machine.h"
+#include "setup/news_listing.h"
 #include "setup/news_text.h"
 #include "setup/user_text.h"
 #include "setup/web_command.h"
@@ -62,30 +63,6 @@ class Board {
     c.where += " (" + ToUtf8(common::TrimTrailingBlanks(c.record.conferenceName)) + ")";
     if (common::IsBlank(c.record.conferenceDir)) return Refused(c.where + " has no directory");
     c.messagePath = records::ConferenceFilePath(c.record, records::kMessageFileName);
-    return Done();
-  }
-
-  // Visits every whole message of the file from the first, one at a time,
-  // so that a file of any length is walked in the same memory; the visit is
-  // given the file to read the message's text from.
-  using Visit = std::function<Outcome(const records::MessageEntry&, platform::File&)>;
-  Outcome EachMessage(const Conference& c, const Visit& visit) {
-    std::unique_ptr<platform::File> file;
-    platform::DosError rc =
-        files_->Open(c.messagePath, platform::Access::kRead, platform::Share::kDenyNone, file);
-    if (rc == platform::DosError::kFileNotFound) return Done();
-    if (!rc) {
-      file->ReadAhead(records::kWalkReadAhead);
-      const std::int64_t length = file->Size();
-      records::MessageEntry m;
-      records::WalkStep step = records::WalkStep::kMessage;
-      for (std::int64_t offset = 0; !rc; offset = m.nextOffset) {
-        rc = records::StepWalk(*file, length, offset, m, step);
-        if (rc || step != records::WalkStep::kMessage) break;
-        if (Outcome o = visit(m, *file); !o.ok()) return o;
-      }
-    }
-    if (rc) return CannotRead(c, rc);
     return Done();
   }
 
@@ -155,24 +132,6 @@ std::string DateOf(const records::NewsHeader& h) {
 
 std::string TimeOf(const records::NewsHeader& h) {
   return records::TimeText(static_cast<std::uint16_t>(h.createdTime));
-}
-
-std::string Json(const std::string& utf8) {
-  std::string out = "\"";
-  for (const char c : utf8) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (byte < 0x20 || byte == 0x7F) {
-      char escape[8];
-      std::snprintf(escape, sizeof escape, "\\u%04x", byte);
-      out += escape;
-    } else {
-      out += c;
-    }
-  }
-  return out + "\"";
 }
 
 // Tabs to blanks at every 8th column; a CP437 no-break space to a blank,
@@ -329,18 +288,15 @@ std::vector<int> ConferencesSetUp(const std::string& boardDirectory) {
 
 Outcome ListNews(const NewsTarget& target, std::ostream& out) {
   Board board(target.boardDirectory);
+  BlockWriter writer(out);
   for (const int n : target.conferences) {
     Conference c;
     if (Outcome o = board.Load(n, c); !o.ok()) return o;
-    if (target.conferences.size() > 1) out << c.where << ":\n";
-    Outcome walked = board.EachMessage(c, [&](const records::MessageEntry& m, platform::File&) {
-      char number[16];
-      std::snprintf(number, sizeof number, "%5d", m.header.messageNumber);
-      out << number << "  " << DateOf(m.header) << " " << TimeOf(m.header) << "  "
-          << Trimmed(m.header.headline) << "\n";
-      return Done();
-    });
-    if (!walked.ok()) return walked;
+    if (target.conferences.size() > 1) writer.Put(c.where + ":\n");
+    const StoredWalk walked = EachStoredMessage(
+        board.files(), c.messagePath, false,
+        [&](const std::uint8_t* header, std::string_view) { PutListLine(writer, header); });
+    if (walked.rc) return Board::CannotRead(c, walked.rc);
   }
   return Done();
 }
@@ -484,30 +440,19 @@ Outcome ExportNews(const NewsTarget& target, std::ostream& out) {
   Board board(target.boardDirectory);
   // Written as the walk goes, so that memory stays the same for a file of
   // any length; a failure on the way leaves the array unclosed.
-  std::ostream& json = out;
-  json << "[";
-  bool first = true;
-  std::vector<std::string> lines;
+  BlockWriter writer(out);
+  JsonExport json(writer);
   for (const int n : target.conferences) {
     Conference c;
     if (Outcome o = board.Load(n, c); !o.ok()) return o;
-    Outcome walked = board.EachMessage(c, [&](const records::MessageEntry& m,
-                                              platform::File& file) {
-      if (records::ReadMessageText(file, m.offset, m.header.textLength, lines))
-        return Failed(c.where + ": cannot read message " + std::to_string(m.header.messageNumber));
-      json << (first ? "\n" : ",\n") << "  {\"conference\": " << n
-           << ", \"number\": " << m.header.messageNumber << ", \"date\": " << Json(DateOf(m.header))
-           << ", \"time\": " << Json(TimeOf(m.header))
-           << ", \"headline\": " << Json(Trimmed(m.header.headline)) << ", \"lines\": [";
-      for (std::size_t i = 0; i < lines.size(); ++i)
-        json << (i ? ", " : "") << Json(Trimmed(lines[i]));
-      json << "]}";
-      first = false;
-      return Done();
-    });
-    if (!walked.ok()) return walked;
+    const StoredWalk walked = EachStoredMessage(
+        board.files(), c.messagePath, true,
+        [&](const std::uint8_t* header, std::string_view text) { json.Message(n, header, text); });
+    if (walked.message)
+      return Failed(c.where + ": cannot read message " + std::to_string(*walked.message));
+    if (walked.rc) return Board::CannotRead(c, walked.rc);
   }
-  json << (first ? "]\n" : "\n]\n");
+  json.End();
   return Done();
 }
 

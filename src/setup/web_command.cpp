@@ -2,11 +2,15 @@
 
 #include <cstdlib>
 
+#include "builder/rebuild_journal.h"
+#include "door/session.h"
 #include "platform/linux/ansi_pictures.h"
 #include "platform/linux/linux_clock.h"
 #include "platform/linux/web_directory.h"
 #include "records/conference_record.h"
 #include "setup/board_files.h"
+#include "setup/headless_machine.h"
+#include "setup/news_commands.h"
 #include "web/web_site.h"
 
 namespace inkpost::setup {
@@ -24,6 +28,16 @@ struct Site {
   platform::WebDirectory directory;
   platform::AnsiPictures pictures;
 };
+
+// A rebuild cut short is put right before its bulletins are read.
+void MendRebuilds(const std::string& boardDirectory, const std::vector<int>& conferences) {
+  HeadlessMachine machine(boardDirectory);
+  door::Session s(machine);
+  for (const int n : conferences) {
+    const records::ConferenceRecord record = records::LoadConference(machine.files(), n);
+    if (records::ConferenceAvailable(record)) builder::MendInterruptedRebuild(s, record);
+  }
+}
 
 }  // namespace
 
@@ -46,6 +60,7 @@ Outcome MakeWebFiles(const std::string& boardDirectory, const std::string& outDi
       return Failed("cannot read " + where + " from QUARV.CNF");
     if (!records::ConferenceAvailable(record)) return Refused(where + " is not set up");
   }
+  MendRebuilds(boardDirectory, all ? ConferencesSetUp(boardDirectory) : conferences);
   std::vector<std::string> problems;
   if (all) {
     problems = web::RefreshAll(site.target());
@@ -67,6 +82,7 @@ Outcome MakeWebFiles(const std::string& boardDirectory, const std::string& outDi
 std::vector<std::string> RefreshWebFiles(const std::string& boardDirectory,
                                          const std::string& outDirectory, int conference,
                                          const std::string& baseUrl) {
+  MendRebuilds(boardDirectory, {conference});
   Site site(boardDirectory, outDirectory, baseUrl);
   return web::RefreshConference(site.target(), conference);
 }

@@ -22,8 +22,8 @@ bool EndsWith(std::string_view name, std::string_view end) {
   return name.size() >= end.size() && name.substr(name.size() - end.size()) == end;
 }
 
-// Every renaming step that touches one output fails, as a rename the
-// system refuses after the others went through.
+// Every step that replaces or removes one output fails, as a rename or an
+// unlink the system refuses after the others went through.
 class RefusedRename : public ForwardingFiles {
  public:
   RefusedRename(std::unique_ptr<platform::Files> inner, std::string output)
@@ -36,6 +36,9 @@ class RefusedRename : public ForwardingFiles {
   }
   platform::DosError Exchange(std::string_view a, std::string_view b) override {
     return Touches(a, b) ? platform::DosError::kAccessDenied : ForwardingFiles::Exchange(a, b);
+  }
+  platform::DosError Delete(std::string_view a) override {
+    return Touches(a, a) ? platform::DosError::kAccessDenied : ForwardingFiles::Delete(a);
   }
 
  private:

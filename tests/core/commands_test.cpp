@@ -1,5 +1,8 @@
 // The main-menu commands C, H, P, Q, R, S and X in whole scripted calls.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -97,6 +100,33 @@ TEST_F(CommandsTest, StyleAfterARefusedChangeIsStoredForTheSameConference) {
                                   "Paper)" +
                                   CRLF),
             std::string::npos);
+}
+
+// S and U store their fields under the conference's rewrite lock: while
+// another node holds it (a rewrite running), they wait, then store nothing.
+TEST_F(CommandsTest, StyleAndColoursWaitForTheRewriteLockOfAnotherNode) {
+  const struct {
+    const char* what;
+    std::vector<std::string> script;
+  } kCases[] = {
+      {"S", {"s", "3\r", "x", "q"}},
+      {"U", {"u", "2", "1\r", "14\r", "Y", " ", "x", "q", "q"}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    machine.line_.sent.clear();
+    WriteBoard({});
+    std::filesystem::create_directories(dir.File("MAIN"));
+    const int held = ::open(dir.File("MAIN/QUARV.LCK").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    const std::string before = dir.Read("QUARV.CNF");
+    Script(c.script);
+    ASSERT_EQ(Run(), 0);
+    ::close(held);
+    EXPECT_EQ(dir.Read("QUARV.CNF"), before);
+    EXPECT_NE(sent().find(" Conference file is busy. Nothing saved. "), std::string::npos);
+  }
 }
 
 TEST_F(CommandsTest, HelpIsWrittenBelowThePromptThenTheMenuComesBack) {

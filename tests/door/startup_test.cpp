@@ -440,6 +440,33 @@ TEST(TodaysDropFileTest, TheNewestFileIsTheCall) {
   EXPECT_EQ(named.s.door.fullName, "NEW CALLER");
 }
 
+// A BBS that writes several drop files at once: on the same time to the
+// nanosecond, DOOR32.SYS is the call's, then DOOR.SYS, then DORINFOn.DEF.
+TEST(TodaysDropFileTest, FilesWrittenAtOneMomentAreTakenInTheirOrder) {
+  const std::string doorSys = Join(DoorSysLines("COM1:", "1"));  // MAX CALLER
+  const std::string dorInfo =
+      "Owl BBS\r\nN/A\r\nN/A\r\nCOM1\r\n57600\r\n0\r\nNIGHT\r\nOWL\r\nTOWN\r\n1\r\n10\r\n20\r\n";
+  const struct {
+    bool door32, doorSys, dorInfo;
+    const char* caller;
+  } kCases[] = {
+      {true, true, true, "NEW CALLER"},
+      {true, true, false, "NEW CALLER"},
+      {false, true, true, "MAX CALLER"},
+      {true, false, true, "NEW CALLER"},
+  };
+  const auto moment = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.caller);
+    TodaysBoard board;
+    if (c.door32) board.WriteAt("DOOR32.SYS", kDoor32, moment);
+    if (c.doorSys) board.WriteAt("DOOR.SYS", doorSys, moment);
+    if (c.dorInfo) board.WriteAt("DORINFO1.DEF", dorInfo, moment);
+    ASSERT_EQ(board.Start(), kStarted) << board.Screen();
+    EXPECT_EQ(board.s.door.fullName, c.caller);
+  }
+}
+
 TEST(TodaysDropFileTest, ASecondApartInOneDosStampIsStillNewer) {
   // A DOS stamp counts two seconds at a time: both files fall in one.
   using namespace std::chrono;

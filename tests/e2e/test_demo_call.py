@@ -86,9 +86,10 @@ def main(inkpost, setup):
         assert len(messages) == 38 + 60, len(messages)
         assert messages[6:36] == b"Owl meeting".ljust(30), messages[6:36]
         assert messages[38:] == b"Owls meet on Saturday now".ljust(60), messages[38:]
+        # The save kept the message as it was before, in the attic.
         assert sorted(os.listdir(main_dir)) == [
-            "NEWS.ANS", "NEWS.ASC", "NOTICE.ANS", "NOTICE.ASC", "QUARV.LCK", "QUARV.WP",
-            "REBUILD.LCK"]
+            "ATTIC.WP", "NEWS.ANS", "NEWS.ASC", "NOTICE.ANS", "NOTICE.ASC", "QUARV.LCK",
+            "QUARV.WP", "REBUILD.LCK"]
         print("1 passed, 0 failed")
     finally:
         shutil.rmtree(board, ignore_errors=True)

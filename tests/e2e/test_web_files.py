@@ -1,6 +1,7 @@
 """The board's web files as a sysop makes and serves them: inkpost-setup web
 under two time zones (the feed parsed as XML), news rebuild --web-dir into a
-directory it cannot write, and the door's R with --web-dir."""
+directory it cannot write, and the door's R with --web-dir, its feed's links
+absolute with --url or INKPOST_WEB_URL."""
 import os
 import re
 import shutil
@@ -165,6 +166,17 @@ def rebuild_into_a_directory_it_cannot_write(setup):
         shutil.rmtree(out, ignore_errors=True)
 
 
+def assert_absolute_links(feed, base):
+    """The feed's self and alternate links, and each entry's, under base."""
+    links = {l.get("rel"): l.get("href") for l in feed.findall(ATOM + "link")}
+    assert links == {"self": base + "conference-0.atom",
+                     "alternate": base + "conference-0.html"}, links
+    entries = [e.find(ATOM + "link").get("href") for e in feed.findall(ATOM + "entry")]
+    assert entries, "no entry"
+    for href in entries:
+        assert re.match(re.escape(base) + r"conference-0\.html#message-\d+$", href), href
+
+
 def r_refreshes_the_web_files(inkpost, setup):
     board = make_board(setup)
     out = os.path.join(tempfile.mkdtemp(prefix="inkpost-web-"), "news")
@@ -172,7 +184,10 @@ def r_refreshes_the_web_files(inkpost, setup):
         subprocess.run([setup, "news", "add", "--headline", "Door news"], cwd=board,
                        input=b"Made at the door's R.\n", check=True, timeout=60,
                        stdout=subprocess.DEVNULL)
-        caller = Caller(inkpost, board, args=["--web-dir", out])
+        # The address on the command line wins over the environment's.
+        caller = Caller(inkpost, board,
+                        args=["--web-dir", out, "--url", "https://bbs.example/news"],
+                        env={"INKPOST_WEB_URL": "https://not.example/"})
         caller.wait_for("Enter your selection =>")
         assert not os.path.exists(out)
         start = len(caller.raw)
@@ -186,9 +201,24 @@ def r_refreshes_the_web_files(inkpost, setup):
             assert "Made at the door's R." in f.read()
         feed = ET.parse(os.path.join(out, "conference-0.atom")).getroot()
         assert feed.find(ATOM + "entry/" + ATOM + "title").text == "Door news"
+        assert_absolute_links(feed, "https://bbs.example/news/")
         caller.send("q")
         caller.wait_for("Returning to Inkpost Demo BBS.")
         assert caller.finish() == 0
+
+        # Both from the environment.
+        caller = Caller(inkpost, board, env={"INKPOST_WEB_DIR": out,
+                                             "INKPOST_WEB_URL": "http://bbs.example:8080/n/"})
+        caller.wait_for("Enter your selection =>")
+        start = len(caller.raw)
+        caller.type("r")
+        caller.wait_for_bytes(b"# 2 Building..", start)
+        caller.wait_for_bytes(b" Enter your selection => ", start)
+        caller.send("q")
+        caller.wait_for("Returning to Inkpost Demo BBS.")
+        assert caller.finish() == 0
+        assert_absolute_links(ET.parse(os.path.join(out, "conference-0.atom")).getroot(),
+                              "http://bbs.example:8080/n/")
 
         # The setting from the environment, a directory that cannot be made (its
         # parent is a file, which stops root too): R builds, the call goes on, the log says why.

@@ -1,7 +1,9 @@
-"""The README's nginx snippet, as a sysop pastes it into Debian's nginx: the
-site's pages, picture and feed come back with their own types (a types block
-in the location would have made them all application/octet-stream). The
-files are written under umask 077, as a BBS with that umask would."""
+"""The README's nginx and Apache snippets, as a sysop pastes them into Debian's
+nginx and Apache with the modules Debian enables: the site's pages, picture
+and feed come back with their own types (a types block in the location would
+have made them all application/octet-stream). The files are written under
+umask 077, as a BBS with that umask would. A server that is not installed is
+skipped."""
 import os
 import re
 import shutil
@@ -16,6 +18,7 @@ sys.path.insert(0, os.path.dirname(__file__))
 from caller import make_board  # noqa: E402
 
 NGINX = "/usr/sbin/nginx"
+APACHE = "/usr/sbin/apache2"
 README = os.path.join(os.path.dirname(__file__), "..", "..", "README.md")
 TYPES = {"index.html": "text/html", "conference-0.html": "text/html",
          "conference-0-notice.html": "text/html", "conference-0.png": "image/png",
@@ -42,29 +45,46 @@ def free_port():
         return s.getsockname()[1]
 
 
-def main(_inkpost, setup):
-    if not os.access(NGINX, os.X_OK):
-        print("SKIPPED: nginx is not installed (scripts/install-deps.sh test installs it)")
-        return
-    work = tempfile.mkdtemp(prefix="inkpost-serve-")
-    board = make_board(setup)
-    nginx = None
-    try:
-        os.chmod(work, 0o755)  # the workers' user reaches the site through it
-        site = os.path.join(work, "bbs-news")
-        subprocess.run([setup, "news", "add", "--headline", "Served"], cwd=board,
-                       input=b"Over HTTP.\n", check=True, capture_output=True, timeout=60)
-        subprocess.run([setup, "web", site], cwd=board, check=True, capture_output=True,
-                       timeout=60, preexec_fn=lambda: os.umask(0o077))
+def wait_for_port(server, port, name):
+    deadline = time.monotonic() + 20
+    while True:
+        try:
+            socket.create_connection(("127.0.0.1", port), timeout=1).close()
+            return
+        except OSError:
+            assert server.poll() is None, (name, server.stderr.read())
+            assert time.monotonic() < deadline, name + " did not start"
+            time.sleep(0.1)
 
-        snippet = readme_snippet("so the location adds no `types` block, which")
-        assert snippet.startswith("location /news/ {"), snippet
-        snippet = snippet.replace("/var/www/bbs-news/", site + "/")
-        port = free_port()
-        user = "user nobody nogroup;\n" if os.geteuid() == 0 else ""
-        conf = os.path.join(work, "nginx.conf")
-        with open(conf, "w") as f:
-            f.write(user + f"""pid {work}/nginx.pid;
+
+def fetch_each_file(site, port, name):
+    for file, wanted in TYPES.items():
+        with urllib.request.urlopen(f"http://127.0.0.1:{port}/news/{file}", timeout=10) as r:
+            body = r.read()
+            got = r.headers.get("Content-Type", "")
+        assert re.match(re.escape(wanted) + r"(;|$)", got), (name, file, got)
+        with open(os.path.join(site, file), "rb") as f:
+            assert body == f.read(), (name, file)
+    with urllib.request.urlopen(f"http://127.0.0.1:{port}/news/", timeout=10) as r:
+        assert b"Served" in r.read(), name
+
+
+def stop(server):
+    if server is not None:
+        server.terminate()
+        server.wait(timeout=20)
+        server.stderr.close()
+
+
+def serve_with_nginx(work, site):
+    snippet = readme_snippet("so the location adds no `types` block, which")
+    assert snippet.startswith("location /news/ {"), snippet
+    snippet = snippet.replace("/var/www/bbs-news/", site + "/")
+    port = free_port()
+    user = "user nobody nogroup;\n" if os.geteuid() == 0 else ""
+    conf = os.path.join(work, "nginx.conf")
+    with open(conf, "w") as f:
+        f.write(user + f"""pid {work}/nginx.pid;
 error_log {work}/error.log;
 events {{ worker_connections 16; }}
 http {{
@@ -82,31 +102,81 @@ http {{
     }}
 }}
 """)
-        nginx = subprocess.Popen([NGINX, "-p", work, "-c", conf, "-g", "daemon off;"],
-                                 stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-        deadline = time.monotonic() + 20
-        while True:
-            try:
-                socket.create_connection(("127.0.0.1", port), timeout=1).close()
-                break
-            except OSError:
-                assert nginx.poll() is None, nginx.stderr.read()
-                assert time.monotonic() < deadline, "nginx did not start"
-                time.sleep(0.1)
-        for name, wanted in TYPES.items():
-            with urllib.request.urlopen(f"http://127.0.0.1:{port}/news/{name}", timeout=10) as r:
-                body = r.read()
-                got = r.headers.get("Content-Type", "")
-            assert re.match(re.escape(wanted) + r"(;|$)", got), (name, got)
-            with open(os.path.join(site, name), "rb") as f:
-                assert body == f.read(), name
-        with urllib.request.urlopen(f"http://127.0.0.1:{port}/news/", timeout=10) as r:
-            assert b"Served" in r.read()
+    nginx = subprocess.Popen([NGINX, "-p", work, "-c", conf, "-g", "daemon off;"],
+                             stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    try:
+        wait_for_port(nginx, port, "nginx")
+        fetch_each_file(site, port, "nginx")
     finally:
-        if nginx is not None:
-            nginx.terminate()
-            nginx.wait(timeout=20)
-            nginx.stderr.close()
+        stop(nginx)
+
+
+def serve_with_apache(work, site):
+    snippet = readme_snippet("the `AddType` lines make")
+    assert snippet.startswith("Alias /news "), snippet
+    snippet = snippet.replace("/var/www/bbs-news", site)
+    port = free_port()
+    run = os.path.join(work, "apache")
+    os.mkdir(run)
+    user = "User nobody\nGroup nogroup\n" if os.geteuid() == 0 else ""
+    conf = os.path.join(work, "apache2.conf")
+    # Debian's apache2.conf but for its port, paths and sites: the same
+    # modules, and nothing outside the snippet's directory served.
+    with open(conf, "w") as f:
+        f.write(user + f"""ServerRoot /etc/apache2
+ServerName localhost
+DefaultRuntimeDir {run}
+PidFile {run}/apache2.pid
+Mutex file:{run} default
+ErrorLog {run}/error.log
+LogLevel warn
+Listen 127.0.0.1:{port}
+IncludeOptional mods-enabled/*.load
+IncludeOptional mods-enabled/*.conf
+AccessFileName .htaccess
+<Directory />
+    Options FollowSymLinks
+    AllowOverride None
+    Require all denied
+</Directory>
+{snippet}
+""")
+    env = dict(os.environ, APACHE_RUN_DIR=run, APACHE_LOCK_DIR=run, APACHE_LOG_DIR=run,
+               APACHE_PID_FILE=run + "/apache2.pid", APACHE_RUN_USER="nobody",
+               APACHE_RUN_GROUP="nogroup")
+    apache = subprocess.Popen([APACHE, "-f", conf, "-DFOREGROUND"], env=env,
+                              stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    try:
+        wait_for_port(apache, port, "Apache")
+        fetch_each_file(site, port, "Apache")
+    finally:
+        stop(apache)
+
+
+def main(_inkpost, setup):
+    servers = []
+    for name, path, serve in (("nginx", NGINX, serve_with_nginx),
+                              ("Apache", APACHE, serve_with_apache)):
+        if os.access(path, os.X_OK):
+            servers.append((name, serve))
+        else:
+            # scripts/install-deps.sh installs nginx; Apache's install is too slow for CI.
+            print(f"SKIPPED: {name} is not installed ({path})")
+    if not servers:
+        return
+    work = tempfile.mkdtemp(prefix="inkpost-serve-")
+    board = make_board(setup)
+    try:
+        os.chmod(work, 0o755)  # the workers' user reaches the site through it
+        site = os.path.join(work, "bbs-news")
+        subprocess.run([setup, "news", "add", "--headline", "Served"], cwd=board,
+                       input=b"Over HTTP.\n", check=True, capture_output=True, timeout=60)
+        subprocess.run([setup, "web", site], cwd=board, check=True, capture_output=True,
+                       timeout=60, preexec_fn=lambda: os.umask(0o077))
+        for name, serve in servers:
+            serve(work, site)
+            print(name, "serves each file with its type")
+    finally:
         shutil.rmtree(board, ignore_errors=True)
         shutil.rmtree(work, ignore_errors=True)
 

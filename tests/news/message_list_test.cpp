@@ -125,6 +125,24 @@ TEST_F(MessageListTest, IndexOneHundredCanBeTyped) {
   EXPECT_EQ(f.dir.Read("Msg.Txt").substr(0, 40), "Message # 1 created 03/15/94 @ 10:00am\r\n");
 }
 
+// The list holds the newest 100: the 101st message is neither listed nor picked.
+TEST_F(MessageListTest, OnlyTheNewestHundredAreListed) {
+  f.session.door.pageLength = 0;
+  std::string file;
+  for (int number = 101; number >= 1; --number)
+    file += HandMessage(0xBC4E, 0x5000, static_cast<std::int16_t>(number),
+                        "News " + std::to_string(number), HandLine("text"));
+  f.WriteMessageFile(file);
+  Script({"101\r", "Q\r"});
+  RunEditor();
+  const std::string prompt = " Enter [ 1 - 100 ], {R}, {Q} => " + kTyped;
+  EXPECT_EQ(Count(sent(), prompt), 2);  // 101 is no index: asked again
+  const std::string list = f.dir.Read("headline.txt");
+  EXPECT_NE(list.find("100  \xB3   #  2  => News 2 "), std::string::npos);
+  EXPECT_EQ(list.find("News 1 "), std::string::npos);
+  EXPECT_FALSE(f.dir.Exists("Msg.Txt"));
+}
+
 TEST(ListLineTest, ThreeDigitIndexAndNegativeNumberWidenTheirColumns) {
   records::NewsHeader header;
   header.createdDate = static_cast<std::int16_t>(0xBC4E);

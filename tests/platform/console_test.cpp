@@ -39,6 +39,40 @@ TEST_F(ConsoleTest, SgrTranslatesAnsiColoursToPcOrder) {
   }
 }
 
+// ANSI art repeats its colour sequences: one met again acts on the
+// attribute of the moment as it did the first time, and reverse and
+// concealed still act on the colours they meet.
+TEST_F(ConsoleTest, AColourSequenceMetAgainActsOnTheAttributeOfTheMoment) {
+  struct Step {
+    const char* sequence;
+    std::uint8_t attribute;  // of the X after it
+  } steps[] = {
+      {"1;33", 0x0E},  // bright yellow on black
+      {"0;44", 0x17},  // white on blue
+      {"1;33", 0x1E},  // again: the blue stays
+      {"7", 0x69},     // reverse: blue on yellow, still bright
+      {"7", 0x1E},     // and back
+      {"0;44", 0x17},  // again, from another attribute
+      {"8", 0x11},     // concealed: blue on blue
+      {"1;33", 0x1E},  // again
+  };
+  std::string text;
+  for (const Step& step : steps) text += std::string("\x1b[") + step.sequence + "mX";
+  text += std::string(20, '.');  // the last sequences, too, lie inside a long text
+  for (const bool byteAtATime : {false, true}) {
+    video.SetCursor(0, 0);
+    console.SetAttribute(0x07);
+    if (byteAtATime) {
+      for (const char c : text) console.Write(std::string_view(&c, 1));
+    } else {
+      console.Write(text);
+    }
+    for (std::size_t i = 0; i < std::size(steps); ++i)
+      EXPECT_EQ(video.At(0, static_cast<int>(i)), (Cell{'X', steps[i].attribute}))
+          << i << (byteAtATime ? " a byte at a time" : "");
+  }
+}
+
 TEST_F(ConsoleTest, SequenceSplitAcrossWritesActsTheSame) {
   console.Write("\x1b[");
   console.Write("1;3");

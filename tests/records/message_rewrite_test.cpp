@@ -83,12 +83,19 @@ TEST(PrependMessageTest, RecordWrittenBackStaleDoesNotRepeatANumber) {
   EXPECT_EQ(f.StoredRecord().nextMessageNumber, 5);
 }
 
-TEST(PrependMessageTest, LastNumberIsNotGiven) {
-  ConferenceFixture f(32767, 0);
-  std::int16_t number = 0;
-  EXPECT_EQ(Add(f, "Overflow", {}, number), RewriteStatus::kNumbersUsedUp);
-  EXPECT_FALSE(f.MessageFileExists());
-  EXPECT_EQ(f.StoredRecord().nextMessageNumber, 32767);
+// A counter set high, then back to 1: adds go on with the free numbers.
+TEST(PrependMessageTest, NumbersGoOnRoundFrom32767To1) {
+  ConferenceFixture f(1, 0);
+  std::int16_t a = 0, b = 0, c = 0, d = 0;
+  ASSERT_EQ(Add(f, "A", {}, a), RewriteStatus::kDone);
+  f.conference.nextMessageNumber = 32767;
+  ASSERT_EQ(StoreConference(f.machine.files(), kConf, f.conference), platform::DosError::kNone);
+  ASSERT_EQ(Add(f, "B", {}, b), RewriteStatus::kDone);
+  EXPECT_EQ(f.StoredRecord().nextMessageNumber, 1);
+  ASSERT_EQ(Add(f, "C", {}, c), RewriteStatus::kDone);
+  ASSERT_EQ(Add(f, "D", {}, d), RewriteStatus::kDone);
+  EXPECT_EQ((std::vector<int>{a, b, c, d}), (std::vector<int>{1, 32767, 2, 3}));
+  EXPECT_EQ(f.StoredRecord().nextMessageNumber, 4);
 }
 
 TEST(PrependMessageTest, MissingConferenceDirectoryChangesNothing) {

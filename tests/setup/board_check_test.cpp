@@ -163,6 +163,12 @@ TEST(BoardCheckTest, EachFaultIsOneLineNamingItsPlace) {
          Poke(b, 0, kNext, Le16(5));
        },
        "conference 0 (Main Board): next-message is 5 but QUARV.WP already holds message 5"},
+      {"a rebuild cut short",
+       [](const TempDir& b) {
+         b.Write("MAIN/REBUILD.JNL", "inkpost rebuild journal\nput NEWS.ASC REBUILD1.TMP -\nend\n");
+       },
+       "conference 0 (Main Board): a rebuild was cut short (REBUILD.JNL): inkpost-setup news "
+       "rebuild -c 0 finishes it, as the door's next call does"},
       {"two messages of one number",
        [](const TempDir& b) {
          OneMessage(b, 4);

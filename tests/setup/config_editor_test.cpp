@@ -42,8 +42,8 @@ TEST(ConfigEditorTest, SetTouchesOnlyTheNamedFieldsOfOneRecord) {
 }
 
 // Each value against what the door does with it: the layouts it builds (1-4),
-// the notice widths it knows, the numbers it gives (0 to 32766: the next one
-// is stored raised by one), plain 8.3 names that are not its own message files.
+// the notice widths it knows, the numbers it gives (0 to 32767, after which
+// the counter starts again at 1), plain 8.3 names that are not its own message files.
 TEST(ConfigEditorTest, EachFieldTakesWhatTheDoorAcceptsAndRefusesTheRest) {
   struct Case {
     const char* field;
@@ -64,9 +64,9 @@ TEST(ConfigEditorTest, EachFieldTakesWhatTheDoorAcceptsAndRefusesTheRest) {
       {"notice-width", "50", false},
       {"notice-width", "-40", false},
       {"next-message", "0", true},
-      {"next-message", "32766", true},
+      {"next-message", "32767", true},
       {"next-message", "-5", false},
-      {"next-message", "32767", false},
+      {"next-message", "32768", false},
       {"next-message", "40000", false},
       {"message-count", "0", true},
       {"message-count", "-1", false},

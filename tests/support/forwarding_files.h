@@ -62,6 +62,9 @@ class ForwardingFiles : public platform::Files {
   platform::DosError Exchange(std::string_view a, std::string_view b) override {
     return inner_->Exchange(a, b);
   }
+  platform::DosError Link(std::string_view a, std::string_view b) override {
+    return inner_->Link(a, b);
+  }
   platform::DosError GetStamp(std::string_view name, platform::FileStamp& out) override {
     return inner_->GetStamp(name, out);
   }

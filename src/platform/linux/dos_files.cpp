@@ -398,6 +398,18 @@ DosError DosFiles::Exchange(std::string_view a, std::string_view b) {
   return DosError::kNone;
 }
 
+DosError DosFiles::Link(std::string_view existing, std::string_view newName) {
+  const std::string from = HostPath(existing);
+  const std::string to = HostPath(newName);
+  if (from.empty() || to.empty()) return NoSuchName();
+  // Not committed here: the caller's next Replace in the directory commits it.
+  if (::link(from.c_str(), to.c_str()) == 0) return DosError::kNone;
+  // vfat, some SMB mounts: no second names at all.
+  if (errno == EPERM || errno == ENOTSUP || errno == ENOSYS || errno == EMLINK || errno == EXDEV)
+    return DosFailure(DosError::kInvalidFunction, "the file system has no hard links");
+  return DosErrorOf(errno);
+}
+
 std::string DosFiles::LastFailure() { return LastFailureReason(); }
 
 DosError DosFiles::GetStamp(std::string_view name, FileStamp& out) {

@@ -47,6 +47,7 @@ class DosFiles : public Files {
   DosError Replace(std::string_view oldName, std::string_view newName) override;
   DosError CheckReplace(std::string_view name) override;
   DosError Exchange(std::string_view a, std::string_view b) override;
+  DosError Link(std::string_view existing, std::string_view newName) override;
   DosError GetStamp(std::string_view name, FileStamp& out) override;
   DosError SetStamp(std::string_view name, FileStamp stamp) override;
   DosError GetWrittenOrder(std::string_view name, std::int64_t& out) override;

@@ -145,22 +145,20 @@ void FilteredLine::AskTerminal(int waitMs) {
 std::size_t FilteredLine::Transmit(const std::uint8_t* data, std::size_t size) {
   if (gone_) return size;
   std::size_t taken = 0;
+  // Bytes are taken while fewer than kPendingLimit wait, each whole.
+  const std::size_t limit = sent_ + kPendingLimit;
   if (utf8_) {
     // UTF-8 never holds the byte 255, so telnet has nothing to double in it.
-    for (; taken < size && pending_.size() < kPendingLimit; ++taken) {
-      pending_ += Utf8Filter::Encoded(data[taken]);
-    }
+    taken = Utf8Filter::SendRun(data, size, pending_, limit);
   } else if (telnet_) {
-    for (; taken < size && pending_.size() < kPendingLimit; ++taken) {
-      TelnetFilter::Send(data[taken], pending_);
-    }
-  } else if (pending_.empty()) {
+    taken = TelnetFilter::SendRun(data, size, pending_, limit);
+  } else if (Unsent() == 0) {
     // Nothing to turn and nothing waiting before them: the bytes go as they are, uncopied.
     taken = line_->Transmit(data, size);
     NoteSent(taken);
     return taken;
   } else {
-    taken = std::min(size, kPendingLimit - std::min(pending_.size(), kPendingLimit));
+    taken = std::min(size, kPendingLimit - std::min(Unsent(), kPendingLimit));
     pending_.append(reinterpret_cast<const char*>(data), taken);
   }
   PushPending();
@@ -171,7 +169,7 @@ bool FilteredLine::FlushTransmit() {
   if (gone_) return false;
   PushPending();
   bool alive = line_->FlushTransmit();
-  if (alive && !pending_.empty()) {
+  if (alive && Unsent() > 0) {
     PushPending();
     alive = line_->FlushTransmit();
   }
@@ -179,10 +177,19 @@ bool FilteredLine::FlushTransmit() {
 }
 
 void FilteredLine::PushPending() {
-  if (pending_.empty()) return;
+  if (Unsent() == 0) return;
   const std::size_t n =
-      line_->Transmit(reinterpret_cast<const std::uint8_t*>(pending_.data()), pending_.size());
-  pending_.erase(0, n);
+      line_->Transmit(reinterpret_cast<const std::uint8_t*>(pending_.data()) + sent_, Unsent());
+  sent_ += n;
+  // What went is dropped from the front only once a limit's worth has gone,
+  // never a little at each send.
+  if (sent_ == pending_.size()) {
+    pending_.clear();
+    sent_ = 0;
+  } else if (sent_ >= kPendingLimit) {
+    pending_.erase(0, sent_);
+    sent_ = 0;
+  }
   NoteSent(n);
 }
 
@@ -200,6 +207,7 @@ bool FilteredLine::HeldBack() {
     gone_ = true;
     noCarrier_ = StreamLine::kNoCarrierResult;
     pending_.clear();
+    sent_ = 0;
   }
   return true;
 }

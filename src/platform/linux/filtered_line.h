@@ -80,7 +80,8 @@ class FilteredLine : public LineEndpoint {
   void PushPending();
   // The line took n bytes: a reader that takes none is timed from now.
   void NoteSent(std::size_t n);
-  bool HoldsInputBack() const { return telnet_ && pending_.size() >= kPendingLimit; }
+  bool HoldsInputBack() const { return telnet_ && Unsent() >= kPendingLimit; }
+  std::size_t Unsent() const { return pending_.size() - sent_; }
   // Whether the caller's bytes are left unread for now; ends a line that
   // took nothing for too long.
   bool HeldBack();
@@ -98,7 +99,8 @@ class FilteredLine : public LineEndpoint {
   std::optional<TelnetFilter> telnet_;
   std::optional<Utf8Filter> utf8_;
   std::optional<TypedUtf8> typed_;
-  std::string pending_;  // filtered bytes for the caller, in order
+  std::string pending_;   // filtered bytes for the caller, in order
+  std::size_t sent_ = 0;  // of pending_, those the line has taken
   std::string replies_;
   std::string decoded_;
   // Caller bytes decoded but not yet taken by the UART: the few that a

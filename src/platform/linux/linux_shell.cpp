@@ -1,7 +1,9 @@
 #include "platform/linux/linux_shell.h"
 
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -15,8 +17,21 @@ constexpr int kFirstInherited = 3;  // after stdin, stdout, stderr
 constexpr int kExecFailed = 127;
 constexpr int kNotRun = -1;
 
+// /dev/tty in the shell (sudo, ssh, passwd) must be the sysop's terminal,
+// never the door's controlling terminal, which may be the caller's line: the
+// shell gets a session of its own, with the sysop's terminal as its
+// controlling terminal when it can have it (else none). Where the sysop's
+// terminal already is the door's controlling terminal, the shell stays in
+// the door's session and takes the terminal's foreground from there.
+void OwnSession(int terminalFd) {
+  if (tcgetsid(terminalFd) == getsid(0)) return;
+  setsid();
+  if (isatty(terminalFd)) ioctl(terminalFd, TIOCSCTTY, 0);
+}
+
 [[noreturn]] void RunShell(int terminalFd, const std::string& program, const std::string& dir) {
   SignalWatch::ResetForChild();
+  OwnSession(terminalFd);
   // Failing that, the shell starts where the door is.
   [[maybe_unused]] const int moved = chdir(dir.c_str());
   for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) dup2(terminalFd, fd);

@@ -32,9 +32,15 @@ LogFile::~LogFile() {
 void LogFile::Append(std::string_view line) {
   // Opened at the first line, so that a run that logs nothing leaves no file.
   if (fd_ < 0 && problem_.empty() && !path_.empty() && path_ != kNone) {
-    const OpenedFile opened = OpenRegularFile(path_, O_WRONLY | O_APPEND | O_CREAT, kLogMode);
+    // A link at the log's name would have the door append to whatever
+    // file it leads to, outside the board too.
+    const OpenedFile opened =
+        OpenRegularFile(path_, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW, kLogMode);
     fd_ = opened.fd;
-    if (fd_ < 0) problem_ = "call log " + path_ + ": " + OpenErrorText(opened.error);
+    if (fd_ < 0)
+      problem_ =
+          "call log " + path_ + ": " +
+          (opened.error == ELOOP ? "a symbolic link, not followed" : OpenErrorText(opened.error));
   }
   if (fd_ < 0) return;
   std::string whole(line);

@@ -1,5 +1,6 @@
 // The call log on Linux: a text file opened once with O_APPEND, one write(2)
-// per line. Every write goes to the current end of the file, so lines of
+// per line; a symbolic link at its name is not followed (nothing is logged,
+// and problem() says why). Every write goes to the current end of the file, so lines of
 // nodes never overwrite or split each other, and logrotate's copytruncate is
 // safe: after the cut the next line lands at the new end, with no hole.
 // A line is in the log whole or not at all: on a full disk the part of a

@@ -1,6 +1,7 @@
 #include "platform/linux/telnet_filter.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace inkpost::platform {
 
@@ -49,6 +50,23 @@ std::string TelnetFilter::Opening() {
 void TelnetFilter::Send(std::uint8_t byte, std::string& out) {
   if (byte == cmd::kIac) out += static_cast<char>(cmd::kIac);
   out += static_cast<char>(byte);
+}
+
+std::size_t TelnetFilter::SendRun(const std::uint8_t* data, std::size_t size, std::string& out,
+                                  std::size_t limit) {
+  std::size_t taken = 0;
+  while (taken < size && out.size() < limit) {
+    const std::size_t run = std::min(size - taken, limit - out.size());
+    const auto* iac = static_cast<const std::uint8_t*>(std::memchr(data + taken, cmd::kIac, run));
+    const std::size_t plain = iac ? static_cast<std::size_t>(iac - (data + taken)) : run;
+    out.append(reinterpret_cast<const char*>(data + taken), plain);
+    taken += plain;
+    if (iac) {
+      out.append(2, static_cast<char>(cmd::kIac));
+      ++taken;
+    }
+  }
+  return taken;
 }
 
 void TelnetFilter::Receive(const std::uint8_t* bytes, std::size_t size, std::string& data,

@@ -30,6 +30,10 @@ class TelnetFilter {
                std::string& replies);
   // A byte for the caller as it goes on the line.
   static void Send(std::uint8_t byte, std::string& out);
+  // Bytes as Send puts them, appended while out is shorter than limit;
+  // returns how many were taken.
+  static std::size_t SendRun(const std::uint8_t* data, std::size_t size, std::string& out,
+                             std::size_t limit);
 
  private:
   enum class State { kData, kAfterCr, kCommand, kOption, kSubnegotiation, kSubnegotiationIac };

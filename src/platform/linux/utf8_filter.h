@@ -7,6 +7,7 @@
 // stored as pieces.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -18,6 +19,10 @@ class Utf8Filter {
   static void Send(std::uint8_t byte, std::string& out) { out += Encoded(byte); }
   // A byte's UTF-8 form, worked out once for all 256.
   static std::string_view Encoded(std::uint8_t byte);
+  // The bytes' forms appended to out while out is shorter than limit;
+  // returns how many bytes were taken.
+  static std::size_t SendRun(const std::uint8_t* data, std::size_t size, std::string& out,
+                             std::size_t limit);
   // One byte from the caller; a whole character appends its CP437 byte to out.
   void Receive(std::uint8_t byte, std::string& out);
   // Whether a character has begun and waits for the rest.

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "platform/fake/fake_machine.h"
@@ -67,6 +68,46 @@ TEST_F(FilteredLineTest, NeverHandsTheUartMoreThanItAsksFor) {
   EXPECT_EQ(Receive(line, "é│ab", 1), "\x82");
   EXPECT_EQ(Receive(line, "", 1), "\xb3");
   EXPECT_EQ(Receive(line, "", 4), "ab");
+}
+
+// A peer that takes at most a few hundred bytes a write, as a busy pty does.
+struct SlowPeer : FakeLine {
+  std::size_t Transmit(const std::uint8_t* data, std::size_t size) override {
+    return FakeLine::Transmit(data, std::min<std::size_t>(size, 700));
+  }
+};
+
+// Long output through each filter, handed over in pieces and taken by the
+// peer in other pieces: every byte arrives once, in order.
+TEST(FilteredLineRunTest, LongOutputReachesASlowPeerWholeAndInOrder) {
+  std::string bytes;
+  for (int i = 0; i < 20000; ++i) bytes += static_cast<char>(i * 7 % 256);
+  for (const bool utf8 : {false, true}) {
+    auto owned = std::make_unique<SlowPeer>();
+    SlowPeer& peer = *owned;
+    FilteredLine line(std::move(owned), {.telnet = true, .utf8 = utf8});
+    line.FlushTransmit();
+    peer.sent.clear();
+    std::string expected;
+    for (const char c : bytes) {
+      if (utf8)
+        expected += Utf8Filter::Encoded(static_cast<std::uint8_t>(c));
+      else
+        expected += c == '\xff' ? std::string("\xff\xff") : std::string(1, c);
+    }
+    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
+    for (std::size_t at = 0; at < bytes.size();) {
+      const std::size_t taken =
+          line.Transmit(data + at, std::min<std::size_t>(bytes.size() - at, 5000));
+      if (taken == 0) {
+        ASSERT_TRUE(line.FlushTransmit());
+      }
+      at += taken;
+    }
+    while (peer.sent.size() < expected.size() && line.FlushTransmit()) {
+    }
+    EXPECT_EQ(peer.sent, expected) << (utf8 ? "utf8" : "telnet");
+  }
 }
 
 TEST(FilteredLineStallTest, ACallerWhoSendsRequestsButReadsNothingIsHeldBackThenGone) {

@@ -2,10 +2,16 @@
 // "none" writes nothing.
 #include "platform/linux/log_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
 
 #include "support/file_size_limit.h"
 #include "support/temp_dir.h"
@@ -56,6 +62,58 @@ TEST(LogFileTest, ALineIsWrittenWholeOrNotAtAll) {
   log.Append("2026-12-31 22:22:32 node 0 call end");
   EXPECT_EQ(dir.Read("door.log"),
             "2026-12-31 22:22:29 node 0 call start\n2026-12-31 22:22:32 node 0 call end\n");
+}
+
+// A link at the log's name, to a file outside the board: not written through.
+TEST(LogFileTest, ASymbolicLinkAtTheNameIsNotFollowed) {
+  testing::TempDir dir;
+  dir.Write("elsewhere", "theirs\n");
+  std::filesystem::create_symlink(dir.File("elsewhere"), dir.File("door.log"));
+  LogFile log(dir.File("door.log"));
+  log.Append("line");
+  EXPECT_EQ(dir.Read("elsewhere"), "theirs\n");
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.File("door.log")));
+  EXPECT_EQ(log.problem(), "call log " + dir.File("door.log") + ": a symbolic link, not followed");
+}
+
+// Whether someone waits in flock on the file: a waiter shows in /proc/locks
+// as a line starting "->" with the file's inode.
+bool SomeoneWaitsOn(ino_t inode) {
+  std::ifstream locks("/proc/locks");
+  for (std::string line; std::getline(locks, line);) {
+    if (line.find("->") == std::string::npos) continue;
+    std::istringstream fields(line.substr(line.find("->") + 2));
+    std::string kind, mode, type, pid, where;
+    fields >> kind >> mode >> type >> pid >> where;
+    const std::size_t colon = where.rfind(':');
+    if (colon != std::string::npos && std::stoull(where.substr(colon + 1)) == inode) return true;
+  }
+  return false;
+}
+
+// Every writer holds the log's lock for its one write (what the cut-back on
+// a full disk stands on): a line waits while another node holds it.
+TEST(LogFileTest, ALineWaitsForTheLockAnotherWriterHolds) {
+  testing::TempDir dir;
+  dir.Write("door.log", "");
+  const int other = ::open(dir.File("door.log").c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(other, 0);
+  ASSERT_EQ(::flock(other, LOCK_EX), 0);
+  struct stat st;
+  ASSERT_EQ(::fstat(other, &st), 0);
+  LogFile log(dir.File("door.log"));
+  std::thread writer([&] { log.Append("line"); });
+  bool waited = false;
+  for (int tries = 0; tries < 100000 && !waited; ++tries) {
+    waited = SomeoneWaitsOn(st.st_ino);
+    if (!waited) std::this_thread::yield();
+  }
+  EXPECT_TRUE(waited);
+  EXPECT_EQ(dir.Read("door.log"), "");
+  ::flock(other, LOCK_UN);
+  writer.join();
+  ::close(other);
+  EXPECT_EQ(dir.Read("door.log"), "line\n");
 }
 
 }  // namespace
