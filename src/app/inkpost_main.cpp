@@ -117,6 +117,9 @@ int main(int argc, char** argv) {
   session.sysopOption = options.sysop;
   session.bbsNameOption = options.bbsName;
   session.editLevel = options.editLevel;
+  session.pageLengthOption = options.pageLength;
+  session.timeLeftOption = options.timeLeft;
+  session.menuIdleOption = options.menuIdle;
   // A signal ends the door at a wait for input, the way every ending goes.
   machine.SetSignalEndAction([&session](platform::LinuxMachine::SignalEnding ending) {
     door::EndOnSignal(session, ending == platform::LinuxMachine::SignalEnding::kCallerHungUp

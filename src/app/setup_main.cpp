@@ -142,6 +142,10 @@ int main(int argc, char** argv) {
                     "the drop-file directory, as on the door's command line");
   check->add_option("--node", checkOptions.node, "the node number, as on the door's command line")
       ->check(CLI::Range(0, 9999));
+  check->add_option("--line", checkOptions.line,
+                    "the caller's line, as on the door's command line");
+  check->add_option("--console", checkOptions.console,
+                    "the sysop's console, as on the door's command line");
 
   auto* news =
       app.add_subcommand("news", "the news messages, through the same store and lock as the door");

@@ -262,8 +262,8 @@ bool BuildInMemory(door::Session& s, const records::ConferenceRecord& conference
 }
 
 std::string RebuildLogText(const records::ConferenceRecord& conference) {
-  return "conference \"" + common::TrimTrailingBlanks(conference.conferenceName) + "\", style " +
-         std::to_string(conference.outputStyle);
+  return "conference " + door::Quoted(common::TrimTrailingBlanks(conference.conferenceName)) +
+         ", style " + std::to_string(conference.outputStyle);
 }
 
 }  // namespace inkpost::builder

@@ -4,6 +4,7 @@
 #include "core/commands.h"
 #include "core/program.h"
 #include "door/colours.h"
+#include "door/door_exit.h"
 #include "door/keys.h"
 #include "door/output.h"
 #include "door/timekeeping.h"
@@ -36,6 +37,32 @@ std::string StyleName(std::int16_t outputStyle) {
   static constexpr std::string_view kNames[] = {"Plain", "Newspaper", "Printer Paper", "Banner"};
   if (outputStyle < 1 || outputStyle > 4) return "";
   return std::string(kNames[outputStyle - 1]);
+}
+
+// The menu's key. With --menu-idle, a caller who gives none for that long
+// has gone: a BBS that never tells the door so would leave it holding the
+// node until the time limit.
+int MenuKey(door::Session& s) {
+  if (!s.menuIdleOption) return door::WaitForKey(s);
+  constexpr int kSecondsPerMinute = 60, kMillisPerSecond = 1000, kIdlePauseSeconds = 2;
+  const int limit = *s.menuIdleOption * kSecondsPerMinute;
+  const std::int32_t start = door::MonotonicSeconds(s);
+  for (;;) {
+    const int idle = door::SecondsBetween(door::MonotonicSeconds(s), start);
+    if (idle >= limit) break;
+    const int code = door::GetKeyWithin(s, (limit - idle) * kMillisPerSecond);
+    if (code != door::key::kNone) return code;
+  }
+  const std::string minutes = std::to_string(*s.menuIdleOption);
+  terminal::AnsiPrint(s, kRed);
+  const std::string unit = *s.menuIdleOption == 1 ? " Minute!" : " Minutes!";
+  terminal::DoorPrint(s, "\r\n\r\nNo Response In " + minutes + unit, terminal::Bell::kOn,
+                      terminal::LineEnd::kOn);
+  terminal::AnsiPrint(s, terminal::colour::kYellow);
+  door::NoteEnding(s, "idle at the main menu for " + minutes +
+                          (*s.menuIdleOption == 1 ? " minute" : " minutes") + " (--menu-idle)");
+  door::WaitSeconds(s, kIdlePauseSeconds);
+  door::ReturnToBBS(s);
 }
 
 }  // namespace
@@ -93,7 +120,7 @@ void EnterMainMenu(Program& p) {
     ShowStatusLines(p);
     terminal::DoorPrint(s, " Enter your selection => ", terminal::Bell::kOff,
                         terminal::LineEnd::kOff);
-    RunMenuCommand(p, door::WaitForKey(s));
+    RunMenuCommand(p, MenuKey(s));
   }
 }
 

@@ -37,4 +37,13 @@ void LogEvent(Session& s, std::string_view event) {
   s.machine.journal().Append(line);
 }
 
+std::string Quoted(std::string_view text) {
+  std::string quoted = "\"";
+  for (char c : text) {
+    if (c == '"' || c == '\\') quoted += '\\';
+    quoted += c;
+  }
+  return quoted + '"';
+}
+
 }  // namespace inkpost::door

@@ -8,6 +8,7 @@
 // names and headlines) as '?', so no field can end its line or fake one.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "door/session.h"
@@ -15,5 +16,9 @@
 namespace inkpost::door {
 
 void LogEvent(Session& s, std::string_view event);
+// A text in double quotes for an event, a quote or backslash in it escaped
+// with a backslash, so where it ends is never in doubt: Café "news" is
+// logged as "Café \"news\"".
+std::string Quoted(std::string_view text);
 
 }  // namespace inkpost::door

@@ -9,6 +9,8 @@ namespace {
 constexpr std::string_view kOptionPrefix = "--";
 constexpr int kHighestNode = 9999;
 constexpr int kHighestLevel = 32767;
+constexpr int kHighestPageLength = 999;
+constexpr int kHighestMinutes = 32767;
 
 // An option whose value is a text: an empty one counts as no value.
 template <auto member>
@@ -24,6 +26,15 @@ std::optional<int> WholeNumber(std::string_view v, int highest) {
   if (error != std::errc() || end != v.data() + v.size() || n < 0 || n > highest)
     return std::nullopt;
   return n;
+}
+
+// An option whose value is a whole number from lowest to highest.
+template <auto member, int lowest, int highest>
+bool Number(CommandLineSettings& settings, std::string_view value) {
+  const std::optional<int> n = WholeNumber(value, highest);
+  if (!n || *n < lowest) return false;
+  settings.*member = static_cast<std::int16_t>(*n);
+  return true;
 }
 
 struct Option {
@@ -52,6 +63,12 @@ constexpr Option kOptions[] = {
        if (node) c.node = static_cast<std::int16_t>(*node);
        return node.has_value();
      }},
+    {"page-length", " from 0 to 999 (0: never pause)",
+     Number<&CommandLineSettings::pageLength, 0, kHighestPageLength>},
+    {"time-left", " from 0 to 32767 (minutes)",
+     Number<&CommandLineSettings::timeLeft, 0, kHighestMinutes>},
+    {"menu-idle", " from 1 to 32767 (minutes)",
+     Number<&CommandLineSettings::menuIdle, 1, kHighestMinutes>},
     {"edit-level", " from 0 to 32767",
      [](CommandLineSettings& c, std::string_view v) {
        c.editLevel = ReadEditLevel(v);
@@ -129,7 +146,8 @@ const char kCommandLineHelp[] =
     "                    then line options: ,telnet ,utf8 ,auto ,cp437\n"
     "  --drop-dir DIR    the drop files' directory, in place of DOOR.CNF line 1;\n"
     "                    DOOR.CNF may then be left out\n"
-    "  --drop-file NAME  the drop file (DOOR.SYS, DOOR32.SYS or DORINFOn.DEF): a name\n"
+    "  --drop-file NAME  the drop file (DOOR.SYS, DOOR32.SYS, DORINFOn.DEF or\n"
+    "                    CHAIN.TXT): a name\n"
     "                    in the drop directory or a path; else the newest of them\n"
     "  --node N          the node number (0 to 9999), with or without lock files\n"
     "  --board DIR       the door's directory: DOOR.CNF, QUARV.CNF, the call log\n"
@@ -139,6 +157,11 @@ const char kCommandLineHelp[] =
     "  --log FILE        the call log, or none (default inkpost.log in the board)\n"
     "  --web-dir DIR     refresh the board's web files there after each R\n"
     "  --url BASE        where that directory is served, for the feeds' links\n"
+    "  --page-length N   lines a page shows (0: never pause), in place of the drop\n"
+    "                    file's or the caller's screen height\n"
+    "  --time-left MIN   the caller's minutes left, in place of the drop file's\n"
+    "  --menu-idle MIN   end a call idle that long at the main menu (a BBS that never\n"
+    "                    tells the door its caller left)\n"
     "  --edit-level N    callers below security level N may read the news but not\n"
     "                    add, edit, delete, rebuild or restyle it (as\n"
     "                    INKPOST_EDIT_LEVEL; unset: every caller may)\n"

@@ -32,6 +32,11 @@ struct CommandLineSettings {
   std::optional<std::string> board;
   // Decides the node number, with or without node lock files.
   std::optional<std::int16_t> node;
+  // The lines of a page and the caller's minutes left, in place of the drop
+  // file's; the minutes a caller may stay idle at the main menu.
+  std::optional<std::int16_t> pageLength;
+  std::optional<std::int16_t> timeLeft;
+  std::optional<std::int16_t> menuIdle;
   // Callers below this security level may read the news but not change it.
   std::optional<std::int16_t> editLevel;
   // Asked anywhere on the line: answer and start nothing.

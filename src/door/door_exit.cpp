@@ -71,9 +71,15 @@ void NoteEnding(Session& s, std::string_view why) {
 
 void TellCallerCannotStart(Session& s) {
   // Before the drop file is read every BBS of today has the caller on COM1;
-  // after it, the file's port, and nobody on a local call.
-  const int portIndex = s.door.dropFileName.empty() ? 0 : s.door.comPort - 1;
-  if (portIndex < 0 || s.serial.open) return;
+  // after it, the file's port. A local call's COM1 is told only when the
+  // settings name its line: a BBS that wrote "local" may still have the
+  // caller there.
+  const bool local = !s.door.dropFileName.empty() && s.door.comPort < 1;
+  const int portIndex = s.door.dropFileName.empty() || local ? 0 : s.door.comPort - 1;
+  if (local && !s.machine.LineGiven(portIndex)) return;
+  // A failure after the port opened (the working files' lock): what the
+  // door sent goes first.
+  if (s.serial.open) s.machine.Flush();
   s.machine.TellCaller(portIndex, "\r\nInkpost cannot start now. The sysop has been told.\r\n");
 }
 

@@ -1,7 +1,7 @@
 // The formats of DOOR.CNF, PCBOARD.DAT, KOVBBS.CNF, PCBOARD.SYS, the PCBoard
-// users file, DOOR.SYS, DOOR32.SYS and DORINFOn.DEF. A number is the decimal number at the start of
-// its text, rounded half to even; one that does not fit its field is a
-// damaged file (overflow), as is a text file with fewer lines than its table.
+// users file, DOOR.SYS, DOOR32.SYS, DORINFOn.DEF and CHAIN.TXT. A number is the decimal number at
+// the start of its text, rounded half to even; one that does not fit its field is a damaged file
+// (overflow), as is a text file with fewer lines than its table.
 #include "door/drop_files.h"
 
 #include <limits>
@@ -57,11 +57,15 @@ class NumberedLines {
 };
 
 template <typename T>
-bool NumberInto(std::string_view text, T& field) {
-  const long long value = common::ReadInteger(text);
+bool ValueInto(long long value, T& field) {
   if (value < std::numeric_limits<T>::min() || value > std::numeric_limits<T>::max()) return false;
   field = static_cast<T>(value);
   return true;
+}
+
+template <typename T>
+bool NumberInto(std::string_view text, T& field) {
+  return ValueInto(common::ReadInteger(text), field);
 }
 
 std::string_view Bytes(std::string_view record, std::size_t offset, std::size_t length) {
@@ -323,9 +327,10 @@ ParseResult ParseDoor32Sys(std::string_view bytes, DoorState& d) {
   if (!lines.To(kUserRecord, line)) return DoorError::kInputPastEnd;
   if (!NumberInto(line, d.userRecord)) return DoorError::kOverflow;
   if (!lines.To(kRealName, line)) return DoorError::kInputPastEnd;
-  d.fullName = KnownName(line);
+  const std::string realName = KnownName(line);
   if (!lines.To(kAlias, line)) return DoorError::kInputPastEnd;
-  if (d.fullName.empty()) d.fullName = KnownName(line);
+  d.fullName = KnownName(line);
+  if (d.fullName.empty()) d.fullName = realName;
   if (!lines.To(kSecurity, line)) return DoorError::kInputPastEnd;
   if (!NumberInto(line, d.securityLevel)) return DoorError::kOverflow;
   if (!lines.To(kMinutesLeft, line)) return DoorError::kInputPastEnd;
@@ -376,10 +381,60 @@ ParseResult ParseDorInfo(std::string_view bytes, DoorState& d) {
   return kParsed;
 }
 
+ParseResult ParseChainTxt(std::string_view bytes, DoorState& d) {
+  enum Line {
+    kAlias = 2,
+    kRealName = 3,
+    kScreenLines = 10,
+    kSecurity = 11,
+    kAnsi = 14,
+    kRemote = 15,
+    kSecondsLeft = 16,
+    kSpeed = 20,
+    kBbsName = 22,
+    kSysop = 23,
+    kNode = 32
+  };
+  constexpr int kSecondsPerMinute = 60;
+  constexpr std::int16_t kTheLinePort = 1;
+  NumberedLines lines(bytes);
+  std::string_view line;
+  if (!lines.To(kAlias, line)) return DoorError::kInputPastEnd;
+  d.fullName = KnownName(line);
+  if (!lines.To(kRealName, line)) return DoorError::kInputPastEnd;
+  if (d.fullName.empty()) d.fullName = KnownName(line);
+  if (!lines.To(kScreenLines, line)) return DoorError::kInputPastEnd;
+  if (!NumberInto(line, d.pageLength)) return DoorError::kOverflow;
+  if (!lines.To(kSecurity, line)) return DoorError::kInputPastEnd;
+  if (!NumberInto(line, d.securityLevel)) return DoorError::kOverflow;
+  if (!lines.To(kAnsi, line)) return DoorError::kInputPastEnd;
+  d.graphicsMode = common::ReadInteger(line) >= 1;
+  if (!lines.To(kRemote, line)) return DoorError::kInputPastEnd;
+  d.comPort = common::ReadInteger(line) == 0 ? 0 : kTheLinePort;
+  // "510.00": whole minutes, the part of one begun not given.
+  if (!lines.To(kSecondsLeft, line)) return DoorError::kInputPastEnd;
+  const double seconds = common::ReadNumber(line);
+  const double minutes = seconds > 0 ? seconds / kSecondsPerMinute : 0;
+  if (!(minutes <= std::numeric_limits<std::int16_t>::max()) ||
+      !ValueInto(static_cast<long long>(minutes), d.timeLimit))
+    return DoorError::kOverflow;
+  if (!lines.To(kSpeed, line)) return DoorError::kInputPastEnd;
+  if (!NumberInto(line, d.callerBaud)) return DoorError::kOverflow;
+  d.portBaud = d.callerBaud;
+  if (!lines.To(kBbsName, line)) return DoorError::kInputPastEnd;
+  d.dropFileBbsName = KnownName(line);
+  if (!lines.To(kSysop, line)) return kParsed;
+  d.dropFileSysopName = KnownName(line);
+  if (!lines.To(kNode, line)) return kParsed;
+  if (!NumberInto(line, d.nodeNumber)) return DoorError::kOverflow;
+  return kParsed;
+}
+
 std::optional<DropFileKind> DropFileKindOf(std::string_view fileName) {
   constexpr std::string_view kDorInfoStart = "DORINFO", kDorInfoEnd = ".DEF";
   if (EqualsIgnoringCase(fileName, "DOOR.SYS")) return DropFileKind::kDoorSys;
   if (EqualsIgnoringCase(fileName, "DOOR32.SYS")) return DropFileKind::kDoor32Sys;
+  if (EqualsIgnoringCase(fileName, "CHAIN.TXT")) return DropFileKind::kChainTxt;
   if (fileName.size() > kDorInfoStart.size() + kDorInfoEnd.size() &&
       EqualsIgnoringCase(fileName.substr(0, kDorInfoStart.size()), kDorInfoStart) &&
       EqualsIgnoringCase(fileName.substr(fileName.size() - kDorInfoEnd.size()), kDorInfoEnd))
@@ -393,10 +448,24 @@ ParseResult ParseDropFile(DropFileKind kind, std::string_view bytes, DoorState& 
       return ParseDoor32Sys(bytes, d);
     case DropFileKind::kDorInfo:
       return ParseDorInfo(bytes, d);
+    case DropFileKind::kChainTxt:
+      return ParseChainTxt(bytes, d);
     case DropFileKind::kDoorSys:
       break;
   }
   return ParseDoorSys(bytes, d);
+}
+
+bool LocalUnlessLineNamed(DropFileKind kind) {
+  return kind == DropFileKind::kDoor32Sys || kind == DropFileKind::kChainTxt;
+}
+
+bool GivesPageLength(DropFileKind kind) {
+  return kind == DropFileKind::kDoorSys || kind == DropFileKind::kChainTxt;
+}
+
+std::string_view PageLengthLine(DropFileKind kind) {
+  return kind == DropFileKind::kChainTxt ? "line 10" : "line 21";
 }
 
 }  // namespace inkpost::door

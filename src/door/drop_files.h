@@ -51,20 +51,37 @@ ParseResult ParseUsersRecord(std::string_view record, DoorState& d);
 // sysop's name on line 35 (dropFileSysopName). The node lock test is not
 // part of it.
 ParseResult ParseDoorSys(std::string_view bytes, DoorState& d);
-// DOOR32.SYS, 11 lines: the caller (real name, else alias), the line (comm
-// type 0 is a local call, any other COM1: with callerHandle from line 2),
-// speed, security level, minutes left, ANSI from emulation 1 up, node.
+// DOOR32.SYS, 11 lines: the caller (alias, else real name: the name a BBS
+// writes into its DOOR.SYS too), the line (comm type 0 is a local call, any
+// other COM1: with callerHandle from line 2), speed, security level,
+// minutes left, ANSI from emulation 1 up, node.
 ParseResult ParseDoor32Sys(std::string_view bytes, DoorState& d);
 // DORINFOn.DEF, 12 lines: the BBS name and the sysop's two names (kept in
 // dropFileBbsName and dropFileSysopName), port (COM0 a local call), speed,
 // the caller's two names, ANSI flag, security level, minutes left.
 ParseResult ParseDorInfo(std::string_view bytes, DoorState& d);
 
+// CHAIN.TXT, at least 22 lines: the caller (alias, else real name), the
+// screen's lines as the page length, security level, ANSI flag, remote flag
+// (0 a local call, else COM1:), seconds left (as minutes, rounded down), the
+// speed, the BBS name (dropFileBbsName); of a longer file the sysop's name
+// (line 23) and the node (line 32).
+ParseResult ParseChainTxt(std::string_view bytes, DoorState& d);
+
 // The drop files of the DOOR.SYS family, told apart by their names.
-enum class DropFileKind { kDoorSys, kDoor32Sys, kDorInfo };
+enum class DropFileKind { kDoorSys, kDoor32Sys, kDorInfo, kChainTxt };
 // From a file's name without its directory, in any letter case: DOOR.SYS,
-// DOOR32.SYS, DORINFO followed by anything and .DEF.
+// DOOR32.SYS, DORINFO followed by anything and .DEF, CHAIN.TXT.
 std::optional<DropFileKind> DropFileKindOf(std::string_view fileName);
 ParseResult ParseDropFile(DropFileKind kind, std::string_view bytes, DoorState& d);
+// Whether a call that the kind of file names local is the caller's after
+// all when the command line names the caller's line: DOOR32.SYS's comm type
+// 0 and CHAIN.TXT's remote flag 0 are written by BBSes for remote callers
+// too (WWIV for every caller), DOOR.SYS's COM0: and DORINFO's COM0 are not.
+bool LocalUnlessLineNamed(DropFileKind kind);
+// Whether the kind of file gives the caller's page length.
+bool GivesPageLength(DropFileKind kind);
+// Where the page length stands in the kind of file, for the call log.
+std::string_view PageLengthLine(DropFileKind kind);
 
 }  // namespace inkpost::door

@@ -30,6 +30,7 @@ constexpr std::string_view kFileColour = colour::kYellow;
 constexpr int kFirstPrintable = 32, kLastPrintable = 126;
 constexpr int kFirstUpper = 128, kLastUpper = 254;
 constexpr int kLowerA = 'a', kLowerZ = 'z', kCaseOffset = 32;
+constexpr int kCharacterMask = 0xFF;  // the low byte of a key word
 
 constexpr std::string_view kMorePromptAnsi =
     "\x1b[1;31;40mMORE - \x1b[33m[\x1b[31mY\x1b[33m]es, [\x1b[31mN\x1b[33m]o, [\x1b[31mC"
@@ -97,13 +98,21 @@ void Echo(door::Session& s, char c) {
   if (!s.door.localMode) door::SerialSendByte(s, static_cast<unsigned char>(c));
 }
 
-// In continuous mode a waiting Ctrl-K or Ctrl-X stops the run of pages.
+bool IsStopKey(int code) { return code == key::kCtrlK || code == key::kCtrlX; }
+
+// In continuous mode a waiting Ctrl-K or Ctrl-X stops the run of pages. Any
+// other key is only looked at: it is the caller's typing ahead (a pasted
+// text), and stays for the line input or prompt that comes next.
 void TakeStopKey(door::Session& s) {
-  if (door::PeekKey(s) == key::kNone) return;
-  int code = key::kNone;
-  if (door::KeyWaiting(s) != 0) code = door::ReadLocalKey(s);
-  if (!s.door.localMode && door::SerialRxEmpty(s) == 0) code = door::SerialReadByte(s);
-  if (code == key::kCtrlK || code == key::kCtrlX) s.page.continuousMode = false;
+  const std::uint16_t local = door::KeyWaiting(s);
+  if (local != 0 && IsStopKey(local & kCharacterMask)) {
+    door::ReadLocalKey(s);
+    s.page.continuousMode = false;
+  }
+  if (!s.door.localMode && IsStopKey(door::SerialPeekByte(s))) {
+    door::SerialReadByte(s);
+    s.page.continuousMode = false;
+  }
 }
 
 }  // namespace

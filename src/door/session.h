@@ -38,6 +38,14 @@ struct Session {
   std::optional<std::string> dropFileOption;
   std::optional<std::string> sysopOption;
   std::optional<std::string> bbsNameOption;
+  // The BBS's own figures for the call, in place of the drop file's: the
+  // lines of a page, the minutes left; and the minutes a caller may stay
+  // idle at the main menu (unset: no limit there but the door's own).
+  std::optional<std::int16_t> pageLengthOption;
+  std::optional<std::int16_t> timeLeftOption;
+  std::optional<std::int16_t> menuIdleOption;
+  // Nothing at start-up named the BBS: the board's own name stands, if it has one.
+  bool bbsNameMissing = false;
   // What start-up found: DOOR.CNF and the BBS configuration file are optional
   // for a BBS of today.
   bool doorConfigRead = false;

@@ -6,9 +6,11 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "common/read_fully.h"
+#include "common/text.h"
 #include "door/call_log.h"
 #include "door/colours.h"
 #include "door/door_exit.h"
@@ -133,7 +135,7 @@ std::optional<DropFile> ChooseDropFile(Session& s) {
     if (!kind) {
       StartupFailed(s, "\r\n\r\nCould Not Read DOOR.SYS\r\n",
                     "--drop-file " + std::string(BaseName(option)) +
-                        " is none of DOOR.SYS, DOOR32.SYS, DORINFOn.DEF");
+                        " is none of DOOR.SYS, DOOR32.SYS, DORINFOn.DEF, CHAIN.TXT");
     }
     if (terminal::FileMissing(s, name) != 0) return std::nullopt;
     return DropFile{name, *kind};
@@ -141,7 +143,8 @@ std::optional<DropFile> ChooseDropFile(Session& s) {
   // On a tie (one write of the BBS), the first in this order.
   const DropFile candidates[] = {{InDropDir(s, "DOOR32.SYS"), DropFileKind::kDoor32Sys},
                                  {InDropDir(s, "DOOR.SYS"), DropFileKind::kDoorSys},
-                                 {InDropDir(s, DorInfoName(s)), DropFileKind::kDorInfo}};
+                                 {InDropDir(s, DorInfoName(s)), DropFileKind::kDorInfo},
+                                 {InDropDir(s, "CHAIN.TXT"), DropFileKind::kChainTxt}};
   std::optional<DropFile> newest;
   std::int64_t newestStamp = 0;
   for (const DropFile& file : candidates) {
@@ -164,7 +167,7 @@ std::string NoDropFile(Session& s) {
                                                                    : option) +
            " (--drop-file) cannot be opened";
   }
-  return "none of DOOR.SYS, DOOR32.SYS, " + DorInfoName(s) + " in " +
+  return "none of DOOR.SYS, DOOR32.SYS, " + DorInfoName(s) + ", CHAIN.TXT in " +
          s.machine.files().HostNameOf(s.door.dropFileDir) + " (the drop directory is " + where +
          ")";
 }
@@ -196,9 +199,55 @@ void ChooseNames(Session& s) {
   }
   if (s.bbsNameOption) {
     d.doorBbsName = *s.bbsNameOption;
-  } else if (!s.doorConfigRead) {
-    d.doorBbsName = d.dropFileBbsName.empty() ? "the BBS" : d.dropFileBbsName;
+  } else if (!s.doorConfigRead || common::IsBlank(d.doorBbsName)) {
+    s.bbsNameMissing = d.dropFileBbsName.empty();
+    // Until the board's own name is read (core's start), if it has one.
+    d.doorBbsName = s.bbsNameMissing ? "the BBS" : d.dropFileBbsName;
   }
+}
+
+// A BBS that says "local" in a file that has no other word for it while it
+// names the caller's line on the command line runs the caller's call there.
+void TakeNamedLine(Session& s, DropFileKind kind) {
+  DoorState& d = s.door;
+  constexpr int kFirstPort = 0;
+  if (d.comPort == 0 && LocalUnlessLineNamed(kind) && s.machine.LineGiven(kFirstPort))
+    d.comPort = kFirstPort + 1;
+}
+
+// The page length: --page-length, else the drop file's, one line less when
+// that is the height the caller's terminal reported (the prompt would scroll
+// the page's first line away), else the screen's height: reported, less one,
+// or 24. The call log says which, unless it is the file's own.
+void ChoosePageLength(Session& s, std::optional<DropFileKind> kind) {
+  DoorState& d = s.door;
+  constexpr int kAssumedRows = 24;
+  const platform::LineEndpoint* endpoint =
+      d.localMode ? nullptr : s.machine.line(s.serial.portIndex);
+  const int rows = endpoint ? endpoint->ScreenRows() : 0;
+  const std::string file = HostBaseName(s, d.dropFileName);
+  std::string why;
+  if (s.pageLengthOption) {
+    d.pageLength = *s.pageLengthOption;
+    why = "--page-length";
+  } else if (!kind || GivesPageLength(*kind)) {
+    const std::string where =
+        kind ? file + " " + std::string(PageLengthLine(*kind)) : std::string("the users file");
+    // The file's own length as it stands goes unsaid: the call start names the file.
+    if (rows <= 1 || d.pageLength != rows) return;
+    d.pageLength = static_cast<std::int16_t>(rows - 1);
+    why = where + " gives the screen's " + std::to_string(rows) + " rows, less one for the prompt";
+  } else if (rows > 1) {
+    d.pageLength = static_cast<std::int16_t>(rows - 1);
+    why = file + " gives none; the caller's screen has " + std::to_string(rows) +
+          " rows, less one for the prompt";
+  } else {
+    d.pageLength = kAssumedRows;
+    why = file +
+          " gives none, nor the caller's terminal its height: " + std::to_string(kAssumedRows) +
+          " rows";
+  }
+  LogEvent(s, "page length: " + std::to_string(d.pageLength) + " (" + why + ")");
 }
 
 // A multi-node BBS keeps a node lock file in userDataPath; without one the
@@ -333,6 +382,8 @@ void DoorStartup(Session& s) {
   s.machine.DisableBreak();
   terminal::ClearScreen(s);
   LogCallStart(s);
+  ChoosePageLength(s,
+                   d.pcboardMode ? std::nullopt : DropFileKindOf(HostBaseName(s, d.dropFileName)));
 }
 
 int ReadBbsConfig(Session& s) {
@@ -375,8 +426,10 @@ int ReadDropFile(Session& s) {
     } else if (s.bbsConfigRead) {
       NodeLockTest(s);
     }
+    TakeNamedLine(s, file->kind);
     if (file->kind == DropFileKind::kDoor32Sys) TakeHandedLine(s);
   }
+  if (s.timeLeftOption) d.timeLimit = *s.timeLeftOption;
   d.localMode = d.comPort == 0;
   return 0;
 }

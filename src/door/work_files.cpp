@@ -57,6 +57,30 @@ bool IsWorkFileName(std::string_view name) {
   return false;
 }
 
+std::string WorkFilesLockOf(std::string_view name) {
+  const std::string upper = Upper(name);
+  const std::size_t dot = upper.rfind('.');
+  const std::string stem = upper.substr(0, dot);
+  const std::string lock = Upper(kWorkFilesLockName);
+  const std::size_t lockDot = lock.rfind('.');
+  for (const std::string_view file : kWorkFileNames) {
+    const std::string base = Upper(file);
+    const std::size_t baseDot = base.rfind('.');
+    if (upper == base) return kWorkFilesLockName;
+    if (base.substr(baseDot) != upper.substr(dot == std::string::npos ? upper.size() : dot) ||
+        !IsTaggedStem(stem, base.substr(0, baseDot)))
+      continue;
+    // The tag: the digits at the end and perhaps a door's letter, in the case written.
+    std::size_t end = stem.size();
+    if (end > 0 && (stem[end - 1] < '0' || stem[end - 1] > '9')) --end;
+    std::size_t digits = end;
+    while (digits > 0 && stem[digits - 1] >= '0' && stem[digits - 1] <= '9') --digits;
+    return lock.substr(0, lockDot) + std::string(name.substr(digits, stem.size() - digits)) +
+           lock.substr(lockDot);
+  }
+  return {};
+}
+
 std::string NodeWorkFile(const door::Session& s, std::string_view name) {
   const int node = s.door.nodeNumber;
   if (node == 0 && s.workFileSuffix.empty()) return std::string(name);
@@ -88,6 +112,17 @@ WorkFilesClaim ClaimWorkFiles(door::Session& s, std::string& problem) {
   }
   s.workFileSuffix.clear();
   return WorkFilesClaim::kNotHeld;
+}
+
+std::vector<std::string> RemoveStaleWorkFiles(door::Session& s) {
+  std::vector<std::string> removed;
+  for (const std::string_view file : kWorkFileNames) {
+    if (file == kWorkFilesLockName) continue;
+    const std::string name = NodeWorkFile(s, file);
+    if (s.machine.files().Exists(name) && !common::DeleteFile(s.machine.files(), name))
+      removed.push_back(name);
+  }
+  return removed;
 }
 
 std::string MadeWorkFile(door::Session& s, std::string_view name) {

@@ -7,6 +7,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "door/session.h"
 
@@ -40,6 +41,11 @@ enum class WorkFilesClaim {
 // door holding it; empty otherwise.
 WorkFilesClaim ClaimWorkFiles(door::Session& s, std::string& problem);
 
+// The working files of the names this door now holds, deleted: for a door
+// that found the lock file of a door before it (one killed before it could
+// delete them). Their names.
+std::vector<std::string> RemoveStaleWorkFiles(door::Session& s);
+
 // The lock file that guards a set of working-file names.
 inline constexpr const char* kWorkFilesLockName = "WORK.LCK";
 
@@ -48,5 +54,8 @@ inline constexpr const char* kWorkFilesLockName = "WORK.LCK";
 // headline.txt, Msg.Txt, show.ans, show.asc and WORK.LCK (headli12.txt,
 // show0b.ans, WORK3.LCK). Nothing else may be given such a name there.
 bool IsWorkFileName(std::string_view name);
+// The lock file that guards a working file's name (a name IsWorkFileName
+// takes): "show9.ans" is guarded by "WORK9.LCK", "headline.txt" by "WORK.LCK".
+std::string WorkFilesLockOf(std::string_view name);
 
 }  // namespace inkpost::terminal

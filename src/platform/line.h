@@ -44,6 +44,9 @@ class LineEndpoint {
   // What asking the caller's terminal found about its character set, for
   // the call log; empty when it was not asked.
   virtual std::string_view TerminalFinding() const { return {}; }
+  // The rows of the caller's screen, as the terminal reported them; 0 when
+  // it was not asked or gave no answer.
+  virtual int ScreenRows() const { return 0; }
 };
 
 }  // namespace inkpost::platform

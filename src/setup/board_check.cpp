@@ -14,6 +14,7 @@
 #include "common/text.h"
 #include "door/door_state.h"
 #include "door/drop_files.h"
+#include "door/work_files.h"
 #include "platform/linux/platform_settings.h"
 #include "records/conference_record.h"
 #include "records/message_file.h"
@@ -42,6 +43,7 @@ class Checker {
     CheckDoorConfig();
     CheckConfigFile();
     CheckCallLog();
+    CheckStaleWorkFiles();
     return findings_;
   }
 
@@ -83,8 +85,7 @@ class Checker {
     named = "--drop-dir";
     std::error_code ec;
     const std::filesystem::path absolute =
-        std::filesystem::absolute(std::filesystem::path(board_) / *options_.dropDir, ec)
-            .lexically_normal();
+        std::filesystem::absolute(*options_.dropDir, ec).lexically_normal();
     const platform::PlatformSettings settings =
         platform::ReadPlatformSettings([](const char* name) { return std::getenv(name); });
     const std::optional<std::string> dos = platform::DosNameOfHostPath(settings, absolute.string());
@@ -140,6 +141,66 @@ class Checker {
       const int node = options_.node && *options_.node > 0 ? *options_.node : 1;
       const std::string dorInfo = "DORINFO" + std::to_string(node) + ".DEF";
       CheckBbsFile(inDropDir(dorInfo.c_str()), d, door::ParseDorInfo, false);
+      CheckBbsFile(inDropDir("CHAIN.TXT"), d, door::ParseChainTxt, false);
+      CheckNewestDropFile({inDropDir("DOOR32.SYS"), inDropDir("DOOR.SYS"),
+                           inDropDir(dorInfo.c_str()), inDropDir("CHAIN.TXT")});
+    }
+  }
+
+  // The file the door takes, the newest, and the call it names: a local call
+  // with nobody at a console ends the door at once.
+  void CheckNewestDropFile(const std::vector<std::string>& candidates) {
+    std::string newest;
+    std::int64_t newestStamp = 0;
+    for (const std::string& name : candidates) {
+      std::int64_t written = 0;
+      if (!files_->Exists(name) || files_->GetWrittenOrder(name, written)) continue;
+      if (newest.empty() || written > newestStamp) {
+        newest = name;
+        newestStamp = written;
+      }
+    }
+    if (newest.empty()) return;
+    const std::string host = files_->HostNameOf(newest);
+    const std::string base = std::filesystem::path(host).filename().string();
+    const std::optional<door::DropFileKind> kind = door::DropFileKindOf(base);
+    std::string bytes;
+    door::DoorState d;
+    if (!kind || Read(newest, common::kMaxTextFile, bytes) ||
+        door::ParseDropFile(*kind, bytes, d) != door::kParsed || d.comPort != 0)
+      return;
+    if (options_.line && door::LocalUnlessLineNamed(*kind)) return;
+    // Without --console the door takes the terminal it starts on, if any.
+    if (options_.console != platform::PlatformSettings::kNone) return;
+    Find(host,
+         "the newest drop file, and it names a local call: with --console none the door "
+         "ends with \"Local Call Without A Sysop Console\"" +
+             std::string(door::LocalUnlessLineNamed(*kind)
+                             ? "; with --line naming the caller's line it is the caller's call"
+                             : ""));
+  }
+
+  // Working files of a door that was killed: no door holds their lock.
+  void CheckStaleWorkFiles() {
+    std::error_code ec;
+    std::map<std::string, std::vector<std::string>> byLock;
+    for (const auto& entry : std::filesystem::directory_iterator(board_, ec)) {
+      const std::string name = entry.path().filename().string();
+      if (!terminal::IsWorkFileName(name)) continue;
+      const std::string lock = terminal::WorkFilesLockOf(name);
+      if (!lock.empty()) byLock[lock].push_back(name);
+    }
+    for (auto& [lock, names] : byLock) {
+      std::unique_ptr<platform::Lock> held;
+      // A door running holds its lock; one whose lock file is gone holds none.
+      if (files_->Exists(lock) && files_->TryLockExclusive(lock, held)) continue;
+      held.reset();
+      std::sort(names.begin(), names.end());
+      std::string list;
+      for (const std::string& name : names) list += (list.empty() ? "" : ", ") + name;
+      Find(list,
+           "left by a door that did not end (killed); no door holds them, and the next "
+           "call on their node removes them");
     }
   }
 

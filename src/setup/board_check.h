@@ -21,12 +21,18 @@ namespace inkpost::setup {
 // What the BBS gives the door on its command line, so the board is judged
 // as that door will see it.
 struct CheckOptions {
-  // --drop-dir: a host directory in place of DOOR.CNF line 1 (relative to
-  // the board directory, where the door starts); DOOR.CNF may then be absent.
+  // --drop-dir: a host directory in place of DOOR.CNF line 1 (a relative one
+  // from the current directory, as the door takes it from the directory the
+  // BBS starts it in); DOOR.CNF may then be absent.
   std::optional<std::string> dropDir;
   // --node: decides the node (and so which DORINFOn.DEF is read), so no node
   // lock file is needed.
   std::optional<std::int16_t> node;
+  // --line and --console as the door is given them: with --console none a
+  // drop file that names a local call ends the door, unless it is one a
+  // named line makes the caller's (DOOR32.SYS comm type 0, CHAIN.TXT).
+  std::optional<std::string> line;
+  std::optional<std::string> console;
 };
 
 // boardDirectory: where the BBS starts the door (DOOR.CNF, QUARV.CNF).

@@ -44,15 +44,15 @@ TEST_F(CallLogTest, AScriptedCallLogsEachEventOnceInOrder) {
   EXPECT_TRUE(machine.endings.empty());  // a quit is no news for the sysop
 }
 
-TEST_F(CallLogTest, HeadlinesInCodePage437AreLoggedAsUtf8Text) {
+TEST_F(CallLogTest, HeadlinesInCodePage437AreLoggedAsUtf8TextTheirQuotesEscaped) {
   WriteBoard({});
   std::filesystem::create_directory(dir.File("MAIN"));
-  Script({"a", "Ferry\r", "\r", "s", "Caf\x82 \xab \xb3 \xe1\r", "q"});
+  Script({"a", "Ferry\r", "\r", "s", "Caf\x82 \xab \xb3 \xe1 \"x\\\"\r", "q"});
   ASSERT_EQ(Run(), 0);
   ASSERT_EQ(log().size(), 3u);
   EXPECT_EQ(log()[1],
             "2026-12-23 21:04:10 node 0 add: conference \"Main Board\", message 0, "
-            "\"Caf\xc3\xa9 \xc2\xbd \xe2\x94\x82 \xc3\x9f\"");  // é ½ │ ß
+            "\"Caf\xc3\xa9 \xc2\xbd \xe2\x94\x82 \xc3\x9f \\\"x\\\\\\\"\"");  // é ½ │ ß "x\"
 }
 
 TEST_F(CallLogTest, EndingsOtherThanAQuitAreLoggedAndReported) {

@@ -17,11 +17,32 @@ TEST(NoChargeSwitchTest, FoundAnywhereInAnyCase) {
 }
 
 TEST(ReadCommandLineTest, OptionsBesideTheBbsWords) {
-  const CommandLineSettings c = ReadCommandLine(
-      {"/NC", "--drop-dir", "/bbs/drop/node3", "--node=3", "--line", "stdio", "--console=none",
-       "--log", "none", "%U", "--drop-file", "door32.sys", "--board=/bbs/doors/inkpost", "--sysop",
-       "Night Desk", "--bbs-name", "Night Owl"});
+  const CommandLineSettings c = ReadCommandLine({"/NC",
+                                                 "--drop-dir",
+                                                 "/bbs/drop/node3",
+                                                 "--node=3",
+                                                 "--line",
+                                                 "stdio",
+                                                 "--console=none",
+                                                 "--log",
+                                                 "none",
+                                                 "%U",
+                                                 "--drop-file",
+                                                 "door32.sys",
+                                                 "--board=/bbs/doors/inkpost",
+                                                 "--sysop",
+                                                 "Night Desk",
+                                                 "--bbs-name",
+                                                 "Night Owl",
+                                                 "--page-length=0",
+                                                 "--time-left",
+                                                 "59",
+                                                 "--menu-idle",
+                                                 "15"});
   EXPECT_EQ(c.error, "");
+  EXPECT_EQ(c.pageLength, 0);
+  EXPECT_EQ(c.timeLeft, 59);
+  EXPECT_EQ(c.menuIdle, 15);
   EXPECT_EQ(c.dropFile, "door32.sys");
   EXPECT_EQ(c.board, "/bbs/doors/inkpost");
   EXPECT_EQ(c.sysop, "Night Desk");
@@ -34,7 +55,7 @@ TEST(ReadCommandLineTest, OptionsBesideTheBbsWords) {
   const CommandLineSettings none = ReadCommandLine({"door", "/nc"});
   EXPECT_EQ(none.error, "");
   EXPECT_FALSE(none.dropDir || none.node || none.dropFile || none.board || none.sysop ||
-               none.bbsName);
+               none.bbsName || none.pageLength || none.timeLeft || none.menuIdle);
   EXPECT_EQ(none.line, "");
 }
 
@@ -51,6 +72,12 @@ TEST(ReadCommandLineTest, ABadOptionStopsTheStartWithItsName) {
       {{"--edit-level", "-1"}, "--edit-level needs a value from 0 to 32767 (see inkpost --help)"},
       {{"--edit-level=32768"}, "--edit-level needs a value from 0 to 32767 (see inkpost --help)"},
       {{"--edit-level", "ten"}, "--edit-level needs a value from 0 to 32767 (see inkpost --help)"},
+      {{"--page-length", "1000"},
+       "--page-length needs a value from 0 to 999 (0: never pause) (see inkpost --help)"},
+      {{"--time-left", "-1"},
+       "--time-left needs a value from 0 to 32767 (minutes) (see inkpost --help)"},
+      {{"--menu-idle", "0"},
+       "--menu-idle needs a value from 1 to 32767 (minutes) (see inkpost --help)"},
       // The first fault is named, whatever follows it.
       {{"--x", "--node", "x"}, "unknown option --x (see inkpost --help)"},
   };

@@ -364,7 +364,7 @@ TEST(Door32SysParse, EveryLine) {
   EXPECT_EQ(d.callerBaud, 38400);
   EXPECT_EQ(d.portBaud, 38400);
   EXPECT_EQ(d.userRecord, 7);
-  EXPECT_EQ(d.fullName, "Ada Caller");
+  EXPECT_EQ(d.fullName, "Ada");  // the alias, as the BBS's DOOR.SYS names the caller
   EXPECT_EQ(d.securityLevel, 50);
   EXPECT_EQ(d.timeLimit, 239);
   EXPECT_TRUE(d.graphicsMode);
@@ -381,12 +381,14 @@ TEST(Door32SysParse, LinesThatChangeTheCall) {
     std::string name;
     bool graphics;
   } kCases[] = {
-      {1, "0", 0, 11, "Ada Caller", true},   // a local call
-      {1, "1", 1, 11, "Ada Caller", true},   // serial
-      {2, "-1", 1, -1, "Ada Caller", true},  // no handle: the line is named elsewhere
-      {2, "-7", 1, -1, "Ada Caller", true}, {6, "", 1, 11, "Ada", true},  // no real name: the alias
-      {6, "N/A", 1, 11, "Ada", true},       {10, "0", 1, 11, "Ada Caller", false},  // plain text
-      {10, "3", 1, 11, "Ada Caller", true},  // any emulation above plain knows ANSI
+      {1, "0", 0, 11, "Ada", true},   // a local call
+      {1, "1", 1, 11, "Ada", true},   // serial
+      {2, "-1", 1, -1, "Ada", true},  // no handle: the line is named elsewhere
+      {2, "-7", 1, -1, "Ada", true},
+      {7, "", 1, 11, "Ada Caller", true},  // no alias: the real name
+      {7, "N/A", 1, 11, "Ada Caller", true},
+      {10, "0", 1, 11, "Ada", false},  // plain text
+      {10, "3", 1, 11, "Ada", true},   // any emulation above plain knows ANSI
   };
   for (const auto& c : kCases) {
     std::vector<std::string> lines = kDoor32Lines;
@@ -496,12 +498,81 @@ TEST(DoorSysParse, TheLongFormNamesTheSysopOnLine35) {
   EXPECT_EQ(cut.dropFileSysopName, "");
 }
 
+// CHAIN.TXT as its published layout has it, 32 lines, CR LF.
+const std::vector<std::string> kChainLines = {"7",          "NIGHTOWL",
+                                              "Nora Owl",   "",
+                                              "33",         "F",
+                                              "0.00",       "12/31/26",
+                                              "80",         "24",
+                                              "60",         "0",
+                                              "0",          "1",
+                                              "1",          "1830.50",
+                                              "C:\\G\\",    "C:\\D\\",
+                                              "LOG",        "19200",
+                                              "2",          "Owl Haven BBS",
+                                              "Nora Sysop", "3600",
+                                              "120",        "0",
+                                              "0",          "0",
+                                              "0",          "8N1",
+                                              "19200",      "2"};
+
+TEST(ChainTxtParse, EveryLine) {
+  DoorState d;
+  ASSERT_EQ(ParseChainTxt(Join(kChainLines), d), kParsed);
+  EXPECT_EQ(d.fullName, "NIGHTOWL");
+  EXPECT_EQ(d.pageLength, 24);
+  EXPECT_EQ(d.securityLevel, 60);
+  EXPECT_TRUE(d.graphicsMode);
+  EXPECT_EQ(d.comPort, 1);
+  EXPECT_EQ(d.timeLimit, 30);  // 1830.5 seconds: the minute begun is not given
+  EXPECT_EQ(d.callerBaud, 19200);
+  EXPECT_EQ(d.dropFileBbsName, "Owl Haven BBS");
+  EXPECT_EQ(d.dropFileSysopName, "Nora Sysop");
+  EXPECT_EQ(d.nodeNumber, 2);
+}
+
+TEST(ChainTxtParse, LinesThatChangeTheCall) {
+  const struct {
+    int line;
+    std::string text;
+    std::string name;
+    std::int16_t comPort, timeLimit;
+    bool graphics;
+  } kCases[] = {
+      {2, "", "Nora Owl", 1, 30, true},  // no alias: the real name
+      {14, "0", "NIGHTOWL", 1, 30, false},   {15, "0", "NIGHTOWL", 0, 30, true},  // a local call
+      {16, "59.99", "NIGHTOWL", 1, 0, true}, {16, "-5", "NIGHTOWL", 1, 0, true},
+  };
+  for (const auto& c : kCases) {
+    std::vector<std::string> lines = kChainLines;
+    lines[c.line - 1] = c.text;
+    DoorState d;
+    ASSERT_EQ(ParseChainTxt(Join(lines), d), kParsed) << c.line << " " << c.text;
+    EXPECT_EQ(d.fullName, c.name) << c.line;
+    EXPECT_EQ(d.comPort, c.comPort) << c.line;
+    EXPECT_EQ(d.timeLimit, c.timeLimit) << c.line;
+    EXPECT_EQ(d.graphicsMode, c.graphics) << c.line;
+  }
+  // Up to the BBS's name the file is needed; after it, what it has.
+  std::vector<std::string> lines = kChainLines;
+  lines.resize(22);
+  DoorState shortFile;
+  EXPECT_EQ(ParseChainTxt(Join(lines), shortFile), kParsed);
+  EXPECT_EQ(shortFile.dropFileSysopName, "");
+  lines.resize(21);
+  EXPECT_EQ(ParseChainTxt(Join(lines), shortFile), DoorError::kInputPastEnd);
+  lines = kChainLines;
+  lines[15] = "9999999";  // more minutes than the field holds
+  EXPECT_EQ(ParseChainTxt(Join(lines), shortFile), DoorError::kOverflow);
+}
+
 TEST(DropFileKindOf, NamesInAnyLetterCase) {
   EXPECT_EQ(DropFileKindOf("DOOR.SYS"), DropFileKind::kDoorSys);
   EXPECT_EQ(DropFileKindOf("door32.sys"), DropFileKind::kDoor32Sys);
   EXPECT_EQ(DropFileKindOf("DORINFO1.DEF"), DropFileKind::kDorInfo);
   EXPECT_EQ(DropFileKindOf("dorinfo12.def"), DropFileKind::kDorInfo);
-  for (const char* other : {"DORINFO.DEF", "DOOR.SY", "CHAIN.TXT", "PCBOARD.SYS", ""})
+  EXPECT_EQ(DropFileKindOf("chain.txt"), DropFileKind::kChainTxt);
+  for (const char* other : {"DORINFO.DEF", "DOOR.SY", "CHAIN.TX", "PCBOARD.SYS", ""})
     EXPECT_FALSE(DropFileKindOf(other)) << other;
 }
 

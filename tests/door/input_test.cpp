@@ -200,13 +200,27 @@ TEST_F(PagePauseTest, WaitingCtrlXEndsContinuousModeAndThePromptComes) {
   EXPECT_EQ(sent(), kMorePlain + Erase(45));
 }
 
-TEST_F(PagePauseTest, ContinuousModeGoesOnPastOtherKeys) {
+TEST_F(PagePauseTest, ContinuousModeGoesOnPastOtherKeysAndLeavesThemWaiting) {
   s.page.continuousMode = true;
   Press('x');
+  CallerTypes("ab");
   PagePause(s);
   EXPECT_TRUE(s.page.continuousMode);
-  EXPECT_EQ(machine.keyboard_.keys.size(), 0u);  // taken and dropped
+  EXPECT_EQ(machine.keyboard_.keys.size(), 1u);
+  EXPECT_EQ(door::ReadCallerKey(s), 'a');
   EXPECT_EQ(sent(), "");
+}
+
+// Text pasted in one write: every line end passes the pause, which must take
+// none of the lines still waiting.
+TEST_F(PagePauseTest, PastedLinesReachLineInputWholeWhenNoPageEverPauses) {
+  s.door.pageLength = 0;
+  s.page.lowerCaseAllowed = true;
+  CallerTypes("aaa\rbbb\rccc\r\r");
+  EXPECT_EQ(Input(60), "aaa");
+  EXPECT_EQ(Input(60), "bbb");
+  EXPECT_EQ(Input(60), "ccc");
+  EXPECT_EQ(Input(60), "");
 }
 
 TEST_F(PagePauseTest, AnyKeyKindPromptsPressAnyKey) {

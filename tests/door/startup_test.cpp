@@ -423,13 +423,15 @@ TEST(TodaysDropFileTest, TheNewestFileIsTheCall) {
     board.Write("DOOR.SYS", doorSys, doorSysOlder ? 1 : 0);
     board.Write("door32.sys", kDoor32, doorSysOlder ? 0 : 1);
     ASSERT_EQ(board.Start(), kStarted) << board.Screen();
-    EXPECT_EQ(board.s.door.fullName, doorSysOlder ? "NEW CALLER" : "MAX CALLER");
+    EXPECT_EQ(board.s.door.fullName, doorSysOlder ? "NEW" : "MAX CALLER");
     EXPECT_EQ(board.s.door.timeLimit, doorSysOlder ? 239 : 50);
     EXPECT_EQ(board.s.door.password, doorSysOlder ? "" : "HUSH");
-    EXPECT_NE(board.machine.journal_.lines.back().find(doorSysOlder ? ", from door32.sys"
-                                                                    : ", from DOOR.SYS"),
-              std::string::npos)
-        << board.machine.journal_.lines.back();
+    // The call start, then for DOOR32.SYS, which gives none, the page length.
+    const std::vector<std::string>& log = board.machine.journal_.lines;
+    ASSERT_GE(log.size(), doorSysOlder ? 2u : 1u);
+    const std::string& start = log.end()[doorSysOlder ? -2 : -1];
+    EXPECT_NE(start.find(doorSysOlder ? ", from door32.sys" : ", from DOOR.SYS"), std::string::npos)
+        << start;
   }
   // The option names the file, however old.
   TodaysBoard named;
@@ -437,7 +439,65 @@ TEST(TodaysDropFileTest, TheNewestFileIsTheCall) {
   named.Write("DOOR32.SYS", kDoor32, 1);
   named.s.dropFileOption = "door32.sys";
   ASSERT_EQ(named.Start(), kStarted);
-  EXPECT_EQ(named.s.door.fullName, "NEW CALLER");
+  EXPECT_EQ(named.s.door.fullName, "NEW");
+}
+
+TEST(TodaysDropFileTest, EveryCallHasAPageLengthThatFitsTheScreen) {
+  std::vector<std::string> doorSys = DoorSysLines("COM1:", "1");
+  doorSys[20] = "25";  // the screen's rows, as some BBSes give it
+  const struct {
+    const char* file;
+    int screenRows;
+    std::optional<std::int16_t> option;
+    std::int16_t pageLength;
+    std::string logged;  // empty: nothing said
+  } kCases[] = {
+      {"door32.sys",
+       0,
+       {},
+       24,
+       "24 (door32.sys gives none, nor the caller's terminal its height: "
+       "24 rows)"},
+      {"door32.sys",
+       40,
+       {},
+       39,
+       "39 (door32.sys gives none; the caller's screen has 40 rows, "
+       "less one for the prompt)"},
+      {"DOOR.SYS", 0, {}, 25, ""},
+      {"DOOR.SYS", 30, {}, 25, ""},
+      {"DOOR.SYS",
+       25,
+       {},
+       24,
+       "24 (DOOR.SYS line 21 gives the screen's 25 rows, less one for the prompt)"},
+      {"DOOR.SYS", 25, 0, 0, "0 (--page-length)"},
+      {"door32.sys", 25, 50, 50, "50 (--page-length)"},
+  };
+  for (const auto& c : kCases) {
+    TodaysBoard board;
+    board.Write(c.file, std::string(c.file) == "DOOR.SYS" ? Join(doorSys) : kDoor32);
+    board.machine.line_.screenRows = c.screenRows;
+    board.s.pageLengthOption = c.option;
+    ASSERT_EQ(board.Start(), kStarted) << board.Screen();
+    EXPECT_EQ(board.s.door.pageLength, c.pageLength) << c.file << " " << c.screenRows;
+    const std::string& last = board.machine.journal_.lines.back();
+    const std::size_t said = last.find(" page length: ");
+    EXPECT_EQ(said == std::string::npos ? "" : last.substr(said + 14), c.logged) << last;
+  }
+}
+
+// DOOR32.SYS comm type 0 is a local call only when no line is named.
+TEST(TodaysDropFileTest, Door32CommTypeZeroOnANamedLineIsTheCallersCall) {
+  for (const bool lineGiven : {false, true}) {
+    TodaysBoard board;
+    board.Write("DOOR32.SYS", "0\n5\n38400\nWWIV\n2\nAda\nADA\n10\n420\n1\n1\n");
+    board.machine.lineGiven = lineGiven;
+    board.s.timeLeftOption = 7;  // WWIV's line 9 is in seconds
+    ASSERT_EQ(board.Start(), kStarted) << board.Screen();
+    EXPECT_EQ(board.s.door.localMode, !lineGiven);
+    EXPECT_EQ(board.s.door.timeLimit, 7);
+  }
 }
 
 // A BBS that writes several drop files at once: on the same time to the
@@ -450,10 +510,10 @@ TEST(TodaysDropFileTest, FilesWrittenAtOneMomentAreTakenInTheirOrder) {
     bool door32, doorSys, dorInfo;
     const char* caller;
   } kCases[] = {
-      {true, true, true, "NEW CALLER"},
-      {true, true, false, "NEW CALLER"},
+      {true, true, true, "NEW"},
+      {true, true, false, "NEW"},
       {false, true, true, "MAX CALLER"},
-      {true, false, true, "NEW CALLER"},
+      {true, false, true, "NEW"},
   };
   const auto moment = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
   for (const auto& c : kCases) {
@@ -499,8 +559,9 @@ TEST(TodaysDropFileTest, TheNodesDorInfoAndNoOtherNodes) {
   EXPECT_EQ(none.Start(), exit_status::kStartupFailed);
   EXPECT_NE(none.Screen().find("Could Not Read DOOR.SYS"), std::string::npos);
   ASSERT_EQ(none.machine.endings.size(), 1u);
-  EXPECT_NE(none.machine.endings[0].find("none of DOOR.SYS, DOOR32.SYS, DORINFO3.DEF in "),
-            std::string::npos)
+  EXPECT_NE(
+      none.machine.endings[0].find("none of DOOR.SYS, DOOR32.SYS, DORINFO3.DEF, CHAIN.TXT in "),
+      std::string::npos)
       << none.machine.endings[0];
   EXPECT_NE(none.machine.journal_.lines.back().find(" node 3 call end: Could Not Read DOOR.SYS"),
             std::string::npos)
@@ -600,12 +661,16 @@ TEST(StartupCallerLineTest, ACallerOnAKnownLineHearsOnceThatTheDoorCannotStart) 
   damaged.Write("DOOR32.SYS", "2\n11\n");
   EXPECT_EQ(damaged.Start(), exit_status::kDoorError);
   EXPECT_EQ(damaged.machine.toldCaller, std::string("COM1 ") + kCannotStart);
-  // A local call has no caller to tell.
-  TodaysBoard local;
-  local.Write("DOOR.SYS", Join(DoorSysLines("COM0:", "1")));
-  local.machine.hasConsole = false;
-  EXPECT_EQ(local.Start(), exit_status::kStartupFailed);
-  EXPECT_EQ(local.machine.toldCaller, "");
+  // A local call has no caller to tell, unless the settings name the line:
+  // the BBS that wrote "local" may have its caller there all the same.
+  for (const bool lineGiven : {false, true}) {
+    TodaysBoard local;
+    local.Write("DOOR.SYS", Join(DoorSysLines("COM0:", "1")));
+    local.machine.hasConsole = false;
+    local.machine.lineGiven = lineGiven;
+    EXPECT_EQ(local.Start(), exit_status::kStartupFailed);
+    EXPECT_EQ(local.machine.toldCaller, lineGiven ? std::string("COM1 ") + kCannotStart : "");
+  }
 }
 
 }  // namespace

@@ -95,5 +95,22 @@ TEST(WorkFilesTest, ADirectoryThatCannotHoldTheLockHoldsNoNames) {
   EXPECT_EQ(problem, dir.path() + "/gone/WORK4.LCK: No such file or directory");
 }
 
+TEST(WorkFilesTest, EachWorkFileNamesTheLockThatGuardsIt) {
+  const struct {
+    const char* name;
+    const char* lock;
+  } kCases[] = {
+      {"headline.txt", "WORK.LCK"},
+      {"show9.ans", "WORK9.LCK"},
+      {"headli12.txt", "WORK12.LCK"},
+      {"SHOW0B.ASC", "WORK0B.LCK"},
+      {"WORK3.LCK", "WORK3.LCK"},
+      {"Msg7c.Txt", "WORK7c.LCK"},
+      {"news.ans", ""},
+      {"show.txt", ""},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(WorkFilesLockOf(c.name), c.lock) << c.name;
+}
+
 }  // namespace
 }  // namespace inkpost::terminal

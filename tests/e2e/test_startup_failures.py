@@ -20,7 +20,7 @@ CASES = [
     ("no DOOR.CNF", "COM1:", remove("DOOR.CNF"), {},
      "inkpost: Could Not Read DOOR.CNF: {board}/DOOR.CNF cannot be opened"),
     ("no DOOR.SYS", "COM1:", remove("DOOR.SYS"), {},
-     "inkpost: Could Not Read DOOR.SYS: none of DOOR.SYS, DOOR32.SYS, DORINFO1.DEF in {board} "
+     "inkpost: Could Not Read DOOR.SYS: none of DOOR.SYS, DOOR32.SYS, DORINFO1.DEF, CHAIN.TXT in {board} "
      "(the drop directory is DOOR.CNF line 1)"),
     ("port without a device", "COM2:", lambda b: None, {"INKPOST_COM2": "/dev/inkpost-none"},
      "inkpost: Could Not Initialize Communications Port: COM2: INKPOST_COM2 (or --line) is "

@@ -73,15 +73,22 @@ def whole_call(line, door, farewell):
     assert error == b"", error
 
 
-def expect_log(call, start):
+def expect_log(call, start, page_length=None):
+    """page_length: the log's page-length line, for a file that gives none."""
     events = call.log_events()
-    assert len(events) == 3, events
-    assert events[0] == "node 1 call start: " + start, events
-    assert events[1].startswith('node 1 add: conference "Main Board", message '), events
-    assert events[2] == "node 1 call end: quit, status 0", events
+    expected = ["node 1 call start: " + start] + (
+        ["node 1 page length: " + page_length] if page_length else [])
+    assert events[:-2] == expected, events
+    assert events[-2].startswith('node 1 add: conference "Main Board", message '), events
+    assert events[-1] == "node 1 call end: quit, status 0", events
 
 
-def on_stdio(inkpost, call, *args, farewell="Returning to the BBS.", drop_file=None):
+# The demo board's own name, which the farewell names when the BBS names none.
+FAREWELL = "Returning to Inkpost Demo BBS."
+NO_HEIGHT = "%s gives none, nor the caller's terminal its height: 24 rows)"
+
+
+def on_stdio(inkpost, call, *args, farewell=FAREWELL, drop_file=None):
     line = CallerLine()
     tty = os.open(line.slave_name, os.O_RDWR | os.O_NOCTTY)
     door = call.start(inkpost, "--line", "stdio", *args, drop_file=drop_file, stdin=tty,
@@ -107,11 +114,12 @@ def handed_socket(inkpost, setup):
         os.close(HANDED_DESCRIPTOR)
         theirs.close()
         try:
-            whole_call(FdCaller(ours.fileno()), door, "Returning to the BBS.")
+            whole_call(FdCaller(ours.fileno()), door, FAREWELL)
         finally:
             if door.poll() is None:
                 door.kill()
-        expect_log(call, "Ada Caller, 239 minutes left, COM1: at 38400, from DOOR32.SYS")
+        expect_log(call, "Ada Caller, 239 minutes left, COM1: at 38400, from DOOR32.SYS",
+                   "24 (" + NO_HEIGHT % "DOOR32.SYS")
     finally:
         ours.close()
         call.remove()
@@ -145,11 +153,13 @@ def no_handle_tcp(inkpost, setup):
         try:
             connection, _ = listener.accept()
             with connection:
-                whole_call(FdCaller(connection.fileno()), door, "Returning to the BBS.")
+                whole_call(FdCaller(connection.fileno()), door, FAREWELL)
         finally:
             if door.poll() is None:
                 door.kill()
-        expect_log(call, "Night Desk, 546 minutes left, COM1: at 115200, from door32.sys")
+        # The alias of line 7, the name ENiGMA's DORINFO1.DEF gives too.
+        expect_log(call, "NightDesk, 546 minutes left, COM1: at 115200, from door32.sys",
+                   "24 (" + NO_HEIGHT % "door32.sys")
     finally:
         listener.close()
         call.remove()
@@ -162,7 +172,8 @@ def dorinfo(inkpost, setup):
         call.put("enigma/DORINFO1.DEF")
         on_stdio(inkpost, call, farewell="Returning to Night Owl ENiGMA.",
                  drop_file=os.path.join(call.drop, "DORINFO1.DEF"))
-        expect_log(call, "NightDesk, 546 minutes left, COM1: at 57600, from DORINFO1.DEF")
+        expect_log(call, "NightDesk, 546 minutes left, COM1: at 57600, from DORINFO1.DEF",
+                   "24 (" + NO_HEIGHT % "DORINFO1.DEF")
     finally:
         call.remove()
 

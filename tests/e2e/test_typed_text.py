@@ -41,11 +41,15 @@ def add(inkpost, setup, line_options, typed):
 
 def main(inkpost, setup):
     try:
-        # "café ½", then a DEL after "ü" and an emoji that code page 437 lacks.
-        utf8 = b"caf\xc3\xa9 \xc2\xbd x\xc3\xbc\x7f \xf0\x9f\xa6\x89!"
-        assert add(inkpost, setup, "", utf8) == b"caf\x82 \xab x !", "UTF-8 typist"
-        cp437 = b"caf\x82 \xab x\x81\x7f \xc9\xcd!"
-        assert add(inkpost, setup, "", cp437) == b"caf\x82 \xab x \xc9\xcd!", "CP437 typist"
+        # "café ½", then a DEL after "ü", and an emoji and a euro sign that
+        # code page 437 lacks: a question mark each.
+        utf8 = b"caf\xc3\xa9 \xc2\xbd x\xc3\xbc\x7f \xf0\x9f\xa6\x89\xe2\x82\xac!"
+        assert add(inkpost, setup, "", utf8) == b"caf\x82 \xab x ??!", "UTF-8 typist"
+        # Box drawing whose pairs spell UTF-8 characters CP437 lacks (CD BB is
+        # U+037B), and shades: all kept as typed.
+        cp437 = b"caf\x82 \xab x\x81\x7f \xc9\xcd\xbb \xc4\xbf \xb0\xb1\xb2!"
+        assert add(inkpost, setup, "", cp437) == \
+            b"caf\x82 \xab x \xc9\xcd\xbb \xc4\xbf \xb0\xb1\xb2!", "CP437 typist"
         assert add(inkpost, setup, ",cp437", b"caf\xc3\xa9") == b"caf\xc3\xa9", "cp437 line"
         print("1 passed, 0 failed")
         return 0

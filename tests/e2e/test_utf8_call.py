@@ -29,10 +29,10 @@ def main(inkpost, setup):
 
         caller.type("a")
         caller.wait_for("  1 =>")
-        # "é" and "£" as a UTF-8 terminal sends them; "€" has no CP437 form.
+        # "é" and "£" as a UTF-8 terminal sends them; "€" has no CP437 form: "?".
         caller.send("Caf\u00e9 au lait \u00a33 \u20ac\r", "utf-8")
         caller.wait_for("  2 =>")
-        assert "  1 => Caf\u00e9 au lait \u00a33" in caller.text().splitlines(), caller.text()
+        assert "  1 => Caf\u00e9 au lait \u00a33 ?" in caller.text().splitlines(), caller.text()
         caller.type("\r")
         caller.wait_for("{S}ave =>")
         caller.type("s")
@@ -70,7 +70,7 @@ def main(inkpost, setup):
         with open(os.path.join(board, "MAIN", "QUARV.WP"), "rb") as f:
             messages = f.read()
         assert messages[6:36] == b"Caf\x82 news".ljust(30), messages[6:36]
-        assert messages[38:] == b"Caf\x82 au lait \x9c3".ljust(60), messages[38:]
+        assert messages[38:] == b"Caf\x82 au lait \x9c3 ?".ljust(60), messages[38:]
         with open(os.path.join(board, "MAIN", "NEWS.ASC"), "rb") as f:
             assert f.read().startswith(b" \xda" + b"\xc4" * 67)  # the file stays CP437
         print("1 passed, 0 failed")

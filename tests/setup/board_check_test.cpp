@@ -209,26 +209,38 @@ TEST(BoardCheckTest, TheDropDirectoryOfTheDoorsCommandLine) {
        {"DOOR.CNF: cannot be read (DOS error 2): without --drop-dir the door ends with "
         "\"Could Not Read DOOR.CNF\""}},
   };
+  // A relative --drop-dir is taken from where the door starts, as the door
+  // takes it, not from the board.
+  const fs::path started = fs::current_path();
+  fs::current_path(board.path());
   for (const auto& c : kCases) {
     if (c.doorCnf) {
       board.Write("DOOR.CNF", c.doorCnf);
     } else {
       fs::remove(board.File("DOOR.CNF"));
     }
-    EXPECT_EQ(CheckBoard(board.path(), {c.dropDir, 1}), c.findings) << c.dropDir.value_or("-");
+    EXPECT_EQ(CheckBoard(board.path(), {c.dropDir, 1, {}, {}}), c.findings)
+        << c.dropDir.value_or("-");
   }
+  fs::current_path(board.File("drop"));
+  const std::vector<std::string> fromElsewhere =
+      CheckBoard(board.path(), {"drop/node1", 1, {}, {}});
+  ASSERT_EQ(fromElsewhere.size(), 1u);
+  EXPECT_NE(fromElsewhere[0].find("drop/drop/node1"), std::string::npos) << fromElsewhere[0];
+  fs::current_path(board.path());
   // The node decides which DORINFOn.DEF the door reads.
   board.Write("drop/node1/DORINFO3.DEF", "Night Owl BBS\r\n");
-  EXPECT_EQ(CheckBoard(board.path(), {"drop/node1", 1}), std::vector<std::string>{});
-  const std::vector<std::string> third = CheckBoard(board.path(), {"drop/node1", 3});
+  EXPECT_EQ(CheckBoard(board.path(), {"drop/node1", 1, {}, {}}), std::vector<std::string>{});
+  const std::vector<std::string> third = CheckBoard(board.path(), {"drop/node1", 3, {}, {}});
   ASSERT_EQ(third.size(), 1u);
   EXPECT_NE(third[0].find("DORINFO3.DEF: damaged"), std::string::npos) << third[0];
   fs::remove(board.File("drop/node1/DORINFO3.DEF"));
   // The drop file there is read as the door reads it.
   board.Write("drop/node1/DOOR.SYS", "COM1:\r\n");
-  const std::vector<std::string> damaged = CheckBoard(board.path(), {"drop/node1", 1});
+  const std::vector<std::string> damaged = CheckBoard(board.path(), {"drop/node1", 1, {}, {}});
   ASSERT_EQ(damaged.size(), 1u);
   EXPECT_NE(damaged[0].find("DOOR.SYS: damaged"), std::string::npos) << damaged[0];
+  fs::current_path(started);
 }
 
 TEST(BoardCheckTest, TheCallLogMustTakeALine) {

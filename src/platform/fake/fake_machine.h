@@ -53,6 +53,7 @@ class FakeLine : public LineEndpoint {
   bool FlushTransmit() override { return carrier; }
   bool HasSpeed() const override { return hasSpeed; }
   bool ModemInputsLive() const override { return modemInputsLive; }
+  int ScreenRows() const override { return screenRows; }
 
   // Runs at each look at what the caller typed, before it is taken.
   std::function<void(FakeLine&)> onReceive;
@@ -68,6 +69,7 @@ class FakeLine : public LineEndpoint {
   long baud = 0;
   int dataBits = 0;
   bool evenParity = false;
+  int screenRows = 0;  // as the caller's terminal reported them
 };
 
 class FakeJournal : public Journal {

@@ -78,13 +78,13 @@ void CursorProbe::End(std::string& typed) {
 }
 
 CursorProbe::Finding CursorProbe::finding() const {
-  if (!Answered()) return Finding::kNoAnswer;
+  if (answers_ < kCharacterAnswers) return Finding::kNoAnswer;
   const bool sameRow = rows_[0] == rows_[1];
   return sameRow && columns_[1] - columns_[0] == kUtf8Columns ? Finding::kUtf8 : Finding::kCp437;
 }
 
 std::string CursorProbe::Removal() const {
-  if (!Answered()) return {};
+  if (answers_ < kCharacterAnswers) return {};
   const std::string back =
       "\x1b[" + std::to_string(rows_[0]) + ';' + std::to_string(columns_[0]) + 'H';
   // On another row the character wrapped: everything from where it began goes.

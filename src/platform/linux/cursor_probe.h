@@ -16,21 +16,26 @@ class CursorProbe {
  public:
   enum class Finding { kNoAnswer, kUtf8, kCp437 };
 
-  // What goes to the caller: the questions and the character between them.
-  static constexpr std::string_view kQuestions = "\x1b[6n\xc3\xa9\x1b[6n";
+  // What goes to the caller: the questions and the character between them,
+  // then the cursor sent as far down and right as it goes and the position
+  // asked a third time, which gives the screen's height.
+  static constexpr std::string_view kQuestions = "\x1b[6n\xc3\xa9\x1b[6n\x1b[999;999H\x1b[6n";
 
   // Bytes from the caller; what is not an answer is appended to typed.
   void Take(std::string_view bytes, std::string& typed);
   bool Answered() const { return answers_ == kAnswers; }
+  // From the first two answers.
   Finding finding() const;
+  // The screen's rows, from the third answer; 0 without it.
+  int ScreenRows() const { return Answered() ? rows_[kAnswers - 1] : 0; }
   // What removes the character again: blanks over the cells it took, the
-  // cursor back where it stood. Nothing without both answers.
+  // cursor back where it stood. Nothing without the first two answers.
   std::string Removal() const;
   // No more answers are waited for: an answer begun is the caller's typing.
   void End(std::string& typed);
 
  private:
-  static constexpr int kAnswers = 2;
+  static constexpr int kAnswers = 3, kCharacterAnswers = 2;
   static constexpr std::size_t kLongestAnswer = 16;
   enum class State { kText, kEscape, kRow, kColumn };
 

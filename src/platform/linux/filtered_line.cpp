@@ -127,6 +127,7 @@ void FilteredLine::AskTerminal(int waitMs) {
     probe.Take(decoded_, typed);
   }
   probe.End(typed);
+  screenRows_ = probe.ScreenRows();
   if (probe.finding() == CursorProbe::Finding::kUtf8) {
     finding_ = kFoundUtf8;
     utf8_.emplace();

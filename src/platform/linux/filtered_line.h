@@ -62,6 +62,7 @@ class FilteredLine : public LineEndpoint {
   int TransmitDescriptor() const override { return gone_ ? -1 : line_->TransmitDescriptor(); }
   long long WakeAt() const override;
   std::string_view TerminalFinding() const override { return finding_; }
+  int ScreenRows() const override { return screenRows_; }
 
   // Asks the caller's terminal, waiting at most waitMs for its answers, and
   // takes UTF-8 both ways when it shows a two-byte character in one column.
@@ -108,6 +109,7 @@ class FilteredLine : public LineEndpoint {
   // and what was typed while the terminal was asked.
   std::string ready_;
   std::string finding_;
+  int screenRows_ = 0;
   std::function<long long()> clock_;
   long long stalledSinceMs_ = -1;  // since when nothing left while input is held back
   long long heldSinceMs_ = -1;     // since when TypedUtf8 holds the start of a sequence

@@ -11,6 +11,7 @@ namespace {
 constexpr std::uint8_t kContinuationFirst = 0x80, kContinuationLast = 0xBF;
 constexpr std::uint8_t kContinuationBits = 0x3F;
 constexpr int kBitsPerContinuation = 6;
+constexpr char kLacked = '?';
 
 // The well-formed sequences, by lead byte: how long, and the range of the
 // byte after the lead, which rules out overlong forms, surrogates and code
@@ -56,9 +57,16 @@ void TypedUtf8::Receive(std::uint8_t byte, std::string& out) {
       }
       codePoint = (codePoint << kBitsPerContinuation) | (byte & kContinuationBits);
       held_ = 0;
-      // A character CP437 lacks is dropped whole, never stored as pieces.
       if (const std::optional<std::uint8_t> cp437 = TypedToCp437(codePoint)) {
         out += static_cast<char>(*cp437);
+      } else if (length_ == 2) {
+        // A pair CP437 lacks as one character is a CP437 caller's two:
+        // box drawing (CD BB is ═╗) or a sign before an accented letter.
+        out += static_cast<char>(bytes_[0]);
+        out += static_cast<char>(byte);
+      } else {
+        // A UTF-8 caller's €, an emoji: one character, which CP437 lacks.
+        out += kLacked;
       }
       return;
     }

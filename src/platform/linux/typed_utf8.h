@@ -3,10 +3,12 @@
 // caller but passes what the caller types through as it is, and nothing
 // tells the door which the caller's terminal speaks. So a run of bytes that
 // is a well-formed UTF-8 sequence of two or more bytes is taken as that
-// character (its CP437 byte, a curly quote or dash its plain form, or
-// nothing when CP437 lacks it), and every
-// other byte is taken as CP437 as it stands: a CP437 caller's "é" (130) is
-// a lone continuation byte and stays 130.
+// character when CP437 has it (its CP437 byte, a curly quote or dash its
+// plain form). A two-byte one CP437 lacks is a CP437 caller's two
+// characters, kept as they are (CD BB, U+037B, is ═╗); a longer one is a
+// UTF-8 caller's € or emoji, stored as "?". Every other byte is taken as
+// CP437 as it stands: a CP437 caller's "é" (130) is a lone continuation
+// byte and stays 130.
 //
 // The lead byte of a sequence is held until the byte after it shows whether
 // the sequence goes on; Release gives what is held as CP437 when nothing

@@ -97,8 +97,9 @@ void Utf8Filter::Receive(std::uint8_t byte, std::string& out) {
     const bool valid = codePoint_ >= smallest_ && codePoint_ <= kLastCodePoint &&
                        (codePoint_ < kSurrogateFirst || codePoint_ > kSurrogateLast);
     if (!valid) return;
+    // A character CP437 lacks is stored as "?", as the set-up tool stores it.
     const std::optional<std::uint8_t> cp437 = TypedToCp437(codePoint_);
-    if (cp437) out += static_cast<char>(*cp437);
+    out += cp437 ? static_cast<char>(*cp437) : '?';
     return;
   }
   missing_ = 0;  // whatever was begun is cut short

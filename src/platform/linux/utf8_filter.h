@@ -3,7 +3,7 @@
 // they are, so line ends and escape sequences pass; 0x80-0xFF as their
 // characters), and the caller's UTF-8 comes in as code page 437 (curly
 // quotes and dashes as their plain forms). Any other character that code
-// page 437 lacks, and any malformed sequence, is dropped whole: never
+// page 437 lacks is "?", and a malformed sequence is dropped whole: never
 // stored as pieces.
 #pragma once
 

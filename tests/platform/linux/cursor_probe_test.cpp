@@ -25,8 +25,8 @@ TEST(CursorProbeTest, AnswersAreTakenOutAndTheColumnsDecide) {
        "\x1b[24;80H\x1b[J\x1b[24;80H"},
       {"one answer only", "\x1b[5;10R", Finding::kNoAnswer, "", ""},
       {"no answer, a key and an escape begun", "q\x1b[5", Finding::kNoAnswer, "q\x1b[5", ""},
-      {"bytes after both answers are typing", "\x1b[2;3R\x1b[2;4R\x1b[9;9R", Finding::kUtf8,
-       "\x1b[9;9R", "\x1b[2;3H \x1b[2;3H"},
+      {"bytes after the three answers are typing", "\x1b[2;3R\x1b[2;4R\x1b[25;80R\x1b[9;9R",
+       Finding::kUtf8, "\x1b[9;9R", "\x1b[2;3H \x1b[2;3H"},
   };
   for (const auto& c : kCases) {
     for (std::size_t split = 0; split <= c.from.size(); ++split) {
@@ -40,6 +40,17 @@ TEST(CursorProbeTest, AnswersAreTakenOutAndTheColumnsDecide) {
       EXPECT_EQ(probe.Removal(), c.removal) << c.what;
     }
   }
+}
+
+TEST(CursorProbeTest, TheThirdAnswerGivesTheScreensRows) {
+  CursorProbe probe;
+  std::string typed;
+  probe.Take("\x1b[5;10R\x1b[5;11R", typed);
+  EXPECT_EQ(probe.ScreenRows(), 0);  // not asked yet: not known
+  probe.Take("\x1b[43;132R", typed);
+  EXPECT_EQ(probe.ScreenRows(), 43);
+  EXPECT_EQ(probe.finding(), Finding::kUtf8);
+  EXPECT_EQ(typed, "");
 }
 
 }  // namespace

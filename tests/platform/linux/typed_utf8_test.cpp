@@ -23,13 +23,17 @@ const Typed kStreams[] = {
     {"UTF-8 e grave", "\xc3\xa8\r", "\x8a\r"},
     {"UTF-8 i diaeresis", "na\xc3\xafve\r", "na\x8bve\r"},
     {"UTF-8 u diaeresis", "\xc3\xbc\r", "\x81\r"},
-    {"the euro sign, which CP437 lacks", "5\xe2\x82\xac\r", "5\r"},
-    {"a four-byte emoji", "a\xf0\x9f\x98\x80z\r", "az\r"},
+    {"the euro sign, which CP437 lacks", "5\xe2\x82\xac\r", "5?\r"},
+    {"a four-byte emoji", "a\xf0\x9f\x98\x80z\r", "a?z\r"},
     {"a curly apostrophe, an em dash, a no-break space: their plain forms",
      "don\xe2\x80\x99t \xe2\x80\x94 a\xc2\xa0z\r", "don't - a z\r"},
     {"a CP437 byte alone", "caf\x82\r", "caf\x82\r"},
     {"a CP437 lead byte before Enter", "\xf2\r", "\xf2\r"},
     {"a CP437 pair that is not UTF-8", "\xc9\xcd\r", "\xc9\xcd\r"},
+    // Pairs that spell a character CP437 lacks (U+037B, U+013F, U+037C, U+06F0).
+    {"a CP437 box top, its pair well-formed UTF-8", "\xc9\xcd\xbb\r", "\xc9\xcd\xbb\r"},
+    {"CP437 box corners and blocks", "\xc4\xbf\xcd\xbc\xdb\xb0\r", "\xc4\xbf\xcd\xbc\xdb\xb0\r"},
+    {"CP437 shades", "\xb0\xb1\xb2\r", "\xb0\xb1\xb2\r"},
     {"CP437 accents, continuation bytes alone", "\x82\x8a\r", "\x82\x8a\r"},
     {"an overlong two-byte slash", "\xc0\xaf\r", "\xc0\xaf\r"},
     {"an overlong three-byte slash", "\xe0\x80\xaf\r", "\xe0\x80\xaf\r"},
@@ -42,7 +46,7 @@ const Typed kStreams[] = {
     {"a sequence cut by another", "\xe2\xc3\xa9\r", "\xe2\x82\r"},
     {"DEL after a two-byte character", "\xc3\xa9\x7f\r", "\x82\x7f\r"},
     {"BS after a three-byte character", "\xe2\x94\x82\x08\r", "\xb3\x08\r"},
-    {"BS after a dropped character", "a\xe2\x82\xac\x08\r", "a\x08\r"},
+    {"BS after a character CP437 lacks", "a\xe2\x82\xac\x08\r", "a?\x08\r"},
 };
 
 class TypedLineTest : public ::testing::Test {

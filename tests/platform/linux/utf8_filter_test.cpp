@@ -29,7 +29,7 @@ TEST(Utf8FilterTest, EveryCp437ByteGoesOutAsItsCharacterAndComesBack) {
   EXPECT_EQ(Sent("caf\x82 \x9c\xe1\xf8\xff"), "café £ß°\u00a0");
 }
 
-TEST(Utf8FilterTest, CallerCharactersBecomeCp437WholeOrNotAtAll) {
+TEST(Utf8FilterTest, CallerCharactersBecomeCp437WholeOrAQuestionMark) {
   const struct {
     std::string in;
     std::string out;
@@ -38,7 +38,7 @@ TEST(Utf8FilterTest, CallerCharactersBecomeCp437WholeOrNotAtAll) {
       {"│═█", "\xb3\xcd\xdb"},
       {"“it’s” – a\u00a0z", "\"it's\" - a z"},  // plain forms, never byte 255
       {"A\x01\x7f\r", "A\x01\x7f\r"},
-      {"€ 日 😀 ⌂", "   "},  // no CP437 form (the house is byte 127, a control here)
+      {"€ 日 😀 ⌂", "? ? ? ?"},  // no CP437 form (the house is byte 127, a control here)
       {"\xc3"
        "A",
        "A"},  // cut short
