@@ -13,6 +13,7 @@
 #include "door/session.h"
 #include "door/timekeeping.h"
 #include "platform/linux/linux_machine.h"
+#include "platform/linux/standard_error.h"
 
 namespace {
 
@@ -25,13 +26,18 @@ void Print(std::FILE* stream, const std::string& text) {
 // A start-up failure before the call's machine is made: said on standard
 // error and, when the settings name the caller's line, to the caller, who
 // would otherwise meet a blank screen. The sysop's screen is left alone.
+// When standard error is the caller's line, the call log has it instead.
 int CannotStart(inkpost::platform::PlatformSettings settings, const std::string& why) {
   using namespace inkpost;
-  Print(stderr, "inkpost: " + why + "\n");
-  std::fflush(stderr);
+  const bool errorIsTheLine = platform::StandardErrorIsTheLine(settings);
+  if (!errorIsTheLine) {
+    Print(stderr, "inkpost: " + why + "\n");
+    std::fflush(stderr);
+  }
   settings.console = platform::PlatformSettings::kNone;
   platform::LinuxMachine machine(settings);
   door::Session session(machine);
+  if (errorIsTheLine) door::LogEvent(session, "call end: " + why + ", status 1");
   door::TellCallerCannotStart(session);
   return door::exit_status::kStartupFailed;
 }
@@ -66,6 +72,9 @@ int main(int argc, char** argv) {
     }
   }
   if (!options.error.empty()) {
+    platform::PlatformSettings settings = platform::ReadPlatformSettings(std::getenv);
+    platform::ApplyOptions(settings, {options.line, options.console, options.log, options.webDir});
+    if (platform::StandardErrorIsTheLine(settings)) return CannotStart(settings, options.error);
     Print(stderr, "inkpost: " + options.error + "\n");
     return door::exit_status::kStartupFailed;
   }

@@ -1,6 +1,7 @@
 // inkpost-setup: makes, edits and checks the board's files. Exit statuses:
 // setup/outcome.h (and the manual page).
 #include <CLI/CLI.hpp>
+#include <filesystem>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -66,8 +67,10 @@ class WrappingFormatter : public CLI::Formatter {
   }
 };
 
-int Report(const Outcome& outcome) {
+// said: standard output, or nowhere with -q.
+int Report(const Outcome& outcome, std::ostream& said) {
   // Names and fields quoted from the board's files may hold any byte.
+  if (!outcome.done.empty()) said << inkpost::common::ControlBytesShown(outcome.done) << "\n";
   for (const auto& w : outcome.warnings)
     std::cerr << "inkpost-setup: warning: " << inkpost::common::ControlBytesShown(w) << "\n";
   if (!outcome.message.empty())
@@ -88,6 +91,12 @@ int main(int argc, char** argv) {
   app.require_subcommand(1);
   std::string file = "QUARV.CNF";
   app.add_option("-f,--file", file, "the configuration file")->capture_default_str();
+  std::string boardDir;
+  app.add_option("--board", boardDir,
+                 "the board directory, as the door's: QUARV.CNF, KOVBBS.CNF and the call log "
+                 "there (default: where --file is)");
+  bool quiet = false;
+  app.add_flag("-q,--quiet", quiet, "say nothing on success; errors and warnings still");
 
   auto* create =
       app.add_subcommand("create", "make QUARV.CNF: 100 blank conferences and the BBS record");
@@ -124,13 +133,15 @@ int main(int argc, char** argv) {
   auto* demo = app.add_subcommand("demo", "make a local demo board in a directory");
   std::string demoDir;
   setup::DemoOptions demoOptions;
-  demo->add_option("directory", demoDir, "where to make it")->required();
+  demo->add_option("directory", demoDir, "where to make it (default: --board)");
   demo->add_option("--minutes", demoOptions.minutes, "the caller's time limit")
       ->check(CLI::Range(0, 32767));
   demo->add_option("--port", demoOptions.port, "DOOR.SYS line 1 (COM0: local, COM1:, COM2:)");
   bool noGraphics = false;
   demo->add_flag("--no-graphics", noGraphics, "a caller without ANSI graphics");
   demo->add_flag("--force", demoOptions.force, "make it even over a board in the directory");
+  bool noNews = false;
+  demo->add_flag("--no-news", noNews, "no messages and no bulletins: an empty board");
 
   auto* check = app.add_subcommand(
       "check", "check the whole board as the door will see it; one line per finding");
@@ -247,7 +258,30 @@ int main(int argc, char** argv) {
     std::cerr << "inkpost-setup: " << e.what() << " (see --help)\n";
     return static_cast<int>(Status::kRefused);
   }
+  std::ostream nowhere(nullptr);
+  std::ostream& said = quiet ? nowhere : std::cout;
+  const auto Report = [&](const Outcome& outcome) { return ::Report(outcome, said); };
 
+  // --board: the board's own files there; paths given on the line stay
+  // where they were typed, as for the door.
+  if (!boardDir.empty()) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (!*demo && !fs::is_directory(boardDir, ec))
+      return Report(setup::Refused("--board " + boardDir + " is not a directory"));
+    if (app.count("--file") == 0) file = (fs::path(boardDir) / "QUARV.CNF").string();
+    if (kovbbs->count("--file") == 0) kovbbsFile = (fs::path(boardDir) / "KOVBBS.CNF").string();
+    if (checkDir.empty()) checkDir = boardDir;
+    if (checkOptions.dropDir && fs::path(*checkOptions.dropDir).is_relative())
+      checkOptions.dropDir = fs::absolute(*checkOptions.dropDir, ec).string();
+    if (demoDir.empty()) demoDir = boardDir;
+  }
+
+  // A command that works on a board, run outside one, says where it looked.
+  if (*news || *webCommand) {
+    if (const std::string none = setup::NoBoardHere(setup::BoardDirectoryOf(file)); !none.empty())
+      return Report(setup::Failed(none));
+  }
   if (*kovbbs) {
     const bool sysopGiven = kovbbs->count("--sysop") > 0;
     const bool lockGiven = kovbbs->count("--lock-dir") > 0;
@@ -257,14 +291,17 @@ int main(int argc, char** argv) {
                                          lockGiven ? std::optional(kovbbsLockDir) : std::nullopt));
   }
   if (*check) {
+    std::vector<std::string> notices;
     const auto findings = setup::CheckBoard(
-        checkDir.empty() ? setup::BoardDirectoryOf(file) : checkDir, checkOptions);
+        checkDir.empty() ? setup::BoardDirectoryOf(file) : checkDir, checkOptions, &notices);
     for (const auto& f : findings) std::cout << inkpost::common::ControlBytesShown(f) << "\n";
+    for (const auto& n : notices)
+      said << "notice: " << inkpost::common::ControlBytesShown(n) << "\n";
     return static_cast<int>(findings.empty() ? Status::kDone : Status::kFindings);
   }
   if (*webCommand)
     return Report(setup::MakeWebFiles(setup::BoardDirectoryOf(file), webOut, {webConference},
-                                      webAll, std::cout, webUrl));
+                                      webAll, said, webUrl));
   if (*news) {
     setup::NewsTarget target{setup::BoardDirectoryOf(file), {newsConference}};
     target.webDirectory = *newsDelete ? newsWebDir : rebuildWebDir;
@@ -274,20 +311,23 @@ int main(int argc, char** argv) {
     if (*newsShow) return Report(setup::ShowNews(target, messageNumber, std::cout));
     if (*newsAdd) {
       return Report(
-          setup::AddNews(target, headline, std::cin, std::cout,
+          setup::AddNews(target, headline, std::cin, said,
                          strictText ? setup::Unmapped::kRefused : setup::Unmapped::kReplaced));
     }
-    if (*newsDelete) return Report(setup::DeleteNews(target, messageNumber, std::cout));
+    if (*newsDelete) return Report(setup::DeleteNews(target, messageNumber, said));
     if (*newsDeleted) return Report(setup::ListDeletedNews(target, std::cout));
-    if (*newsRestore) return Report(setup::RestoreNews(target, messageNumber, std::cout));
-    if (*newsRebuild) return Report(setup::RebuildNews(target, std::cout));
+    if (*newsRestore) return Report(setup::RestoreNews(target, messageNumber, said));
+    if (*newsRebuild) return Report(setup::RebuildNews(target, said));
     if (*newsExport) return Report(setup::ExportNews(target, std::cout));
     if (*newsImport) return Report(setup::ImportNews(target, importOptions, std::cout));
   }
   if (*create) return Report(setup::CreateConfigFile(file, force));
   if (*board) return Report(setup::SetBoardName(file, bbsName));
   if (*demo) {
+    if (demoDir.empty())
+      return Report(setup::Refused("demo: name the directory to make it in (or give --board)"));
     demoOptions.graphics = !noGraphics;
+    demoOptions.news = !noNews;
     return Report(setup::MakeDemoBoard(demoDir, demoOptions));
   }
   if (*set) {

@@ -11,8 +11,13 @@
 // Deliberate departure: the copy is deleted before the bulletin is copied. A
 // call that ended during the display leaves its copy behind; when this
 // bulletin is missing, the copy fails and that other bulletin would be shown.
+//
+// Deliberate departure: a bulletin that is not there (none built yet, or a
+// name the builder never writes) is said, with the command that builds it,
+// rather than an empty screen under "Hold one moment".
 #include <algorithm>
 #include <cctype>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -57,6 +62,13 @@ bool NamesABulletin(const records::ConferenceRecord& record, std::string_view co
   return false;
 }
 
+bool IsMissing(platform::Files& files, std::string_view name) {
+  std::unique_ptr<platform::File> file;
+  const platform::DosError rc =
+      files.Open(name, platform::Access::kRead, platform::Share::kDenyNone, file);
+  return rc == platform::DosError::kFileNotFound || rc == platform::DosError::kPathNotFound;
+}
+
 }  // namespace
 
 void DisplayBulletin(Program& p) {
@@ -76,7 +88,10 @@ void DisplayBulletin(Program& p) {
       p.conference, ansi ? p.conference.ansiBulletinFile : p.conference.asciiBulletinFile);
   const std::string copy = terminal::NodeWorkFile(s, ansi ? kAnsiCopy : kAsciiCopy);
   door::LogEvent(s, "display: " + source);
-  if (NamesABulletin(p.conference, copy)) {
+  if (IsMissing(files, source)) {
+    terminal::DoorPrint(s, "No bulletin yet: R builds it.", terminal::Bell::kOff,
+                        terminal::LineEnd::kOn);
+  } else if (NamesABulletin(p.conference, copy)) {
     terminal::ShowTextFile(s, source);
   } else {
     terminal::MadeWorkFile(s, ansi ? kAnsiCopy : kAsciiCopy);

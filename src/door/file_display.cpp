@@ -68,6 +68,25 @@ void ClearLocalWindow(door::Session& s) {
   video.SetCursor(0, 0);
 }
 
+// How many bytes from `at` finish the escape sequence that a text cut at
+// `at` leaves open; 0 when none is open there.
+std::size_t SequenceRest(std::string_view text, std::size_t at) {
+  constexpr char kEsc = '\x1b';
+  constexpr char kFirstFinal = 0x40, kLastFinal = 0x7E;
+  if (at == 0 || at >= text.size()) return 0;
+  const std::size_t esc = text.rfind(kEsc, at - 1);
+  if (esc == std::string_view::npos) return 0;
+  if (esc + 1 == at) {
+    if (text[at] != '[') return 1;
+  } else if (text[esc + 1] != '[') {
+    return 0;  // a two-byte sequence, whole
+  }
+  for (std::size_t i = esc + 2; i < text.size(); ++i) {
+    if (text[i] >= kFirstFinal && text[i] <= kLastFinal) return i < at ? 0 : i + 1 - at;
+  }
+  return text.size() - at;
+}
+
 // A waiting local key is taken first; a waiting caller byte after it wins.
 bool StopKeyTyped(door::Session& s) {
   if (door::PeekKey(s) == key::kNone) return false;
@@ -115,7 +134,8 @@ Piece NextPiece(const char* block, std::size_t pos, std::size_t size, int lines)
 }
 
 // Shows a piece, or as much of it as the line took before the port looked
-// at the line (always whole lines); shown says how much that was.
+// at the line (whole lines, unless the caller typed while one waited);
+// shown says how much that was.
 Next ShowPiece(door::Session& s, char* piece, std::size_t size, int lineFeeds, bool& firstPieceSeen,
                std::size_t& shown) {
   std::size_t clearAt = std::string_view::npos;
@@ -133,7 +153,7 @@ Next ShowPiece(door::Session& s, char* piece, std::size_t size, int lineFeeds, b
   }
   LocalWrite(s, text);
   if (shown < size) lineFeeds = LineFeeds(text);
-  const bool endsLine = text.back() == kLineFeed;
+  const bool endsLine = !text.empty() && text.back() == kLineFeed;
   CountLines(s, lineFeeds - (endsLine ? 1 : 0));
   if (endsLine) PagePause(s);
   if (s.page.redisplayRequested) {
@@ -141,6 +161,13 @@ Next ShowPiece(door::Session& s, char* piece, std::size_t size, int lineFeeds, b
     return Next::kRedisplay;
   }
   if (s.page.promptKind != PromptKind::kAnyKey && StopKeyTyped(s)) {
+    // What the line still holds of the file would go on for minutes at a
+    // modem's speed.
+    if (!s.door.localMode) door::SerialDropOutput(s);
+    // A line cut where the caller typed may end inside a colour sequence:
+    // the sysop's screen gets its rest, the caller's line ends it itself.
+    LocalWrite(s,
+               std::string_view(piece + shown, SequenceRest(std::string_view(piece, size), shown)));
     s.page.lineCount = 0;
     NewLines(s, 1);
     return Next::kStop;

@@ -102,14 +102,16 @@ void ReceiveInterrupt(Session& s) {
   PortsOf(s).Out(pic::kCommandPort, pic::kNonSpecificEoi);
 }
 
-void WaitUntilSendable(Session& s, platform::Ports& ports) {
+// False, with nothing sent, when keyFirst and a caller byte comes in first.
+bool WaitUntilSendable(Session& s, platform::Ports& ports, bool keyFirst = false) {
   const std::uint16_t modemStatus = Register(s.serial, Reg::kModemStatus);
   const std::uint16_t lineStatus = Register(s.serial, Reg::kLineStatus);
   int stalledMs = 0;
   for (;;) {
     const std::uint8_t modem = ports.In(modemStatus);
-    if ((modem & msr::kCts) && (ports.In(lineStatus) & lsr::kThrEmpty)) return;
+    if ((modem & msr::kCts) && (ports.In(lineStatus) & lsr::kThrEmpty)) return true;
     if (!(modem & msr::kDcd) || stalledMs >= kSendStallLimitMs) LostCarrier(s);
+    if (keyFirst && s.serial.head != s.serial.tail) return false;
     stalledMs += s.machine.WaitForOutput(kSendStallLimitMs - stalledMs);
   }
 }
@@ -236,14 +238,27 @@ std::size_t SerialSendLines(Session& s, std::string_view text) {
   if (sent == text.size()) return sent;
   const std::size_t lineFeed = text.find('\n', sent);
   const std::size_t end = lineFeed == std::string_view::npos ? text.size() : lineFeed + 1;
-  SendText(s, ports, text.substr(sent, end - sent));
-  return end;
+  // The rest of the line, unless the caller types first: a key that stops
+  // the display must not wait for a slow line to take a whole line.
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+  while (sent < end) {
+    sent += ports.SendWhileReady(s.serial.baseAddress, bytes + sent, end - sent);
+    if (sent == end || !WaitUntilSendable(s, ports, true)) break;
+    ports.Out(Register(s.serial, Reg::kData), bytes[sent]);
+    ++sent;
+  }
+  return sent;
 }
 
 void SerialSendByte(Session& s, int value) {
   if (!s.serial.open) return;
   CarrierCheck(s);
   SendOne(s, PortsOf(s), static_cast<std::uint8_t>(value & kByteMask));
+}
+
+void SerialDropOutput(Session& s) {
+  if (!s.serial.open) return;
+  Out(s, Reg::kInterruptId, kFifoOnTrigger14 | fcr::kClearTransmit);
 }
 
 int SerialRxEmpty(Session& s) { return s.serial.head == s.serial.tail ? 1 : 0; }

@@ -18,10 +18,14 @@ void SerialSend(Session& s, std::string_view text);
 // Sends whole lines as SerialSend does, but only until something the door
 // looks at between two lines may have changed (the port looked at the line,
 // or had to wait): the line then being sent is finished, and the length up
-// to its line end is returned for the caller to look. A display sends a
-// page's lines at a time this way.
+// to its line end is returned for the caller to look; a caller byte that
+// comes in while the line waits cuts it there (possibly at 0). A display
+// sends a page's lines at a time this way.
 std::size_t SerialSendLines(Session& s, std::string_view text);
 void SerialSendByte(Session& s, int value);
+// Drops what is still queued for the caller (the transmit FIFO's reset): a
+// key that stops a display stops it at once, at any line speed.
+void SerialDropOutput(Session& s);
 int SerialRxEmpty(Session& s);
 int SerialReadByte(Session& s);
 // The next received byte, left in the ring; -1 when none is there.

@@ -105,10 +105,13 @@ void LogCallStart(Session& s) {
   std::string line = d.localMode
                          ? std::string("local")
                          : "COM" + std::to_string(d.comPort) + ": at " + std::to_string(d.portBaud);
-  LogEvent(s, "call start: " + d.fullName + ", " + std::to_string(d.timeLimit) + " minutes left, " +
-                  line + ", from " + HostBaseName(s, d.dropFileName));
   const platform::LineEndpoint* endpoint =
       d.localMode ? nullptr : s.machine.line(s.serial.portIndex);
+  // The device behind the port: a COM1: that is the host's console is seen at once.
+  const std::string where =
+      endpoint && !endpoint->Where().empty() ? ", on " + std::string(endpoint->Where()) : "";
+  LogEvent(s, "call start: " + d.fullName + ", " + std::to_string(d.timeLimit) + " minutes left, " +
+                  line + ", from " + HostBaseName(s, d.dropFileName) + where);
   if (endpoint && !endpoint->TerminalFinding().empty()) {
     LogEvent(s, "caller's terminal: " + std::string(endpoint->TerminalFinding()));
   }

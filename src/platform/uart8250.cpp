@@ -183,6 +183,8 @@ void Uart8250::WriteFcr(std::uint8_t value) {
     rxHead_ = 0;
   }
   if (enableChanged || (value & fcr::kClearTransmit)) thr_.reset();
+  // The transmit FIFO's reset reaches the bytes the endpoint still queues.
+  if (value & fcr::kClearTransmit) line_.DropOutput();
   fcr_ = value & (fcr::kEnable | fcr::kTriggerMask);
 }
 

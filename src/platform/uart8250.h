@@ -6,7 +6,8 @@
 // - the receive trigger level is kept but not waited for: data below it
 //   interrupts at the next service point as the character time-out would;
 // - a byte written to THR goes to the endpoint at once; THR stays full only
-//   while the endpoint refuses bytes (a peer that does not read);
+//   while the endpoint refuses bytes (a peer that does not read); clearing
+//   the transmit FIFO drops what the endpoint still queues;
 // - in loopback the endpoint's DTR and RTS are left as they were, since
 //   dropping DTR would hang up the call;
 // - odd and stick parity are passed on as no parity; DSR reads on, RI off.

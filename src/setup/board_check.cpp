@@ -38,18 +38,29 @@ class Checker {
   Checker(const std::string& boardDirectory, const CheckOptions& options)
       : board_(boardDirectory), options_(options), files_(BoardFiles(boardDirectory)) {}
 
-  std::vector<std::string> Run() {
+  std::vector<std::string> Run(std::vector<std::string>* notices) {
     CheckBoardDirectory();
     CheckDoorConfig();
     CheckConfigFile();
     CheckCallLog();
     CheckStaleWorkFiles();
+    if (notices) *notices = notices_;
     return findings_;
   }
 
  private:
   void Find(const std::string& where, const std::string& what) {
     findings_.push_back(where + ": " + what);
+  }
+  void Notice(const std::string& where, const std::string& what) {
+    notices_.push_back(where + ": " + what);
+  }
+
+  std::string BoardPath() const {
+    std::error_code ec;
+    std::string path = std::filesystem::absolute(board_, ec).lexically_normal().string();
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    return path;
   }
 
   // kNone when read; else the DOS error of the open or read.
@@ -102,6 +113,17 @@ class Checker {
     door::DoorState d;
     if (const platform::DosError rc = Read("DOOR.CNF", common::kMaxTextFile, bytes)) {
       // With --drop-dir the door needs no DOOR.CNF at all.
+      if (!options_.dropDir && rc == platform::DosError::kFileNotFound) {
+        Find("DOOR.CNF", "not in " + BoardPath() +
+                             ": without --drop-dir the door ends with \"Could Not Read "
+                             "DOOR.CNF\" (give the door, and check, --drop-dir DIR; or write "
+                             "DOOR.CNF: the drop-file directory, the BBS name and 0, a line each)");
+        return;
+      }
+      if (rc == platform::DosError::kFileNotFound)
+        Notice("DOOR.CNF", "not in " + BoardPath() +
+                               "; this call needs none, --drop-dir names "
+                               "the drop-file directory");
       if (!options_.dropDir || rc != platform::DosError::kFileNotFound) {
         Find("DOOR.CNF", "cannot be read (DOS error " + std::to_string(platform::DosCode(rc)) +
                              "): without --drop-dir the door ends with \"Could Not Read "
@@ -134,7 +156,10 @@ class Checker {
       CheckBbsFile(inDropDir("PCBOARD.SYS"), d, door::ParsePcboardSys, false);
     } else {
       // Today's BBSes write no KOVBBS.CNF; the door does without it.
-      CheckBbsFile(inDropDir("KOVBBS.CNF"), d, door::ParseKovbbsCnf, false);
+      const std::string kovbbs = inDropDir("KOVBBS.CNF");
+      if (!CheckBbsFile(kovbbs, d, door::ParseKovbbsCnf, false) && !files_->Exists(kovbbs))
+        Notice(ToUtf8(kovbbs), "not there; the door does without it (inkpost-setup kovbbs --file " +
+                                   files_->HostPath(kovbbs) + " --sysop NAME makes it)");
       CheckBbsFile(inDropDir("DOOR.SYS"), d, door::ParseDoorSys, false);
       CheckBbsFile(inDropDir("DOOR32.SYS"), d, door::ParseDoor32Sys, false);
       // DORINFOn.DEF carries the node's number; a single node's is DORINFO1.DEF.
@@ -250,8 +275,13 @@ class Checker {
     std::unique_ptr<platform::File> file;
     if (const platform::DosError rc = files_->Open(
             records::kConfigReadName, platform::Access::kRead, platform::Share::kDenyNone, file)) {
-      Find("QUARV.CNF", "cannot be read (DOS error " + std::to_string(platform::DosCode(rc)) +
-                            "; make it with: inkpost-setup create)");
+      if (rc == platform::DosError::kFileNotFound)
+        Find("QUARV.CNF", "not in " + BoardPath() +
+                              " (make it with: inkpost-setup create; or name the board: "
+                              "inkpost-setup check DIR, or --board DIR)");
+      else
+        Find("QUARV.CNF", "cannot be read (DOS error " + std::to_string(platform::DosCode(rc)) +
+                              "; make it with: inkpost-setup create)");
       return;
     }
     const std::int64_t size = file->Size();
@@ -412,13 +442,14 @@ class Checker {
   CheckOptions options_;
   std::unique_ptr<platform::DosFiles> files_;
   std::vector<std::string> findings_;
+  std::vector<std::string> notices_;
 };
 
 }  // namespace
 
-std::vector<std::string> CheckBoard(const std::string& boardDirectory,
-                                    const CheckOptions& options) {
-  return Checker(boardDirectory, options).Run();
+std::vector<std::string> CheckBoard(const std::string& boardDirectory, const CheckOptions& options,
+                                    std::vector<std::string>* notices) {
+  return Checker(boardDirectory, options).Run(notices);
 }
 
 }  // namespace inkpost::setup

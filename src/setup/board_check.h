@@ -36,7 +36,11 @@ struct CheckOptions {
 };
 
 // boardDirectory: where the BBS starts the door (DOOR.CNF, QUARV.CNF).
+// notices, when given, gets a line for each missing file that the call
+// does without (DOOR.CNF with --drop-dir, KOVBBS.CNF), naming what makes it:
+// worth knowing, not a finding.
 std::vector<std::string> CheckBoard(const std::string& boardDirectory,
-                                    const CheckOptions& options = {});
+                                    const CheckOptions& options = {},
+                                    std::vector<std::string>* notices = nullptr);
 
 }  // namespace inkpost::setup

@@ -32,6 +32,16 @@ std::string BoardDirectoryOf(const std::string& configPath) {
   return parent.empty() ? "." : parent.string();
 }
 
+std::string NoBoardHere(const std::string& boardDirectory) {
+  if (BoardFiles(boardDirectory)->Exists(records::kConfigReadName)) return {};
+  std::error_code ec;
+  std::string where = std::filesystem::absolute(boardDirectory, ec).lexically_normal().string();
+  while (where.size() > 1 && where.back() == '/') where.pop_back();
+  return "no QUARV.CNF in " + where +
+         ": run inkpost-setup in the board directory or give --board DIR "
+         "(inkpost-setup create makes a QUARV.CNF, inkpost-setup demo DIR a whole board)";
+}
+
 bool DirectoryExists(platform::DosFiles& files, const std::string& dosName) {
   const std::string name = common::TrimTrailingBlanks(dosName);
   if (name.empty()) return false;

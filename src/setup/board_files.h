@@ -16,6 +16,10 @@ std::unique_ptr<platform::DosFiles> BoardFiles(const std::string& boardDirectory
 // The board directory of a QUARV.CNF path: the directory the file lies in.
 std::string BoardDirectoryOf(const std::string& configPath);
 
+// Empty when the directory holds a QUARV.CNF; else, for a command run
+// outside a board, where it looked and how to name the board.
+std::string NoBoardHere(const std::string& boardDirectory);
+
 // Whether a DOS directory name stands for an existing host directory.
 bool DirectoryExists(platform::DosFiles& files, const std::string& dosName);
 

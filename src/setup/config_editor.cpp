@@ -237,10 +237,15 @@ Outcome CreateConfigFile(const std::string& path, bool overwrite) {
   std::string problem;
   if (!platform::WriteRegularFile(path, platform::WriteMode::kCreate, 0, file, problem))
     return Failed("cannot write " + path + " (" + problem + ")");
-  return Done();
+  return Done(path + " made: 100 blank conferences and a blank BBS name");
 }
 
 namespace {
+// Where a command looked, said in full: it may have been run anywhere.
+std::string Absolute(const std::string& path) {
+  std::error_code ec;
+  return std::filesystem::absolute(path, ec).lexically_normal().string();
+}
 long long RecordOffset(int recordNumber) {
   return static_cast<long long>(recordNumber - 1) * records::kRecordSize;
 }
@@ -250,7 +255,8 @@ Outcome ReadRecord(const std::string& path, int recordNumber, std::string& bytes
   std::string problem;
   if (!platform::ReadRegularFile(path, RecordOffset(recordNumber), records::kRecordSize, bytes,
                                  problem))
-    return Failed("cannot open " + path + " (" + problem + "; make it with: inkpost-setup create)");
+    return Failed("cannot open " + Absolute(path) + " (" + problem +
+                  "; make it with: inkpost-setup create, or name the board with --board DIR)");
   if (bytes.size() != records::kRecordSize)
     return Failed(path + " has no record " + std::to_string(recordNumber));
   return Done();
@@ -310,6 +316,15 @@ Outcome SetConference(const std::string& path, int conference,
   if (beforeWrite) beforeWrite();
   Outcome written = WriteRecord(path, conference + 1, bytes);
   written.warnings = applied.warnings;
+  if (written.ok()) {
+    written.done = "conference " + std::to_string(conference);
+    if (!common::IsBlank(record.conferenceName))
+      written.done += " (" + ToUtf8(common::TrimTrailingBlanks(record.conferenceName)) + ")";
+    written.done += " set:";
+    for (const FieldChange& change : changes)
+      written.done +=
+          std::string(&change == &changes.front() ? " --" : ", --") + change.field->option;
+  }
   return written;
 }
 
@@ -319,7 +334,9 @@ Outcome SetBoardName(const std::string& path, const std::string& name) {
   std::string bytes;
   if (Outcome o = ReadRecord(path, records::kBoardRecordNumber, bytes); !o.ok()) return o;
   bytes.replace(0, kBbsNameWidth, common::FixedField(stored, kBbsNameWidth));
-  return WriteRecord(path, records::kBoardRecordNumber, bytes);
+  Outcome written = WriteRecord(path, records::kBoardRecordNumber, bytes);
+  if (written.ok()) written.done = "BBS name set to \"" + ToUtf8(stored) + "\"";
+  return written;
 }
 
 Outcome ShowConference(const std::string& path, int conference, std::ostream& out) {
@@ -332,7 +349,7 @@ Outcome ShowConference(const std::string& path, int conference, std::ostream& ou
   for (const auto& f : ConferenceFields()) {
     out << "  " << f.option << ": ";
     if (f.text) {
-      out << '"' << ToUtf8(common::TrimTrailingBlanks(r.*f.text)) << '"';
+      out << '"' << Shown(common::TrimTrailingBlanks(r.*f.text)) << '"';
     } else {
       out << r.*f.number;
     }
@@ -344,7 +361,7 @@ Outcome ShowConference(const std::string& path, int conference, std::ostream& ou
 Outcome ShowBoard(const std::string& path, std::ostream& out) {
   std::string bytes;
   if (Outcome o = ReadRecord(path, records::kBoardRecordNumber, bytes); !o.ok()) return o;
-  out << "bbs name: \"" << ToUtf8(common::TrimTrailingBlanks(bytes.substr(0, kBbsNameWidth)))
+  out << "bbs name: \"" << Shown(common::TrimTrailingBlanks(bytes.substr(0, kBbsNameWidth)))
       << "\"\n";
   return Done();
 }

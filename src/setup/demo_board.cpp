@@ -2,10 +2,12 @@
 
 #include <cctype>
 #include <filesystem>
+#include <sstream>
 #include <vector>
 
 #include "platform/linux/regular_file.h"
 #include "setup/config_editor.h"
+#include "setup/news_commands.h"
 
 namespace inkpost::setup {
 
@@ -28,6 +30,31 @@ constexpr DemoConference kConferences[] = {
     {0, "Main Board", "MAIN", "2"},
     {1, "Programming", "PROG", "4"},
     {2, "Trading Post", "TRADE", "3"},
+};
+
+struct DemoMessage {
+  int conference;
+  const char* headline;
+  const char* text;
+};
+
+// Added oldest first: each goes in front of the others, as A puts it.
+constexpr DemoMessage kNews[] = {
+    {0, "Ferry timetable",
+     "The island ferry leaves at 7, 12 and 17 o'clock on weekdays.\n"
+     "On Sundays only the noon ferry runs."},
+    {0, "Sysop's chat hours",
+     "The sysop is at the console most evenings from 8 to 10.\n"
+     "Page with P; F2 on the console answers."},
+    {0, "Welcome to Inkpost",
+     "This is the demo board's news. E lists and edits it, A adds\n"
+     "a message, R rebuilds the bulletins and D shows them.\n"
+     "\n"
+     "inkpost-setup news list shows the same messages."},
+    {1, "Code review night", "Bring your own listing on Thursday; we read it together."},
+    {1, "Banner layout", "This conference builds its bulletins in the Banner layout."},
+    {2, "For sale: 2400 modem", "External, with its manual and cable. Ask the sysop."},
+    {2, "Printer paper layout", "This conference builds its bulletins as printer paper."},
 };
 
 bool WriteFile(const std::filesystem::path& path, const std::string& bytes) {
@@ -59,6 +86,29 @@ std::string BoardFileIn(const std::filesystem::path& dir) {
       if (relative == name) return it->path().lexically_relative(dir).generic_string();
   }
   return {};
+}
+
+// The messages, then every conference's bulletins, as a sysop's R would
+// build them. A conference that holds messages already (a demo made again
+// with --force) keeps them and gets none: counted is how many got news.
+Outcome AddDemoNews(const std::string& directory, int& counted) {
+  counted = 0;
+  std::ostringstream said;
+  for (const auto& c : kConferences) {
+    std::ostringstream listed;
+    if (Outcome o = ListNews({directory, {c.number}}, listed); !o.ok()) return o;
+    if (!listed.str().empty()) continue;
+    ++counted;
+    for (const DemoMessage& m : kNews) {
+      if (m.conference != c.number) continue;
+      std::istringstream text(m.text);
+      if (Outcome o = AddNews({directory, {m.conference}}, m.headline, text, said); !o.ok())
+        return o;
+    }
+  }
+  NewsTarget all{directory, {}};
+  for (const auto& c : kConferences) all.conferences.push_back(c.number);
+  return RebuildNews(all, said);
 }
 
 }  // namespace
@@ -146,7 +196,13 @@ Outcome MakeDemoBoard(const std::string& directory, const DemoOptions& options) 
     };
     if (Outcome o = SetConference(config, c.number, changes); !o.ok()) return o;
   }
-  return Done();
+  if (options.news) {
+    int counted = 0;
+    if (Outcome o = AddDemoNews(dir.string(), counted); !o.ok()) return o;
+    return Done("demo board made in " + dir.string() + ", with news in " + std::to_string(counted) +
+                (counted == 1 ? " conference" : " conferences"));
+  }
+  return Done("demo board made in " + dir.string());
 }
 
 }  // namespace inkpost::setup

@@ -14,6 +14,9 @@ struct DemoOptions {
   int minutes = 60;
   std::string port = "COM0:";  // COM1: for a caller on the first serial port
   bool force = false;          // make it even over a board that is there
+  // A few messages dated today in each conference, and their bulletins built;
+  // inkpost-setup demo makes them unless --no-news.
+  bool news = false;
 };
 
 // The DOS name of a host path on drive C (which is "/" unless set otherwise).

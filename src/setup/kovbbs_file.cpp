@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "platform/linux/regular_file.h"
+#include "setup/user_text.h"
 
 namespace inkpost::setup {
 
@@ -67,7 +68,8 @@ Outcome WriteKovbbsFile(const std::string& path, const std::optional<std::string
   std::string problem;
   if (!platform::WriteRegularFile(path, platform::WriteMode::kCreate, 0, record, problem))
     return Failed(path + ": cannot be written (" + problem + ")");
-  return Done();
+  return Done(path + " written: sysop \"" + Text(record, kSysop) + "\", lock directory \"" +
+              Text(record, kLockDir) + "\"");
 }
 
 Outcome ShowKovbbsFile(const std::string& path, std::ostream& out) {
@@ -75,8 +77,8 @@ Outcome ShowKovbbsFile(const std::string& path, std::ostream& out) {
     return Failed(path + ": does not exist (--sysop or --lock-dir makes it)");
   std::string record;
   if (Outcome o = Read(path, record); !o.ok()) return o;
-  out << "sysop: " << Text(record, kSysop) << "\n"
-      << "lock directory: " << Text(record, kLockDir) << "\n";
+  out << "sysop: " << Shown(Text(record, kSysop)) << "\n"
+      << "lock directory: " << Shown(Text(record, kLockDir)) << "\n";
   return Done();
 }
 

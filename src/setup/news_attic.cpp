@@ -33,7 +33,7 @@ Outcome Load(platform::Files& files, int number, records::ConferenceRecord& reco
   if (records::ReloadConference(files, number, record))
     return Failed("cannot read " + where + " from QUARV.CNF");
   if (common::IsBlank(record.conferenceName)) return Refused(where + " is not set up (no name)");
-  where += " (" + ToUtf8(common::TrimTrailingBlanks(record.conferenceName)) + ")";
+  where += " (" + Shown(common::TrimTrailingBlanks(record.conferenceName)) + ")";
   if (common::IsBlank(record.conferenceDir)) return Refused(where + " has no directory");
   return Done();
 }
@@ -60,7 +60,7 @@ Outcome ListDeletedNews(const NewsTarget& target, std::ostream& out) {
       out << number << "  "
           << Stamp(static_cast<std::uint16_t>(e->header.createdDate),
                    static_cast<std::uint16_t>(e->header.createdTime))
-          << "  " << ToUtf8(common::TrimTrailingBlanks(e->header.headline)) << "  (" << how << " "
+          << "  " << Shown(common::TrimTrailingBlanks(e->header.headline)) << "  (" << how << " "
           << Stamp(e->date, e->time) << ", node " << e->node << ")\n";
     }
   }

@@ -60,7 +60,7 @@ class Board {
     c.where = "conference " + std::to_string(number);
     if (common::IsBlank(c.record.conferenceName))
       return Refused(c.where + " is not set up (no name)");
-    c.where += " (" + ToUtf8(common::TrimTrailingBlanks(c.record.conferenceName)) + ")";
+    c.where += " (" + Shown(common::TrimTrailingBlanks(c.record.conferenceName)) + ")";
     if (common::IsBlank(c.record.conferenceDir)) return Refused(c.where + " has no directory");
     c.messagePath = records::ConferenceFilePath(c.record, records::kMessageFileName);
     return Done();
@@ -121,7 +121,7 @@ Outcome FindNumbered(Board& board, const NewsTarget& target, int number, Confere
   return board.FindNumbered(c, number, m);
 }
 
-std::string Trimmed(const std::string& cp437) { return ToUtf8(common::TrimTrailingBlanks(cp437)); }
+std::string Trimmed(const std::string& cp437) { return Shown(common::TrimTrailingBlanks(cp437)); }
 
 std::string DateOf(const records::NewsHeader& h) {
   const auto word = static_cast<std::uint16_t>(h.createdDate);
@@ -363,7 +363,7 @@ Outcome AddNews(const NewsTarget& target, const std::string& headline, std::istr
       stored, status);
   if (status != records::RewriteStatus::kDone)
     return Logged(Failed(RewriteFailure(c, status)), logProblem);
-  out << number << "\n";
+  out << "added message " << number << " to " << c.where << "\n";
   return Logged(converted, logProblem);
 }
 

@@ -42,8 +42,9 @@ using FormTable = std::array<Form, 256>;
 FormTable MakeForms(bool json) {
   FormTable table;
   for (int b = 0; b < 256; ++b) {
-    const std::string utf8 = ToUtf8(std::string(1, static_cast<char>(b)));
-    std::string form = utf8;
+    // A control byte is ? on the terminal, and JSON's own escape in an export.
+    const std::string one(1, static_cast<char>(b));
+    std::string form = json ? ToUtf8(one) : Shown(one);
     if (json) {
       if (b == '"' || b == '\\') {
         form = std::string("\\") + static_cast<char>(b);

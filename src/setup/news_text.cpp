@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "platform/cp437.h"
-#include "setup/user_text.h"
+#include "platform/utf8_decoder.h"
 
 namespace inkpost::setup {
 
@@ -11,37 +11,26 @@ namespace {
 
 constexpr char32_t kLineFeed = U'\n';
 constexpr char kUnmapped = '?';
-constexpr unsigned char kFirstNonAscii = 0x80;
 
 // The one plain form longer than a character, which typed text cannot take.
 constexpr char32_t kEllipsis = U'\u2026';
 constexpr std::string_view kThreeDots = "...";
-
-std::size_t SequenceLength(unsigned char lead) {
-  if (lead >= 0xC0 && lead <= 0xDF) return 2;
-  if (lead >= 0xE0 && lead <= 0xEF) return 3;
-  if (lead >= 0xF0 && lead <= 0xF7) return 4;
-  return 1;
-}
 
 // Read as the door reads what a caller types: each well-formed UTF-8
 // sequence is its character and every other byte a CP437 character, so one
 // stray CP437 byte in a UTF-8 text spoils nothing around it.
 std::vector<char32_t> CharactersOf(std::string_view typed) {
   std::vector<char32_t> out;
-  for (std::size_t i = 0; i < typed.size();) {
-    const auto lead = static_cast<unsigned char>(typed[i]);
-    const std::size_t length = SequenceLength(lead);
-    if (length > 1 && i + length <= typed.size()) {
-      if (const auto one = DecodeUtf8(typed.substr(i, length))) {
-        out.push_back(one->front());
-        i += length;
-        continue;
-      }
+  const auto take = [&out](const platform::Utf8Decoder::Piece& piece) {
+    if (piece.character) {
+      out.push_back(piece.codePoint);
+      return;
     }
-    out.push_back(lead < kFirstNonAscii ? lead : platform::Cp437ToUnicode(lead));
-    ++i;
-  }
+    for (const std::uint8_t byte : piece.bytes) out.push_back(platform::Cp437ToUnicode(byte));
+  };
+  platform::Utf8Decoder decoder;
+  for (const char c : typed) decoder.Take(static_cast<std::uint8_t>(c), take);
+  decoder.Finish(take);
   return out;
 }
 

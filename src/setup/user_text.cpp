@@ -5,7 +5,9 @@
 #include <optional>
 #include <vector>
 
+#include "common/text.h"
 #include "platform/cp437.h"
+#include "platform/utf8_decoder.h"
 
 namespace inkpost::setup {
 
@@ -19,32 +21,18 @@ constexpr unsigned char kFirstNonAscii = 0x80;
 
 std::optional<std::vector<char32_t>> DecodeUtf8(std::string_view text) {
   std::vector<char32_t> out;
-  for (std::size_t i = 0; i < text.size();) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    int length = 0;
-    char32_t cp = 0;
-    char32_t minimum = 0;
-    if (lead < 0x80) {
-      length = 1, cp = lead;
-    } else if ((lead & 0xE0) == 0xC0) {
-      length = 2, cp = lead & 0x1F, minimum = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-      length = 3, cp = lead & 0x0F, minimum = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-      length = 4, cp = lead & 0x07, minimum = 0x10000;
+  bool valid = true;
+  const auto take = [&](const platform::Utf8Decoder::Piece& piece) {
+    if (piece.character) {
+      out.push_back(piece.codePoint);
     } else {
-      return std::nullopt;
+      valid = false;
     }
-    if (i + length > text.size()) return std::nullopt;
-    for (int k = 1; k < length; ++k) {
-      const auto next = static_cast<unsigned char>(text[i + k]);
-      if ((next & 0xC0) != 0x80) return std::nullopt;
-      cp = (cp << 6) | (next & 0x3F);
-    }
-    if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return std::nullopt;
-    out.push_back(cp);
-    i += length;
-  }
+  };
+  platform::Utf8Decoder decoder;
+  for (const char c : text) decoder.Take(static_cast<std::uint8_t>(c), take);
+  decoder.Finish(take);
+  if (!valid) return std::nullopt;
   return out;
 }
 
@@ -94,5 +82,7 @@ std::string ToUtf8(std::string_view cp437) {
   }
   return out;
 }
+
+std::string Shown(std::string_view cp437) { return ToUtf8(common::ControlBytesShown(cp437)); }
 
 }  // namespace inkpost::setup

@@ -27,4 +27,8 @@ std::string CodePointName(char32_t codePoint);
 // The UTF-8 form of CP437 text, for the sysop's terminal and for export.
 std::string ToUtf8(std::string_view cp437);
 
+// Text from a board file as the sysop's terminal is to show it: UTF-8, each
+// control byte as ?, so no escape sequence in a file reaches the terminal.
+std::string Shown(std::string_view cp437);
+
 }  // namespace inkpost::setup

@@ -90,7 +90,7 @@ TEST_F(DisplayCommandTest, BulletinIsShownThroughACopyThatIsDeletedAfterwards) {
   }
 }
 
-TEST_F(DisplayCommandTest, MissingBulletinShowsOnlyTheHoldLineAndThePrompt) {
+TEST_F(DisplayCommandTest, MissingBulletinIsSaidWithTheCommandThatBuildsIt) {
   // A copy left by a call that ended during the display (idle, carrier lost)
   // is another bulletin and must not be shown in place of the missing one.
   for (bool leftOver : {false, true}) {
@@ -100,7 +100,8 @@ TEST_F(DisplayCommandTest, MissingBulletinShowsOnlyTheHoldLineAndThePrompt) {
     if (leftOver) dir.Write("show.asc", "Other news\r\n");
     Script("2");
     ASSERT_EQ(Run(), 0);
-    EXPECT_EQ(FirstCommand(sent()), kChoice + kHold + kAnyKey);
+    EXPECT_EQ(FirstCommand(sent()),
+              kChoice + kHold + "No bulletin yet: R builds it." + CRLF + kAnyKey);
     EXPECT_FALSE(dir.Exists("show.asc"));
   }
 }

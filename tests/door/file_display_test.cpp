@@ -220,6 +220,29 @@ TEST_P(FileDisplayTest, StopKeyTypedDuringTheSendEndsTheDisplayAtTheEndOfThatLin
   }
 }
 
+// A caller who reads slowly and presses Ctrl-K: the line that waits for him
+// is cut where he typed, and what the line still queues is dropped.
+TEST_P(FileDisplayTest, StopKeyWhileALineWaitsCutsItThereAndDropsTheQueue) {
+  std::string file = "{";
+  for (int i = 1; i <= 200; ++i) file += "\x1b[1;33mLine " + std::to_string(i) + " of the news\r\n";
+  std::size_t typedAt = std::string::npos;
+  int looks = 0;
+  machine.line_.onReceive = [&](platform::FakeLine& line) {
+    if (++looks != 3) return;
+    line.incoming += "\x0b";
+    line.full = true;  // the caller takes nothing more for now
+    typedAt = line.sent.size();
+  };
+  const std::string got = Show(file);
+  machine.line_.onReceive = nullptr;
+  ASSERT_NE(typedAt, std::string::npos);
+  EXPECT_EQ(machine.line_.outputDrops, 1);
+  // Nothing after the key, not even the rest of its line; then the stop's
+  // line end and the display's last.
+  EXPECT_EQ(got, ("\r\n\0"s + file.substr(1)).substr(0, typedAt) + "\r\n\r\n");
+  ExpectFlagsReset();
+}
+
 TEST_P(FileDisplayTest, ScreenClearInTheFirstPieceClearsOnlyTheLocalWindow) {
   LocalWrite(s, "old text\r\n");
   EXPECT_EQ(Show("\x1b[2JTitle\r\nBody\r\n"), "\r\n\x1b[2JTitle\r\nBody\r\n\r\n");

@@ -1,9 +1,14 @@
 """The caller's side of a call on a pty: the built door has the pty's other
 side as its COM1, and the caller's screen is read back through an
-independent terminal emulator."""
+independent terminal emulator.
+
+Every test runs under isolated.py, in a TMPDIR of its own that is removed
+afterwards: what tempfile makes is gone however the test ends. A directory
+made elsewhere (OtherUser's, outside a private TMPDIR) is listed for it too."""
 import os
 import pty
 import select
+import shutil
 import subprocess
 import tempfile
 import time
@@ -118,7 +123,66 @@ def add_list_and_quit(line):
     line.type("q")
 
 
-def make_board(setup, port="COM1:", extra=()):
-    board = tempfile.mkdtemp(prefix="inkpost-e2e-")
-    subprocess.run([setup, "demo", board, "--port", port, *extra], check=True)
+def make_board(setup, port="COM1:", extra=(), parent=None, prefix="inkpost-e2e-"):
+    """A demo board without news, so each test's messages are its own."""
+    board = tempfile.mkdtemp(prefix=prefix, dir=parent)
+    subprocess.run([setup, "demo", board, "--port", port, "--no-news", *extra], check=True,
+                   stdout=subprocess.DEVNULL)
     return board
+
+
+def as_user(uid, gid):
+    """A preexec_fn that makes the child that user, with no other group."""
+    def drop():
+        os.setgroups([])
+        os.setgid(gid)
+        os.setuid(uid)
+    return drop
+
+
+def user_reaches(uid, gid, path):
+    """Whether that user can search the path, every directory above it included."""
+    return subprocess.run(["test", "-x", path], preexec_fn=as_user(uid, gid),
+                          capture_output=True).returncode == 0
+
+
+class OtherUser:
+    """Programs run as another user, who may not reach the build or TMPDIR (a
+    checkout in a private home directory, a TMPDIR of mode 0700): copies of
+    the programs in a directory that user can reach, boards made there too.
+    reason says why there is none; the test then skips."""
+
+    def __init__(self, uid, gid, *programs):
+        self.uid, self.gid = uid, gid
+        self.base, self.reason = None, None
+        for parent in (tempfile.gettempdir(), "/tmp", "/var/tmp", "/dev/shm"):
+            if not os.path.isdir(parent):
+                continue
+            base = tempfile.mkdtemp(prefix="inkpost-", dir=parent)
+            if parent != tempfile.gettempdir() and os.environ.get("INKPOST_E2E_OUTSIDE"):
+                with open(os.environ["INKPOST_E2E_OUTSIDE"], "a") as f:
+                    f.write(base + "\n")  # the runner removes it however the test ends
+            os.chmod(base, 0o755)
+            if user_reaches(uid, gid, base):
+                self.base = base
+                break
+            shutil.rmtree(base)
+        if self.base is None:
+            self.reason = "no directory here that uid %d can reach" % uid
+            return
+        self.programs = []
+        for program in programs:
+            copy = os.path.join(self.base, os.path.basename(program))
+            shutil.copy(program, copy)
+            os.chmod(copy, 0o755)
+            self.programs.append(copy)
+
+    def board(self, setup, **options):
+        # Short names: a test may store the board's path in a 44-byte field.
+        board = make_board(setup, parent=self.base, prefix="b-", **options)
+        os.chmod(board, 0o755)
+        return board
+
+    def remove(self):
+        if self.base:
+            shutil.rmtree(self.base, ignore_errors=True)

@@ -42,7 +42,8 @@ def main(inkpost, setup):
             lines = f.read().decode("latin-1").splitlines()
         events = [l[20:] for l in lines]  # after "YYYY-MM-DD HH:MM:SS "
         assert events == [
-            "node 1 call start: Ada Caller, 256 minutes left, COM1: at 57600, from DOOR.SYS",
+            "node 1 call start: Ada Caller, 256 minutes left, COM1: at 57600, from DOOR.SYS, "
+            "on stdio (%s)" % line.slave_name,
             'node 1 add: conference "Main Board", message 1, "Ferry"',
             "node 1 call end: quit, status 0",
         ], events

@@ -122,7 +122,8 @@ def door32_local_on_a_named_line(inkpost):
     call = Call(SETUP)
     try:
         call.put("wwiv/door32.sys")
-        check = [SETUP, "check", call.board, "--drop-dir", call.drop, "--node", "1",
+        # -q: the notices of the files this call does without are not the point here.
+        check = [SETUP, "-q", "check", call.board, "--drop-dir", call.drop, "--node", "1",
                  "--console", "none"]
         served = subprocess.run(check + ["--line", "stdio"], capture_output=True)
         assert served.returncode == 0 and served.stdout == b"", served
@@ -138,8 +139,8 @@ def door32_local_on_a_named_line(inkpost):
             if door.poll() is None:
                 door.kill()
         assert call.log_events()[0] == \
-            "node 1 call start: ADA CALLER, 7 minutes left, COM1: at 38400, from door32.sys", \
-            call.log_events()
+            "node 1 call start: ADA CALLER, 7 minutes left, COM1: at 38400, from door32.sys, " \
+            "on stdio (%s)" % line.slave_name, call.log_events()
     finally:
         call.remove()
 
@@ -162,7 +163,8 @@ def chain_txt(inkpost):
                 if door.poll() is None:
                     door.kill()
             events = call.log_events()
-            assert events[0] == "node 1 call start: " + start, events
+            assert events[0] == "node 1 call start: %s, on stdio (%s)" % (start, line.slave_name), \
+                events
         finally:
             call.remove()
 
@@ -176,7 +178,7 @@ def stale_working_files(inkpost):
         for name in ("WORK1.LCK", "show1.ans", "headlin1.txt"):
             with open(os.path.join(call.board, name), "wb") as f:
                 f.write(b"left\r\n")
-        check = subprocess.run([SETUP, "check", call.board, "--drop-dir", call.drop],
+        check = subprocess.run([SETUP, "-q", "check", call.board, "--drop-dir", call.drop],
                                capture_output=True)
         assert check.returncode != 0, check
         assert check.stdout == b"WORK1.LCK, headlin1.txt, show1.ans: left by a door that did " \

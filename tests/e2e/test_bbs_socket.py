@@ -109,9 +109,8 @@ def main(inkpost, setup):
         for node in (1, 2):
             mine = [l[20:] for l in lines if l[20:].startswith("node %d " % node)]
             assert len(mine) == 3, lines
-            assert mine[0] == ("node %d call start: Ada Caller, 256 minutes left, COM1: at 57600, "
-                               "from DOOR.SYS"
-                               % node), mine
+            assert mine[0].startswith("node %d call start: Ada Caller, 256 minutes left, COM1: at "
+                                      "57600, from DOOR.SYS, on tcp:127.0.0.1:" % node), mine
             assert mine[1].startswith('node %d add: conference "Main Board", message ' % node)
             assert mine[1].endswith(', "Boat %d"' % node), mine
             assert mine[2] == "node %d call end: quit, status 0" % node, mine

@@ -2,7 +2,9 @@
 bulletin shown, the message edited and saved, quit."""
 import os
 import shutil
+import subprocess
 import sys
+import tempfile
 
 sys.path.insert(0, os.path.dirname(__file__))
 from caller import Caller, make_board  # noqa: E402
@@ -90,7 +92,52 @@ def main(inkpost, setup):
         assert sorted(os.listdir(main_dir)) == [
             "ATTIC.WP", "NEWS.ANS", "NEWS.ASC", "NOTICE.ANS", "NOTICE.ASC", "QUARV.LCK",
             "QUARV.WP", "REBUILD.LCK"]
-        print("1 passed, 0 failed")
+    finally:
+        shutil.rmtree(board, ignore_errors=True)
+    the_demo_shows_its_news(inkpost, setup)
+    print("2 passed, 0 failed")
+
+
+def the_demo_shows_its_news(inkpost, setup):
+    """A newcomer's first E and D on the demo board: its news, dated the day it was made."""
+    board = tempfile.mkdtemp(prefix="inkpost-e2e-")
+    try:
+        subprocess.run(["faketime", "2026-12-22 09:30:00", setup, "demo", board, "--force",
+                        "--port", "COM1:"], check=True, stdout=subprocess.DEVNULL)
+        listed = subprocess.run([setup, "news", "list", "--all"], cwd=board, check=True,
+                                capture_output=True, text=True).stdout
+        # number, date, time (the seconds tick on), headline
+        lines = [line.split(None, 3) for line in listed.splitlines()]
+        assert [(x[0], x[1], x[3]) for x in lines[1:4]] == [
+            ("3", "2026-12-22", "Welcome to Inkpost"), ("2", "2026-12-22", "Sysop's chat hours"),
+            ("1", "2026-12-22", "Ferry timetable")], listed
+        assert [x[0] for x in lines if x[0] == "conference"] == ["conference"] * 3, listed
+        for conference in ("MAIN", "PROG", "TRADE"):
+            for name in ("NEWS.ANS", "NEWS.ASC", "NOTICE.ANS", "NOTICE.ASC"):
+                assert os.path.getsize(os.path.join(board, conference, name)) > 0, name
+
+        caller = Caller(inkpost, board)
+        caller.wait_for("Enter your selection =>")
+        caller.type("e")
+        caller.wait_for("], {R}, {Q} =>")
+        for headline in ("Welcome to Inkpost", "Sysop's chat hours", "Ferry timetable"):
+            assert headline in caller.text(), caller.text()
+        caller.type("q\r")
+        caller.wait_for("Enter your selection =>")
+        caller.type("d")
+        caller.wait_for("{1}Ansi,  {2}Ascii =>")
+        start = len(caller.raw)
+        caller.type("2")
+        caller.wait_for_bytes(b"This is the demo board's news. E lists and edits it, A adds", start)
+        caller.wait_for_bytes(b"]ontinous", start)  # the bulletin is longer than a page
+        caller.type("c")
+        caller.wait_for("Press [Any Key] To Continue")
+        assert b"No bulletin yet" not in caller.raw[start:]
+        caller.type(" ")
+        caller.wait_for("Enter your selection =>")
+        caller.type("q")
+        caller.wait_for("Returning to Inkpost Demo BBS.")
+        assert caller.finish() == 0
     finally:
         shutil.rmtree(board, ignore_errors=True)
 

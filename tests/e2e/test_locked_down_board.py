@@ -11,7 +11,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(__file__))
-from caller import CallerLine, make_board  # noqa: E402
+from caller import CallerLine, OtherUser, make_board  # noqa: E402
 
 USER = "inkpostbbs"
 OUTPUTS = ["NEWS.ASC", "NEWS.ANS", "NOTICE.ASC", "NOTICE.ANS"]
@@ -40,8 +40,8 @@ def chown_tree(path, uid, gid):
             os.chown(name, uid, gid)
 
 
-def board_for_user(setup, uid, gid):
-    board = make_board(setup)
+def board_for_user(setup, uid, gid, user):
+    board = user.board(setup)
     subprocess.run([setup, "news", "add", "--headline", "Ferry times"], cwd=board,
                    input=b"The ferry leaves at nine.\n", check=True, capture_output=True)
     os.chmod(board, 0o755)
@@ -70,8 +70,9 @@ def contents(board):
     return result
 
 
-def read_only_outputs_leave_all_four_old(setup, uid, gid):
-    board = board_for_user(setup, uid, gid)
+def read_only_outputs_leave_all_four_old(setup, uid, gid, user):
+    board = board_for_user(setup, uid, gid, user)
+    setup_root, setup = setup, user.programs[1]
     try:
         assert as_user(setup, board, "news", "rebuild").returncode == 0
         for name in OUTPUTS:
@@ -92,7 +93,7 @@ def read_only_outputs_leave_all_four_old(setup, uid, gid):
 
         # A line longer than the screen's 80 columns is said whole, reason included.
         long_dir = "C:" + main_dir(board).replace("/", "\\")
-        subprocess.run([setup, "set", "0", "--dir", long_dir], cwd=board, check=True,
+        subprocess.run([setup_root, "set", "0", "--dir", long_dir], cwd=board, check=True,
                        capture_output=True)
         put_old(board, uid, gid)
         os.chmod(os.path.join(main_dir(board), "NOTICE.ASC"), 0o444)
@@ -103,8 +104,9 @@ def read_only_outputs_leave_all_four_old(setup, uid, gid):
         shutil.rmtree(board, ignore_errors=True)
 
 
-def locked_down_directory_is_rebuilt_in_place(setup, uid, gid):
-    board = board_for_user(setup, uid, gid)
+def locked_down_directory_is_rebuilt_in_place(setup, uid, gid, user):
+    board = board_for_user(setup, uid, gid, user)
+    setup = user.programs[1]
     try:
         assert as_user(setup, board, "news", "rebuild").returncode == 0  # makes REBUILD.LCK
         put_old(board, uid, gid)
@@ -132,8 +134,9 @@ def locked_down_directory_is_rebuilt_in_place(setup, uid, gid):
         shutil.rmtree(board, ignore_errors=True)
 
 
-def unusable_rebuild_lock_rebuilds_nothing(setup, uid, gid):
-    board = board_for_user(setup, uid, gid)
+def unusable_rebuild_lock_rebuilds_nothing(setup, uid, gid, user):
+    board = board_for_user(setup, uid, gid, user)
+    setup = user.programs[1]
     lock = os.path.join(main_dir(board), "REBUILD.LCK")
     try:
         for kind in ("root's file", "a directory"):
@@ -167,8 +170,9 @@ def start_door_as_user(inkpost, board, env):
     return line, process
 
 
-def unusable_work_lock_shares_nothing(inkpost, setup, uid, gid):
-    board = board_for_user(setup, uid, gid)
+def unusable_work_lock_shares_nothing(setup, uid, gid, user):
+    board = board_for_user(setup, uid, gid, user)
+    inkpost = user.programs[0]
     try:
         lock = os.path.join(board, "WORK.LCK")
         with open(lock, "wb"):
@@ -291,10 +295,18 @@ def main(inkpost, setup):
         print("SKIPPED: needs root, runuser and useradd for the cases of another user")
         return
     uid, gid = ensure_user()
-    read_only_outputs_leave_all_four_old(setup, uid, gid)
-    locked_down_directory_is_rebuilt_in_place(setup, uid, gid)
-    unusable_rebuild_lock_rebuilds_nothing(setup, uid, gid)
-    unusable_work_lock_shares_nothing(inkpost, setup, uid, gid)
+    # The BBS's user runs copies of the programs it can reach, on boards it can reach.
+    user = OtherUser(uid, gid, inkpost, setup)
+    try:
+        if user.reason:
+            print("SKIPPED: the cases of another user: " + user.reason)
+            return
+        read_only_outputs_leave_all_four_old(setup, uid, gid, user)
+        locked_down_directory_is_rebuilt_in_place(setup, uid, gid, user)
+        unusable_rebuild_lock_rebuilds_nothing(setup, uid, gid, user)
+        unusable_work_lock_shares_nothing(setup, uid, gid, user)
+    finally:
+        user.remove()
     full_log_keeps_every_line_whole(setup)
     print("6 passed, 0 failed")
 

@@ -54,11 +54,12 @@ def main(_inkpost, setup):
         status, _, err = run(setup, board, "set", "0", "--dir", "NEWS", "--name", "Main")
         assert status == DONE and "warning" in err and "NEWS" in err, (status, err)
         os.mkdir(os.path.join(board, "news"))
-        assert run(setup, board, "set", "0", "--dir", "NEWS") == (DONE, "", "")
+        assert run(setup, board, "set", "0", "--dir", "NEWS") == (
+            DONE, "conference 0 (Main) set: --dir\n", "")
 
         # check: silent on a good board, one line per finding on stdout otherwise.
         demo = os.path.join(board, "demo")
-        assert run(setup, board, "demo", demo)[0] == DONE
+        assert run(setup, board, "demo", demo, "--no-news")[0] == DONE
         assert run(setup, board, "check", demo) == (DONE, "", "")
         assert run(setup, demo, "check") == (DONE, "", "")
         os.rmdir(os.path.join(demo, "PROG"))

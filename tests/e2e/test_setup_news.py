@@ -182,7 +182,10 @@ def word_processor_text(setup):
         assert r.returncode == 4, (r.returncode, r.stderr)
         assert r.stderr == (b"inkpost-setup: warning: the text, line 2, column 6: U+2603 has no "
                             b"code page 437 form; stored as ?\n"), r.stderr
-        number = r.stdout.decode().strip()
+        said = r.stdout.decode().split()
+        assert said[:2] == ["added", "message"] and said[3:] == ["to", "conference", "0", "(Main",
+                                                                  "Board)"], said
+        number = said[2]
         shown = setup_run(setup, board, "news", "show", number).decode("utf-8")
         assert shown.splitlines()[0].endswith("  Owls - late"), shown
         assert shown.splitlines()[1:] == ['Meet "here"...', "snow ?"], shown

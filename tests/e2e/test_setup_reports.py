@@ -122,7 +122,7 @@ def style_zero(setup, root):
     assert run(setup, board, "news", "rebuild", env=env)[0] == DONE
     assert run(setup, board, "set", "0", "--style", "0", env=env)[0] == DONE
     _, out, _ = run(setup, board, "check", env=env)
-    assert "style" not in out, out
+    assert not [x for x in out.splitlines() if x.startswith("conference") and "style" in x], out
     # Style 0: the bulletins go, the notice files are written, and it says so.
     status, out, _ = run(setup, board, "news", "rebuild", env=env)
     assert status == DONE and out.endswith(" built (style 0: the notice files, no bulletins)\n"), out
@@ -148,10 +148,10 @@ def snapshot(directory):
 
 def demo_over_a_board(setup, root):
     board = os.path.join(root, "demo")
-    assert run(setup, root, "demo", board)[0] == DONE
+    assert run(setup, root, "demo", board, "--no-news")[0] == DONE
     assert run(setup, board, "news", "add", "--headline", "Kept", stdin=b"Kept\n")[0] == DONE
     before = snapshot(board)
-    status, out, err = run(setup, root, "demo", board)
+    status, out, err = run(setup, root, "demo", board, "--no-news")
     assert status == REFUSED and out == "" and err.count("\n") == 1 and "--force" in err, err
     assert snapshot(board) == before
     # A board in another letter case is a board too.
@@ -159,15 +159,15 @@ def demo_over_a_board(setup, root):
     os.makedirs(other)
     with open(os.path.join(other, "quarv.cnf"), "wb") as f:
         f.write(b"x")
-    assert run(setup, root, "demo", other)[0] == REFUSED
+    assert run(setup, root, "demo", other, "--no-news")[0] == REFUSED
     assert os.listdir(other) == ["quarv.cnf"]
-    assert run(setup, root, "demo", board, "--force")[0] == DONE
-    assert run(setup, root, "demo", os.path.join(root, "empty"))[0] == DONE
+    assert run(setup, root, "demo", board, "--force", "--no-news")[0] == DONE
+    assert run(setup, root, "demo", os.path.join(root, "empty"), "--no-news")[0] == DONE
 
 
 def empty_news(setup, root):
     board = os.path.join(root, "adds")
-    assert run(setup, root, "demo", board)[0] == DONE
+    assert run(setup, root, "demo", board, "--no-news")[0] == DONE
     messages = os.path.join(board, "MAIN", "QUARV.WP")
     cases = [
         ("", b"", REFUSED),
@@ -207,7 +207,7 @@ def peak_kb(setup, board, *args):
 
 def rebuild_counts(setup, root):
     board = os.path.join(root, "counts")
-    assert run(setup, root, "demo", board)[0] == DONE
+    assert run(setup, root, "demo", board, "--no-news")[0] == DONE
     messages = os.path.join(board, "MAIN", "QUARV.WP")
     cases = [
         (0, "0 of 0 messages built"),
@@ -244,14 +244,19 @@ def rebuild_counts(setup, root):
 def bbs_of_today(setup, root):
     """The README's recipe: DOOR.CNF line 1 blank, the drop directory on the command line."""
     board = os.path.join(root, "board")
-    assert run(setup, root, "demo", board)[0] == DONE
+    assert run(setup, root, "demo", board, "--no-news")[0] == DONE
     node = os.path.join(root, "bbs", "drop", "node1")
     os.makedirs(node)
     os.rename(os.path.join(board, "DOOR.SYS"), os.path.join(node, "DOOR.SYS"))
     os.remove(os.path.join(board, "KOVBBS.CNF"))
     with open(os.path.join(board, "DOOR.CNF"), "wb") as f:
         f.write(b"\r\nInkpost Demo BBS\r\n0\r\n")
-    assert run(setup, board, "check", "--drop-dir", node, "--node", "1") == (DONE, "", "")
+    # The missing KOVBBS.CNF is a notice that names the command that makes it, not a finding.
+    kovbbs = os.path.join(node, "KOVBBS.CNF")
+    assert run(setup, board, "check", "--drop-dir", node, "--node", "1") == (
+        DONE, "notice: C:%s: not there; the door does without it (inkpost-setup kovbbs --file %s "
+        "--sysop NAME makes it)\n" % (kovbbs.replace("/", "\\"), kovbbs), "")
+    assert run(setup, board, "-q", "check", "--drop-dir", node, "--node", "1") == (DONE, "", "")
     status, out, _ = run(setup, board, "check")
     assert status == FINDINGS and out.startswith("DOOR.CNF line 1: blank"), out
     status, out, _ = run(setup, board, "check", "--drop-dir", os.path.join(root, "nowhere"))
@@ -270,7 +275,7 @@ def bbs_of_today(setup, root):
 def writable_as_the_door_writes(setup, root):
     """As root too: mode bits, the immutable flag, a read-only mount."""
     board = os.path.join(root, "board")
-    assert run(setup, root, "demo", board)[0] == DONE
+    assert run(setup, root, "demo", board, "--no-news")[0] == DONE
     assert run(setup, board, "news", "add", "--headline", "One", stdin=b"One\n")[0] == DONE
     messages = os.path.join(board, "MAIN", "QUARV.WP")
     main_board = "conference 0 (Main Board): QUARV.WP is not writable (%s): no message can be " \

@@ -38,8 +38,13 @@ class Pane:
         self.pid_file = os.path.join(workdir, "pid")
         door = (f"echo $$ > {self.pid_file}; "
                 f"exec env INKPOST_SHELL=/bin/sh INKPOST_CONSOLE=tty {INKPOST}")
+        # After a SIGKILL the door's watcher restores the terminal a moment later:
+        # the settings are read once it has, or after half of PATIENCE without it.
+        settled = self.stty_file + ".now"
         script = (f"sh -c '{door}'; echo $? > {self.status_file}; "
-                  f"stty -a > {self.stty_file}; echo AFTER-THE-DOOR; sleep 600")
+                  f"for i in $(seq {int(PATIENCE / 2 / POLL)}); do stty -a > {settled}; "
+                  f"grep -qE '(^| )icanon( |;|$)' {settled} && break; sleep {POLL}; done; "
+                  f"mv {settled} {self.stty_file}; echo AFTER-THE-DOOR; sleep 600")
         self.tmux("-f", config, "new-session", "-d", "-x", str(COLUMNS), "-y", str(ROWS),
                   "-c", board, script)
 

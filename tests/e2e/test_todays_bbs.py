@@ -76,9 +76,10 @@ def whole_call(line, door, farewell):
 def expect_log(call, start, page_length=None):
     """page_length: the log's page-length line, for a file that gives none."""
     events = call.log_events()
-    expected = ["node 1 call start: " + start] + (
-        ["node 1 page length: " + page_length] if page_length else [])
-    assert events[:-2] == expected, events
+    # The line behind COM1: follows ("on stdio (/dev/pts/3)", "on tcp:127.0.0.1:5000").
+    assert events[0].startswith("node 1 call start: " + start) and ", on " in events[0], events
+    expected = ["node 1 page length: " + page_length] if page_length else []
+    assert events[1:-2] == expected, events
     assert events[-2].startswith('node 1 add: conference "Main Board", message '), events
     assert events[-1] == "node 1 call end: quit, status 0", events
 
@@ -118,8 +119,8 @@ def handed_socket(inkpost, setup):
         finally:
             if door.poll() is None:
                 door.kill()
-        expect_log(call, "Ada Caller, 239 minutes left, COM1: at 38400, from DOOR32.SYS",
-                   "24 (" + NO_HEIGHT % "DOOR32.SYS")
+        expect_log(call, "Ada Caller, 239 minutes left, COM1: at 38400, from DOOR32.SYS, on fd:11 "
+                   "(socket)", "24 (" + NO_HEIGHT % "DOOR32.SYS")
     finally:
         ours.close()
         call.remove()
@@ -200,7 +201,8 @@ def stale_file_beside_a_fresh_one(inkpost, setup):
                     door.kill()
             events = call.log_events()
             assert events[0].startswith("node 1 call start: " + caller + " minutes left"), events
-            assert events[0].endswith("from " + os.path.basename(fresh)), events
+            assert events[0].endswith("from %s, on stdio (%s)"
+                                      % (os.path.basename(fresh), line.slave_name)), events
         finally:
             call.remove()
 

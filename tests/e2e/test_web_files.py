@@ -11,7 +11,7 @@ import tempfile
 import xml.etree.ElementTree as ET
 
 sys.path.insert(0, os.path.dirname(__file__))
-from caller import Caller, make_board  # noqa: E402
+from caller import Caller, OtherUser, make_board  # noqa: E402
 
 ATOM = "{http://www.w3.org/2005/Atom}"
 RFC3339 = re.compile(r"^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d(Z|[+-]\d\d:\d\d)$")
@@ -43,8 +43,8 @@ def run(setup, board, *args, faketime=None, env=None, user=None, stdin=b""):
     return r
 
 
-def board_with_news(setup, zone):
-    board = make_board(setup)
+def board_with_news(setup, zone, parent=None):
+    board = make_board(setup, parent=parent)
     env = {"TZ": zone}
     run(setup, board, "news", "add", "--headline", "Summer <fair> & more", faketime=SUMMER,
         env=env)
@@ -138,11 +138,17 @@ def feed_in_zone(setup, zone):
 
 
 def rebuild_into_a_directory_it_cannot_write(setup):
-    board = board_with_news(setup, "UTC")
-    out = tempfile.mkdtemp(prefix="inkpost-web-")
+    other = OtherUser(NOBODY, NOBODY, setup) if os.geteuid() == 0 else None
+    if other and other.reason:
+        print("SKIPPED: a rebuild into a directory it cannot write: " + other.reason)
+        return
+    board = board_with_news(setup, "UTC", parent=other and other.base)
+    out = tempfile.mkdtemp(prefix="inkpost-web-", dir=other and other.base)
     try:
         user = None
-        if os.geteuid() == 0:
+        if other:
+            setup = other.programs[0]
+            os.chmod(board, 0o755)
             # root writes anywhere: the rebuild runs as nobody, who owns the board only.
             for root, dirs, files in os.walk(board):
                 for name in [root] + [os.path.join(root, n) for n in files]:
@@ -164,6 +170,8 @@ def rebuild_into_a_directory_it_cannot_write(setup):
         os.chmod(out, 0o755)
         shutil.rmtree(board, ignore_errors=True)
         shutil.rmtree(out, ignore_errors=True)
+        if other:
+            other.remove()
 
 
 def assert_absolute_links(feed, base):

@@ -15,7 +15,7 @@ import time
 import urllib.request
 
 sys.path.insert(0, os.path.dirname(__file__))
-from caller import make_board  # noqa: E402
+from caller import OtherUser, make_board  # noqa: E402
 
 NGINX = "/usr/sbin/nginx"
 APACHE = "/usr/sbin/apache2"
@@ -164,7 +164,12 @@ def main(_inkpost, setup):
             print(f"SKIPPED: {name} is not installed ({path})")
     if not servers:
         return
-    work = tempfile.mkdtemp(prefix="inkpost-serve-")
+    # As root the workers run as nobody, who may not reach a private TMPDIR.
+    other = OtherUser(65534, 65534) if os.geteuid() == 0 else None
+    if other and other.reason:
+        print("SKIPPED: the web servers' user: " + other.reason)
+        return
+    work = tempfile.mkdtemp(prefix="inkpost-serve-", dir=other and other.base)
     board = make_board(setup)
     try:
         os.chmod(work, 0o755)  # the workers' user reaches the site through it
@@ -179,6 +184,8 @@ def main(_inkpost, setup):
     finally:
         shutil.rmtree(board, ignore_errors=True)
         shutil.rmtree(work, ignore_errors=True)
+        if other:
+            other.remove()
 
 
 if __name__ == "__main__":

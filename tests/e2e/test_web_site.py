@@ -30,8 +30,8 @@ def run(setup, board, *args, stdin=b"", env=None, umask=None, check=True):
 
 
 def add(setup, board, headline, text="Text.\n"):
-    return int(run(setup, board, "news", "add", "--headline", headline,
-                   stdin=text.encode()).stdout)
+    said = run(setup, board, "news", "add", "--headline", headline, stdin=text.encode()).stdout
+    return int(said.split()[2])  # "added message N to conference ..."
 
 
 def read(path):

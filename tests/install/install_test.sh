@@ -7,6 +7,8 @@ set -euo pipefail
 build=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# What the packaging tools leave in TMPDIR goes with the rest.
+export TMPDIR=$work
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 prefix=$work/prefix

@@ -77,7 +77,7 @@ TEST(BoardCheckTest, EachFaultIsOneLineNamingItsPlace) {
   };
   const Case kCases[] = {
       {"no DOOR.CNF", [](const TempDir& b) { fs::remove(b.File("DOOR.CNF")); },
-       "DOOR.CNF: cannot be read"},
+       "DOOR.CNF: not in /"},
       {"DOOR.CNF of two lines", [](const TempDir& b) { b.Write("DOOR.CNF", ".\r\nBBS\r\n"); },
        "DOOR.CNF: needs three lines"},
       {"no drop-file directory",
@@ -111,7 +111,7 @@ TEST(BoardCheckTest, EachFaultIsOneLineNamingItsPlace) {
        },
        ".\\PCBOARD.DAT: the users file USERS (line 29) does not exist"},
       {"no QUARV.CNF", [](const TempDir& b) { fs::remove(b.File("QUARV.CNF")); },
-       "QUARV.CNF: cannot be read"},
+       "QUARV.CNF: not in /"},
       {"QUARV.CNF without the BBS record",
        [](const TempDir& b) { fs::resize_file(b.File("QUARV.CNF"), 100 * kRecord); },
        "QUARV.CNF: 16100 bytes, not 101 records"},
@@ -206,8 +206,10 @@ TEST(BoardCheckTest, TheDropDirectoryOfTheDoorsCommandLine) {
         board.File("drop/node2") + ") does not exist"}},
       {nullptr,
        std::nullopt,
-       {"DOOR.CNF: cannot be read (DOS error 2): without --drop-dir the door ends with "
-        "\"Could Not Read DOOR.CNF\""}},
+       {"DOOR.CNF: not in " + board.path() +
+        ": without --drop-dir the door ends with \"Could Not Read DOOR.CNF\" (give the door, "
+        "and check, --drop-dir DIR; or write DOOR.CNF: the drop-file directory, the BBS name "
+        "and 0, a line each)"}},
   };
   // A relative --drop-dir is taken from where the door starts, as the door
   // takes it, not from the board.

@@ -101,7 +101,7 @@ TEST(NewsCommandsTest, AddShowDeleteThroughTheStore) {
   std::ostringstream out;
   std::istringstream text("First\nSecond\n");
   ASSERT_TRUE(AddNews(target, "Caf\xc3\xa9", text, out).ok());
-  EXPECT_EQ(out.str(), "1\n");
+  EXPECT_EQ(out.str(), "added message 1 to conference 1 (Programming)\n");
   // The record's counters move as the door's add moves them.
   const std::string cnf = board.Read("QUARV.CNF");
   EXPECT_EQ(cnf.substr(161 + 141, 4), std::string("\x02\x00\x01\x00", 4));

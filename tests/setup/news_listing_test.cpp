@@ -43,7 +43,7 @@ TEST(NewsListingTest, ListAndExportGiveEveryByteOfTheBoard) {
   ASSERT_TRUE(ListNews(both, list).ok());
   EXPECT_EQ(list.str(),
             "conference 1 (Programming):\n"
-            "    7  2027-01-04 18:52:30  Caf\xC3\xA9 \"news\" \\ \x7f\n"
+            "    7  2027-01-04 18:52:30  Caf\xC3\xA9 \"news\" \\ ?\n"  // DEL shown as ?
             "   -2  2010-12-31 00:00:00  \n"
             "conference 2 (Trading Post):\n");
   std::ostringstream json;

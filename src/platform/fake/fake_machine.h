@@ -51,6 +51,11 @@ class FakeLine : public LineEndpoint {
   std::size_t Receive(std::uint8_t* buffer, std::size_t size) override;
   std::size_t Transmit(const std::uint8_t* data, std::size_t size) override;
   bool FlushTransmit() override { return carrier; }
+  // Nothing is queued here: a drop is counted, and makes room again.
+  void DropOutput() override {
+    ++outputDrops;
+    full = false;
+  }
   bool HasSpeed() const override { return hasSpeed; }
   bool ModemInputsLive() const override { return modemInputsLive; }
   int ScreenRows() const override { return screenRows; }
@@ -64,6 +69,7 @@ class FakeLine : public LineEndpoint {
   bool modemInputsLive = true;  // a modem's DCD and CTS; false: a pty's or a socket's
   bool cts = true;
   bool full = false;  // takes no bytes, as a caller who does not read
+  int outputDrops = 0;
   bool dtr = false;
   bool rts = false;
   long baud = 0;

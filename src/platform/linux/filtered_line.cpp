@@ -53,6 +53,10 @@ std::size_t FilteredLine::Receive(std::uint8_t* buffer, std::size_t size) {
     const std::size_t held = Held();
     n = line_->Receive(raw.data(), std::min(size > held ? size - held : 1, raw.size()));
     if (n == 0) break;
+    if (line_->Ended()) {
+      TakeEnd(raw.data(), n);
+      return GiveReady(buffer, size);
+    }
     decoded_.clear();
     Untelnet(raw.data(), n, decoded_);
     Decode(decoded_);
@@ -69,6 +73,12 @@ std::size_t FilteredLine::Receive(std::uint8_t* buffer, std::size_t size) {
     given = GiveReady(buffer, size);
   }
   return given;
+}
+
+void FilteredLine::TakeEnd(const std::uint8_t* text, std::size_t n) {
+  if (typed_) typed_->Release(ready_);
+  heldSinceMs_ = -1;
+  ready_.append(reinterpret_cast<const char*>(text), n);
 }
 
 std::size_t FilteredLine::GiveReady(std::uint8_t* buffer, std::size_t size) {
@@ -108,15 +118,24 @@ void FilteredLine::AskTerminal(int waitMs) {
   const int fd = line_->PollDescriptor();
   const long long deadline = clock_() + waitMs;
   std::string typed;
-  std::array<std::uint8_t, kPendingLimit> raw;
-  while (alive && fd >= 0 && !probe.Answered()) {
+  std::string ended;  // the line's end, found while the answers were awaited
+  std::array<std::uint8_t, kAskReadLimit> raw;
+  std::size_t read = 0;
+  // No more than the answers need is read: a caller who floods the line
+  // meanwhile is read on later as everywhere, into the bounded ring.
+  while (alive && fd >= 0 && !probe.Answered() && read < kAskReadLimit) {
     const long long left = deadline - clock_();
     if (left <= 0) break;
     pollfd watched{fd, POLLIN, 0};
     const int ready = poll(&watched, 1, static_cast<int>(left));
     if (ready < 0 && errno != EINTR) break;
     if (ready <= 0) continue;
-    const std::size_t n = line_->Receive(raw.data(), raw.size());
+    const std::size_t n = line_->Receive(raw.data(), kAskReadLimit - read);
+    read += n;
+    if (n > 0 && line_->Ended()) {
+      ended.append(reinterpret_cast<const char*>(raw.data()), n);
+      break;
+    }
     if (n == 0) {
       // A hang-up: the call ends through the UART as ever.
       if (watched.revents & (POLLHUP | POLLERR | POLLNVAL)) break;
@@ -141,6 +160,7 @@ void FilteredLine::AskTerminal(int waitMs) {
   pending_ += probe.Removal();
   PushPending();
   Decode(typed);
+  if (!ended.empty()) TakeEnd(reinterpret_cast<const std::uint8_t*>(ended.data()), ended.size());
 }
 
 std::size_t FilteredLine::Transmit(const std::uint8_t* data, std::size_t size) {
@@ -214,8 +234,12 @@ bool FilteredLine::HeldBack() {
 }
 
 long long FilteredLine::WakeAt() const {
-  if (gone_) return -1;
+  // Once gone, what is left to tell is the end itself; no descriptor says so.
+  if (gone_) return noCarrier_.empty() ? -1 : 0;
+  if (!ready_.empty() && line_->Ended()) return 0;
   long long at = stalledSinceMs_ >= 0 ? stalledSinceMs_ + kStalledReaderMs : -1;
+  const long long line = line_->WakeAt();
+  if (line >= 0) at = at < 0 ? line : std::min(at, line);
   if (heldSinceMs_ >= 0) {
     const long long release = heldSinceMs_ + kTypedHoldMs;
     at = at < 0 ? release : std::min(at, release);

@@ -52,9 +52,16 @@ class FilteredLine : public LineEndpoint {
   bool ModemInputsLive() const override { return line_->ModemInputsLive(); }
   bool Refusing() const override { return line_->Refusing(); }
   bool HasSpeed() const override { return line_->HasSpeed(); }
+  bool Ended() const override { return gone_ || line_->Ended(); }
   std::size_t Receive(std::uint8_t* buffer, std::size_t size) override;
   std::size_t Transmit(const std::uint8_t* data, std::size_t size) override;
   bool FlushTransmit() override;
+  // What waits here goes too; telnet's answers among it are not needed again
+  // (the caller asks anew for what it still wants).
+  void DropOutput() override {
+    pending_.clear();
+    line_->DropOutput();
+  }
   int PollDescriptor() const override {
     return gone_ || HoldsInputBack() ? -1 : line_->PollDescriptor();
   }
@@ -62,6 +69,7 @@ class FilteredLine : public LineEndpoint {
   int TransmitDescriptor() const override { return gone_ ? -1 : line_->TransmitDescriptor(); }
   long long WakeAt() const override;
   std::string_view TerminalFinding() const override { return finding_; }
+  std::string_view Where() const override { return line_->Where(); }
   int ScreenRows() const override { return screenRows_; }
 
   // Asks the caller's terminal, waiting at most waitMs for its answers, and
@@ -74,6 +82,9 @@ class FilteredLine : public LineEndpoint {
   static constexpr long long kStalledReaderMs = 15000;
   // How long asking the terminal waits for its answers.
   static constexpr int kAskWaitMs = 1000;
+  // How much of the caller's bytes asking the terminal reads at most: two
+  // answers and a few keys typed meanwhile.
+  static constexpr std::size_t kAskReadLimit = 256;
   // The bytes of one typed character come together, even at 300 bit/s.
   static constexpr long long kTypedHoldMs = 250;
 
@@ -92,6 +103,10 @@ class FilteredLine : public LineEndpoint {
   // Caller bytes, telnet already taken out, into code page 437 at the end of ready_.
   void Decode(const std::string& data);
   std::size_t GiveReady(std::uint8_t* buffer, std::size_t size);
+  // The line's own end: its result text goes to the UART as it stands, past
+  // telnet and the decoders, whatever state a caller's last bytes left them
+  // in (inside a subnegotiation, say); a character begun goes before it.
+  void TakeEnd(const std::uint8_t* text, std::size_t n);
   std::size_t Held() const { return typed_ ? typed_->held() : 0; }
   bool Begun() const { return Held() > 0 || (utf8_ && utf8_->Begun()); }
 

@@ -96,7 +96,8 @@ std::optional<std::uint16_t> CharacterKeyWord(long codePoint, int modifiers) {
     if (!letter) return std::nullopt;
     return KeyWord(0, static_cast<std::uint8_t>(codePoint & kControlMask));
   }
-  const std::optional<std::uint8_t> byte = UnicodeToCp437(static_cast<char32_t>(codePoint));
+  // Typographic forms become plain, as on the caller's line.
+  const std::optional<std::uint8_t> byte = TypedToCp437(static_cast<char32_t>(codePoint));
   if (!byte) return std::nullopt;
   return KeyWord(0, *byte);
 }

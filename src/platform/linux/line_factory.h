@@ -24,7 +24,10 @@ std::optional<LineSetting> ParseLineSetting(std::string_view setting);
 // The descriptor an "fd:N" endpoint names; nullopt for other kinds, -1 when N is not a number.
 std::optional<int> EndpointDescriptor(std::string_view endpoint);
 
-// Null when the endpoint cannot be opened (the port then counts as absent).
-std::unique_ptr<LineEndpoint> OpenLineEndpoint(const std::string& setting);
+// Null when the endpoint cannot be opened (the port then counts as absent);
+// problem, when given, is then told why if more is known than errno says
+// (a descriptor that is not open for both reading and writing).
+std::unique_ptr<LineEndpoint> OpenLineEndpoint(const std::string& setting,
+                                               std::string* problem = nullptr);
 
 }  // namespace inkpost::platform

@@ -19,6 +19,7 @@
 #include "platform/linux/console_choice.h"
 #include "platform/linux/device_probe.h"
 #include "platform/linux/line_factory.h"
+#include "platform/linux/standard_error.h"
 #include "platform/linux/tcp_connect.h"
 
 namespace inkpost::platform {
@@ -121,6 +122,11 @@ LinuxMachine::LinuxMachine(const PlatformSettings& settings)
       ports_([this](int portIndex) { return line(portIndex); }, MonotonicMilliseconds),
       log_(settings_.log) {
   RefuseConsoleOnTheLine();
+  if (terminal_ && controllingTerminal_) {
+    const std::optional<DeviceProbe::DeviceId> console =
+        LinuxDeviceProbe().DeviceOf(terminal_->fd());
+    consoleIsControllingTerminal_ = console && *console == *controllingTerminal_;
+  }
   if (decoder_ && !decoder_->problem().empty())
     keysProblem_ = "the sysop's keys are not read: " + decoder_->problem();
   for (int drive = 0; drive < PlatformSettings::kDrives; ++drive) {
@@ -157,16 +163,7 @@ void LinuxMachine::TellStandardError() {
 }
 
 bool LinuxMachine::StandardErrorIsTheLine() const {
-  LinuxDeviceProbe probe;
-  // Not a terminal: a file or pipe of the BBS, which no caller reads.
-  const std::optional<DeviceProbe::DeviceId> error = probe.DeviceOf(STDERR_FILENO);
-  if (!error) return false;
-  for (const std::string& setting : settings_.lines) {
-    for (DeviceProbe::DeviceId device : DevicesOfLine(setting, probe)) {
-      if (device == *error) return true;
-    }
-  }
-  return false;
+  return platform::StandardErrorIsTheLine(settings_);
 }
 
 LineEndpoint* LinuxMachine::line(int portIndex) {
@@ -179,9 +176,12 @@ LineEndpoint* LinuxMachine::line(int portIndex) {
     const bool passed = !fd || *fd < 0 || std::ranges::count(inheritedDescriptors_, *fd) != 0;
     if (!setting.empty() && passed) {
       errno = 0;
-      lines_[portIndex] = OpenLineEndpoint(setting);
+      std::string problem;
+      lines_[portIndex] = OpenLineEndpoint(setting, &problem);
       if (!lines_[portIndex]) {
-        lineProblem_[portIndex] = errno != 0 ? std::strerror(errno) : "cannot be opened";
+        lineProblem_[portIndex] = !problem.empty() ? problem
+                                  : errno != 0     ? std::strerror(errno)
+                                                   : "cannot be opened";
       }
     } else if (!setting.empty()) {
       lineProblem_[portIndex] = "the BBS passed no such descriptor";
@@ -233,6 +233,7 @@ bool LinuxMachine::RefuseConsoleOnTheLine() {
   log_.Append(std::to_string(t.year) + '-' + two(t.month) + '-' + two(t.day) + ' ' + two(t.hour) +
               ':' + two(t.minute) + ':' + two(t.second) + ' ' + consoleProblem_);
   DropTerminal();
+  consoleIsControllingTerminal_ = false;  // its hang-up is the caller's
   decoded_.clear();
   keyboard_.Clear();
   return true;
@@ -311,7 +312,18 @@ int LinuxMachine::WaitForOutput(int milliseconds) {
   } else if (terminal_) {
     milliseconds = static_cast<int>(std::min<long long>(milliseconds, frameDue - start));
   }
-  Wait(milliseconds, WaitFor::kOutput);
+  // A pty frees room for its writer a while after a refusal without saying
+  // it is writable: the line is tried again every so often, so that what it
+  // takes is taken then, not only at the end of a long wait.
+  // Such a wait also takes what the caller typed meanwhile, so that a key
+  // that stops a display is seen within a second, not when the line frees.
+  const bool retry = milliseconds > kRefusedRetryMs;
+  Wait(retry ? kRefusedRetryMs : milliseconds, WaitFor::kOutput);
+  if (retry && MonotonicMilliseconds() - start >= kRefusedRetryMs) {
+    ports_.Service();
+  } else if (retry) {
+    ports_.FlushLines();
+  }
   return static_cast<int>(std::min<long long>(MonotonicMilliseconds() - start, INT_MAX));
 }
 
@@ -358,7 +370,7 @@ LinuxMachine::WaitResult LinuxMachine::Wait(int milliseconds, WaitFor what) {
       // hang-up may have come with the caller's last bytes, and until the
       // line has read them and its end the door must go on reading it.
       if (lineHungUp_[i]) {
-        endUnread |= input && lines_[i]->PollDescriptor() >= 0;
+        endUnread |= input && (lines_[i]->PollDescriptor() >= 0 || lines_[i]->WakeAt() == 0);
         continue;
       }
       if (input && lines_[i]->WakeAt() >= 0) {
@@ -489,19 +501,9 @@ void LinuxMachine::EndOnSignal(SignalEnding ending) {
   if (signalEndAction_) std::exchange(signalEndAction_, nullptr)(ending);
 }
 
-bool LinuxMachine::HangUpIsTheCallers() {
-  LinuxDeviceProbe probe;
-  for (int i = 0; i < PlatformSettings::kSerialPorts; ++i) {
-    if (!lines_[i]) continue;
-    const std::optional<LineSetting> parsed = ParseLineSetting(settings_.lines[i]);
-    if (!parsed) continue;
-    if (parsed->endpoint == PlatformSettings::kStdio) return true;
-    if (!controllingTerminal_) continue;
-    for (DeviceProbe::DeviceId device : DevicesOfLine(parsed->endpoint, probe)) {
-      if (device == *controllingTerminal_) return true;
-    }
-  }
-  return false;
-}
+// Only the sysop's own console, when it is the controlling terminal, hangs
+// up as the sysop's: without it the controlling terminal is the caller's
+// line or the BBS's pty of the call, which the BBS ends with the call.
+bool LinuxMachine::HangUpIsTheCallers() { return !consoleIsControllingTerminal_; }
 
 }  // namespace inkpost::platform

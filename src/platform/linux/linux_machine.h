@@ -9,8 +9,8 @@
 // On SIGTERM or SIGHUP the machine hands the program its signal ending
 // (SetSignalEndAction) at its next idle point: the door is then waiting for
 // input, not writing a file. The action ends the program the way all its
-// endings go; it is told whether the hang-up is the caller's (the caller's
-// line is standard I/O, which the BBS hangs up, or the controlling terminal).
+// endings go; it is told whether the hang-up is the caller's: every SIGHUP
+// is, unless the sysop's console is the controlling terminal.
 //
 // The line that tells why the door ended goes to standard error when the
 // machine ends, after the sysop's terminal is put back; it is left out when
@@ -100,6 +100,7 @@ class LinuxMachine : public Machine {
   // door waits for input, and CTS while a send waits for it.
   static constexpr int kModemLineCheckMs = 1000;
   static constexpr int kClearToSendCheckMs = 10;
+  static constexpr int kRefusedRetryMs = 1000;
   // Sleeps in poll for at most the given time, returning early on what is waited for.
   WaitResult Wait(int milliseconds, WaitFor what);
   void HandleSignals();
@@ -127,6 +128,8 @@ class LinuxMachine : public Machine {
   std::vector<int> inheritedDescriptors_;
   // Taken at the start: after a hang-up /dev/tty may no longer open.
   std::optional<DeviceProbe::DeviceId> controllingTerminal_;
+  // Taken at the start too: the console may be dropped before its SIGHUP is read.
+  bool consoleIsControllingTerminal_ = false;
   std::array<bool, PlatformSettings::kSerialPorts> lineOffered_{};
   std::string consoleProblem_;
   SignalWatch signals_;

@@ -88,8 +88,20 @@ std::size_t StreamLine::TakeResult(std::uint8_t* buffer, std::size_t size) {
   return n;
 }
 
+long long StreamLine::WakeAt() const {
+  if (!pendingResult_.empty()) return 0;
+  return connected_ && waiting_ > 0 ? lastTakenMs_ + kStallMs : -1;
+}
+
+bool StreamLine::Stalled() {
+  if (!connected_ || waiting_ == 0 || clock_() - lastTakenMs_ < kStallMs) return false;
+  HangUp();
+  return true;
+}
+
 std::size_t StreamLine::Receive(std::uint8_t* buffer, std::size_t size) {
   if (size == 0) return 0;
+  Stalled();
   if (connected_) {
     const ssize_t n = read(readFd_, buffer, size);
     if (n > 0) return static_cast<std::size_t>(n);
@@ -112,12 +124,66 @@ std::size_t StreamLine::Transmit(const std::uint8_t* data, std::size_t size) {
   if (!draining_ && waiting_ + size > capacity_) FlushTransmit();
   if (draining_) return 0;
   const std::size_t n = std::min(size, capacity_ - waiting_);
+  if (waiting_ == 0 && n > 0) lastTakenMs_ = clock_();  // nothing was held up before
   const std::size_t end = (first_ + waiting_) % kQueueSize;
   const std::size_t before = std::min(n, kQueueSize - end);  // up to the queue's end
   std::memcpy(queue_.data() + end, data, before);
   std::memcpy(queue_.data(), data + before, n - before);
   waiting_ += n;
   return n;
+}
+
+StreamLine::Sent StreamLine::After(Sent state, std::uint8_t byte) {
+  constexpr std::uint8_t kEsc = 0x1B, kIac = 0xFF, kFirstVerb = 251, kLastVerb = 254;
+  constexpr std::uint8_t kFirstFinal = 0x40, kLastFinal = 0x7E;
+  switch (state) {
+    case Sent::kText:
+      return byte == kEsc ? Sent::kEscape : byte == kIac ? Sent::kIac : Sent::kText;
+    case Sent::kEscape:
+      return byte == '[' ? Sent::kControlSequence : Sent::kText;
+    case Sent::kControlSequence:
+      return byte >= kFirstFinal && byte <= kLastFinal ? Sent::kText : Sent::kControlSequence;
+    case Sent::kIac:
+      return byte >= kFirstVerb && byte <= kLastVerb ? Sent::kIacOption : Sent::kText;
+    case Sent::kIacOption:
+      return Sent::kText;
+  }
+  return Sent::kText;
+}
+
+// Only the last few bytes of a write can leave a sequence open: the state is
+// worked out from those, so that a long display costs no look at each byte.
+void StreamLine::NoteWritten(std::size_t from, std::size_t n) {
+  if (n > kLongestSequence) {
+    from = (from + n - kLongestSequence) % kQueueSize;
+    n = kLongestSequence;
+    sent_ = Sent::kText;
+  }
+  for (std::size_t i = 0; i < n; ++i) sent_ = After(sent_, queue_[(from + i) % kQueueSize]);
+}
+
+void StreamLine::DropQueue() {
+  first_ = waiting_ = 0;
+  draining_ = false;
+  sent_ = Sent::kText;
+}
+
+void StreamLine::DropOutput() {
+  std::size_t keep = 0;
+  Sent state = sent_;
+  for (; state != Sent::kText && keep < waiting_ && keep < kLongestSequence; ++keep)
+    state = After(state, queue_[(first_ + keep) % kQueueSize]);
+  waiting_ = keep;
+  draining_ = false;
+  if (waiting_ == 0) first_ = 0;
+  // The door cut the sequence itself (a key came while a line waited): CAN
+  // ends it on the caller's terminal and shows nothing.
+  if (state == Sent::kEscape || state == Sent::kControlSequence) QueueCancel();
+}
+
+void StreamLine::QueueCancel() {
+  constexpr std::uint8_t kCancel = 0x18;
+  Transmit(&kCancel, 1);
 }
 
 void StreamLine::StartDraining() {
@@ -128,14 +194,17 @@ void StreamLine::StartDraining() {
 }
 
 bool StreamLine::FlushTransmit() {
+  if (Stalled()) return false;
   while (connected_ && waiting_ > 0) {
     const std::size_t head = std::min(waiting_, kQueueSize - first_);
     const iovec parts[] = {{queue_.data() + first_, head}, {queue_.data(), waiting_ - head}};
     const long n = WriteSome(parts, waiting_ > head ? 2 : 1);
     if (n > 0) {
       const auto went = static_cast<std::size_t>(n);
+      NoteWritten(first_, went);
       first_ = (first_ + went) % kQueueSize;
       peerTook_ = true;
+      lastTakenMs_ = clock_();
       // A short write means the peer is full: asking again would only be refused.
       const bool all = went == waiting_;
       waiting_ -= went;

@@ -116,4 +116,10 @@ std::size_t TtyLine::Receive(std::uint8_t* buffer, std::size_t size) {
   return StreamLine::Receive(buffer, size);
 }
 
+void TtyLine::DropOutput() {
+  tcflush(writeFd(), TCOFLUSH);
+  DropQueue();
+  QueueCancel();
+}
+
 }  // namespace inkpost::platform

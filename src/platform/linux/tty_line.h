@@ -35,6 +35,10 @@ class TtyLine : public StreamLine {
   // A device with modem lines is a serial port; a pty has none.
   bool HasSpeed() const override { return hasModemLines_; }
   std::size_t Receive(std::uint8_t* buffer, std::size_t size) override;
+  // The device's output queue goes too (tcflush). Where that cut what was
+  // written is not known: a CAN follows, which ends an escape sequence cut
+  // short on the caller's screen and shows nothing otherwise.
+  void DropOutput() override;
 
  private:
   // The modem lines (TIOCM_* bits), or none when the device has no modem lines.

@@ -15,26 +15,25 @@
 // follows in time.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
+
+#include "platform/utf8_decoder.h"
 
 namespace inkpost::platform {
 
 class TypedUtf8 {
  public:
   // The most bytes held, and so the most one Receive may add beyond its byte.
-  static constexpr std::size_t kMostHeld = 3;
+  static constexpr std::size_t kMostHeld = Utf8Decoder::kLongest - 1;
 
   void Receive(std::uint8_t byte, std::string& out);
   void Release(std::string& out);
-  std::size_t held() const { return held_; }
+  std::size_t held() const { return decoder_.held(); }
 
  private:
-  std::array<std::uint8_t, kMostHeld> bytes_{};
-  std::size_t held_ = 0;
-  std::size_t length_ = 0;  // of the sequence begun
+  Utf8Decoder decoder_;
 };
 
 }  // namespace inkpost::platform

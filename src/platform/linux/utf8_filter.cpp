@@ -12,23 +12,6 @@ namespace inkpost::platform {
 namespace {
 
 constexpr std::uint8_t kAsciiEnd = 0x80;
-constexpr std::uint8_t kContinuationMask = 0xC0, kContinuation = 0x80;
-constexpr std::uint8_t kContinuationBits = 0x3F;
-constexpr int kBitsPerContinuation = 6;
-constexpr char32_t kSurrogateFirst = 0xD800, kSurrogateLast = 0xDFFF;
-constexpr char32_t kLastCodePoint = 0x10FFFF;
-
-struct Lead {
-  std::uint8_t mask;   // the bits that mark the length
-  std::uint8_t value;  // what they must be
-  int continuations;
-  char32_t smallest;  // shorter forms are overlong
-};
-constexpr Lead kLeads[] = {
-    {0xE0, 0xC0, 1, 0x80},
-    {0xF0, 0xE0, 2, 0x800},
-    {0xF8, 0xF0, 3, 0x10000},
-};
 
 }  // namespace
 
@@ -90,32 +73,12 @@ std::size_t Utf8Filter::SendRun(const std::uint8_t* data, std::size_t size, std:
 }
 
 void Utf8Filter::Receive(std::uint8_t byte, std::string& out) {
-  if ((byte & kContinuationMask) == kContinuation) {
-    if (missing_ == 0) return;  // a stray continuation
-    codePoint_ = (codePoint_ << kBitsPerContinuation) | (byte & kContinuationBits);
-    if (--missing_ > 0) return;
-    const bool valid = codePoint_ >= smallest_ && codePoint_ <= kLastCodePoint &&
-                       (codePoint_ < kSurrogateFirst || codePoint_ > kSurrogateLast);
-    if (!valid) return;
+  decoder_.Take(byte, [&out](const Utf8Decoder::Piece& piece) {
+    if (!piece.character) return;  // a malformed sequence, dropped whole
     // A character CP437 lacks is stored as "?", as the set-up tool stores it.
-    const std::optional<std::uint8_t> cp437 = TypedToCp437(codePoint_);
+    const std::optional<std::uint8_t> cp437 = TypedToCp437(piece.codePoint);
     out += cp437 ? static_cast<char>(*cp437) : '?';
-    return;
-  }
-  missing_ = 0;  // whatever was begun is cut short
-  if (byte < kAsciiEnd) {
-    out += static_cast<char>(byte);
-    return;
-  }
-  for (const Lead& lead : kLeads) {
-    if ((byte & lead.mask) == lead.value) {
-      codePoint_ = byte & static_cast<std::uint8_t>(~lead.mask);
-      missing_ = lead.continuations;
-      smallest_ = lead.smallest;
-      return;
-    }
-  }
-  // 0xF8-0xFF never start a character.
+  });
 }
 
 }  // namespace inkpost::platform

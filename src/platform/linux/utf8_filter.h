@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/utf8_decoder.h"
+
 namespace inkpost::platform {
 
 class Utf8Filter {
@@ -26,12 +28,10 @@ class Utf8Filter {
   // One byte from the caller; a whole character appends its CP437 byte to out.
   void Receive(std::uint8_t byte, std::string& out);
   // Whether a character has begun and waits for the rest.
-  bool Begun() const { return missing_ > 0; }
+  bool Begun() const { return decoder_.held() > 0; }
 
  private:
-  char32_t codePoint_ = 0;
-  int missing_ = 0;        // continuation bytes still to come
-  char32_t smallest_ = 0;  // the least code point the sequence's length may carry
+  Utf8Decoder decoder_;
 };
 
 }  // namespace inkpost::platform

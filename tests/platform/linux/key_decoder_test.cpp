@@ -82,7 +82,11 @@ const Case kCases[] = {
     {"xterm", "\xc3\xa9", {0x0082}},  // é
     {"xterm", "\xc2\xbd", {0x00AB}},  // ½
     {"xterm", "\xe2\x82\xac", {}},    // € has no glyph in code page 437
-    {"xterm", "\x1bx", {}},           // Alt-x
+    // What a desktop's keyboard layout types: the plain forms, as the caller's line makes them.
+    {"xterm",
+     "\xe2\x80\x93\xe2\x80\x9c\xe2\x80\x9d\xe2\x80\x99\xc2\xa0",
+     {0x002D, 0x0022, 0x0022, 0x0027, 0x0020}},  // – “ ” ’ no-break space
+    {"xterm", "\x1bx", {}},                      // Alt-x
     {"xterm", "ab\r", {0x0061, 0x0062, KeyWord(scan::kEnter, 0x0D)}},
     {"xterm", "\x1b[A\x1b[B", {KeyWord(scan::kUp, 0), KeyWord(scan::kDown, 0)}},
 };

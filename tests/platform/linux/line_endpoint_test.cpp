@@ -244,6 +244,38 @@ TEST(StreamLineTest, RefusedLineTakesBytesAgainOnlyWhenAQuarterIsLeft) {
   close(peer);
 }
 
+// Timed from the last byte the peer took, not from when a send began to wait.
+TEST(StreamLineTest, QueuedBytesThePeerTakesNoneOfForTheStallTimeEndTheLine) {
+  int typed[2];
+  int shown[2];
+  ASSERT_EQ(pipe(typed), 0);
+  ASSERT_EQ(pipe(shown), 0);
+  StreamLine line(typed[0], shown[1], true);
+  line.SetClock([] { return fakeNowMs; });
+  const std::string block(4096, 'x');
+  auto fill = [&] {
+    while (line.Transmit(reinterpret_cast<const std::uint8_t*>(block.data()), block.size()) > 0) {
+    }
+  };
+  fill();
+  EXPECT_EQ(line.WakeAt(), fakeNowMs + StreamLine::kStallMs) << "timed from the queue's start";
+  fakeNowMs += StreamLine::kStallMs - 1;
+  char buf[4096];
+  ASSERT_GT(read(shown[0], buf, sizeof buf), 0);  // the peer takes a little, late
+  EXPECT_TRUE(line.FlushTransmit());
+  fill();
+  fakeNowMs += StreamLine::kStallMs - 1;
+  EXPECT_TRUE(line.FlushTransmit()) << "timed anew from the byte taken";
+  EXPECT_TRUE(line.Carrier());
+  fakeNowMs += 1;
+  EXPECT_FALSE(line.FlushTransmit());
+  EXPECT_FALSE(line.Carrier());
+  EXPECT_EQ(line.WakeAt(), 0) << "the end is still to be read";
+  EXPECT_EQ(ReceiveAll(line, sizeof kNoCarrier - 1), kNoCarrier);
+  close(typed[1]);
+  close(shown[0]);
+}
+
 TEST_F(PtyTest, ClosingTheLineSendsWhatIsStillQueued) {
   auto line = OpenLineEndpoint(slavePath);
   ASSERT_NE(line, nullptr);
@@ -279,6 +311,48 @@ TEST(LineFactoryTest, InheritedSocketCarriesBytesAndItsCloseIsCarrierLoss) {
   EXPECT_NE(fcntl(pair[0], F_GETFD), -1) << "an inherited descriptor stays open";
   EXPECT_EQ(fcntl(pair[0], F_GETFL) & O_NONBLOCK, 0) << "and gets its flags back";
   close(pair[0]);
+}
+
+// The end reaches the UART as the modem's result text whatever state the
+// caller's last bytes left a filter in, and whether a read or a write found it.
+TEST(LineFactoryTest, TheEndIsToldThroughEveryFilterInEveryState) {
+  const std::string subnegotiationBegun = "\xff\xfa\x1f" + std::string(1, '\0');
+  struct Case {
+    const char* options;
+    std::string last;  // the caller's last bytes
+    bool foundByWrite;
+  };
+  const Case cases[] = {
+      {",telnet", subnegotiationBegun, false},
+      {",telnet", subnegotiationBegun, true},
+      {",telnet,utf8", subnegotiationBegun, false},
+      {",telnet", "\xff", false},
+      {",utf8", "\xc3", false},
+      {"", "\xc3", true},
+      {",cp437", "", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.options) + (c.foundByWrite ? ", found by a write" : ""));
+    int pair[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+    auto line = OpenLineEndpoint("fd:" + std::to_string(pair[0]) + c.options);
+    ASSERT_NE(line, nullptr);
+    ASSERT_EQ(write(pair[1], c.last.data(), c.last.size()), static_cast<ssize_t>(c.last.size()));
+    std::string got = ReceiveAll(*line, 1);  // the caller's last bytes are read
+    close(pair[1]);
+    if (c.foundByWrite) {
+      Send(*line, "menu");
+      EXPECT_FALSE(line->FlushTransmit());
+      EXPECT_EQ(line->WakeAt(), 0) << "no descriptor tells of it";
+    }
+    got += ReceiveAll(*line, got.size() + sizeof kNoCarrier - 1);
+    ASSERT_GE(got.size(), sizeof kNoCarrier - 1) << got;
+    EXPECT_EQ(got.substr(got.size() - (sizeof kNoCarrier - 1)), kNoCarrier);
+    EXPECT_FALSE(line->Carrier());
+    EXPECT_EQ(line->WakeAt(), -1) << "told once";
+    line.reset();
+    close(pair[0]);
+  }
 }
 
 TEST(LineFactoryTest, PipeWriterGoneIsCarrierLossWithoutSignal) {
