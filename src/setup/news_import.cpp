@@ -6,6 +6,7 @@
 #include <iostream>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <unordered_set>
 
 #include "common/text.h"
@@ -145,7 +146,7 @@ Outcome LoadTarget(platform::Files& files, int number, Target& t) {
   t.where = "conference " + std::to_string(number);
   if (common::IsBlank(t.record.conferenceName))
     return Refused(t.where + " is not set up (no name)");
-  t.where += " (" + ToUtf8(common::TrimTrailingBlanks(t.record.conferenceName)) + ")";
+  t.where += " (" + Shown(common::TrimTrailingBlanks(t.record.conferenceName)) + ")";
   if (common::IsBlank(t.record.conferenceDir)) return Refused(t.where + " has no directory");
   t.idsPath = records::ConferenceFilePath(t.record, kImportedIdsFileName);
   t.idsWorkPath = records::ConferenceFilePath(t.record, kImportedIdsWorkName);
@@ -241,9 +242,9 @@ Outcome ImportNews(const NewsTarget& target, const ImportOptions& options, std::
     const FeedMessage m = MessageOf(entry);
     WarnUnmapped(entry, m, outcome);
     if (options.dryRun) {
-      out << "would add " << StampText(stamps[i]) << "  " << ToUtf8(m.headline) << "\n";
+      out << "would add " << StampText(stamps[i]) << "  " << Shown(m.headline) << "\n";
       for (const std::string& line : m.lines) {
-        const std::string shown = ToUtf8(common::TrimTrailingBlanks(line));
+        const std::string shown = Shown(common::TrimTrailingBlanks(line));
         out << (shown.empty() ? "" : "  ") << shown << "\n";
       }
       ++added;
@@ -295,11 +296,17 @@ Outcome ImportNews(const NewsTarget& target, const ImportOptions& options, std::
             ")";
   done += " from the " + feed.format + " feed, " + Plural(before, "entry", "entries") +
           " imported before";
-  out << done << "\n";
+  outcome.done = done;
 
   if (options.dryRun || added == 0) return outcome;
   if (options.rebuild) {
-    Outcome rebuilt = RebuildNews(target, out);
+    // One line says it all: the rebuild's count follows the import's.
+    std::ostringstream said;
+    Outcome rebuilt = RebuildNews(target, said);
+    std::string count = said.str();
+    if (count.starts_with(t.where + ": ")) count.erase(0, t.where.size() + 2);
+    while (!count.empty() && count.back() == '\n') count.pop_back();
+    if (!count.empty()) outcome.done += "; " + count;
     for (std::string& w : rebuilt.warnings) outcome.warnings.push_back(std::move(w));
     if (!rebuilt.ok()) {
       outcome.status = rebuilt.status;

@@ -28,7 +28,8 @@ struct ImportOptions {
 };
 
 // The target's first conference; its web directory, when set, is refreshed
-// after an import that added messages.
+// after an import that added messages. What a dry run would add goes to out;
+// the outcome's line says what was done.
 Outcome ImportNews(const NewsTarget& target, const ImportOptions& options, std::ostream& out);
 
 }  // namespace inkpost::setup

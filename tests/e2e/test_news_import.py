@@ -176,8 +176,8 @@ class Feeds(http.server.BaseHTTPRequestHandler):
 def empty_board(setup):
     board = make_board(setup)
     open(os.path.join(board, "MAIN", "QUARV.WP"), "wb").close()
-    subprocess.run([setup, "set", "0", "--message-count", "0", "--next-message", "1"], cwd=board,
-                   check=True)
+    subprocess.run([setup, "-q", "set", "0", "--message-count", "0", "--next-message", "1"],
+                   cwd=board, check=True)
     return board
 
 
@@ -215,7 +215,9 @@ def imports_each_entry_once(setup, url):
 
             r = run(setup, board, url + "/" + name + ".xml")
             assert r.returncode == 0 and r.stderr == b"", (r.returncode, r.stderr)
-            assert b"nothing new" in r.stdout, r.stdout
+            assert r.stdout.count(b"\n") == 1 and b"nothing new" in r.stdout, r.stdout
+            r = run(setup, board, "-q", url + "/" + name + ".xml")
+            assert r.returncode == 0 and r.stdout == b"" and r.stderr == b"", r
             assert messages_of(board) == got
             if name == "atom":
                 Feeds.pages["/atom.xml"] = (ATOM % (ATOM_NEW_ENTRY, LONG_PARAGRAPHS)).encode()
@@ -227,8 +229,9 @@ def imports_each_entry_once(setup, url):
                 web = os.path.join(board, "web")
                 r = run(setup, board, "--rebuild", "--web-dir", web, "--url",
                         "https://bbs.example/news/", url + "/atom.xml")
-                assert r.returncode == 0 and b"1 message imported (number 3)" in r.stdout, r
-                assert b"3 of 3 messages built" in r.stdout, r.stdout
+                assert r.returncode == 0 and r.stdout == (
+                    b"conference 0 (Main Board): 1 message imported (number 3) from the Atom "
+                    b"feed, 2 entries imported before; 3 of 3 messages built\n"), r
                 assert messages_of(board) == MEET + got
                 with open(os.path.join(web, "conference-0.atom"), "rb") as f:
                     feed = f.read()

@@ -219,19 +219,19 @@ TEST(NewsImportTest, AFeedLongerThanTheIdsKeptNeverComesBack) {
   ASSERT_EQ(o.status, Status::kDone) << o.message;
   EXPECT_EQ(o.warnings, (std::vector<std::string>{"the feed has 1003 entries; the newest 1000 "
                                                   "are taken"}));
-  EXPECT_EQ(out.str(),
+  EXPECT_EQ(o.done,
             "conference 0 (Main Board): 1 message imported (number 1) from the Atom feed, "
-            "999 entries imported before\n");
+            "999 entries imported before");
   std::string kept;
   for (int n = 3; n <= 1002; ++n) kept += "e" + std::to_string(n) + "\n";
   EXPECT_EQ(board.Read("MAIN/FEEDIDS.TXT"), kept);
 
-  out.str("");
   o = ImportNews(target, options, out);
   EXPECT_EQ(o.status, Status::kDone) << o.message;
-  EXPECT_EQ(out.str(),
+  EXPECT_EQ(o.done,
             "conference 0 (Main Board): nothing new from the Atom feed, 1000 entries imported "
-            "before\n");
+            "before");
+  EXPECT_EQ(out.str(), "");
   EXPECT_EQ(board.Read("MAIN/FEEDIDS.TXT"), kept);
 }
 
