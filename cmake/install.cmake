@@ -48,5 +48,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION comm)
 # libtermkey1 is loaded only with a sysop's console, and libansilove1 only
 # when web files are made, so they are named here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libtermkey1 (>= 0.22), libansilove1 (>= 1.2)")
+# libcurl4 is named for the version whose options news import sets (7.85:
+# the schemes a fetch and its redirects may use); libexpat1 comes with it.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libtermkey1 (>= 0.22), libansilove1 (>= 1.2), libcurl4 (>= 7.85), libexpat1")
 include(CPack)

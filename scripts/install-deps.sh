@@ -4,10 +4,11 @@
 #   install-deps.sh test   that, and what the tests, fuzzing, benchmarks and
 #                          the package test need (the default)
 set -euo pipefail
-door=(cmake g++ make pkg-config gzip libtermkey-dev libcli11-dev libansilove-dev)
+door=(cmake g++ make pkg-config gzip libtermkey-dev libcli11-dev libansilove-dev
+      libcurl4-openssl-dev libexpat1-dev)
 test=(libgtest-dev libgmock-dev libbenchmark-dev clang clang-format libclang-rt-14-dev python3 python3-pyte
       tmux socat faketime man-db groff-base dpkg-dev inetutils-telnet chromium
-      fonts-dejavu-core python3-pil lintian nginx-light strace)
+      fonts-dejavu-core python3-pil lintian nginx-light strace openssl)
 case "${1:-test}" in
   door) packages=("${door[@]}") ;;
   test) packages=("${door[@]}" "${test[@]}") ;;

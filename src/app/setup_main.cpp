@@ -19,6 +19,7 @@
 #include "setup/kovbbs_file.h"
 #include "setup/news_attic.h"
 #include "setup/news_commands.h"
+#include "setup/news_import.h"
 #include "setup/outcome.h"
 #include "setup/web_command.h"
 
@@ -214,6 +215,23 @@ int main(int argc, char** argv) {
   conferenceOption(newsExport);
   newsExport->add_flag("--all", allConferences, "every conference set up");
 
+  auto* newsImport = news->add_subcommand(
+      "import", "add the entries of an Atom or RSS feed not imported before, oldest first");
+  conferenceOption(newsImport);
+  setup::ImportOptions importOptions;
+  newsImport->add_option("source", importOptions.source, "an http:// or https:// URL, a file, or -")
+      ->required();
+  newsImport->add_flag("--dry-run", importOptions.dryRun, "show what would be added; add nothing");
+  newsImport->add_flag("--rebuild", importOptions.rebuild,
+                       "then rebuild the bulletin and notice files, when messages were added");
+  newsImport->add_option("--web-dir", rebuildWebDir,
+                         "then refresh the conference's web files in this directory");
+  newsImport->add_option("--url", webUrl, "where the web directory is served, for the feeds");
+  newsImport
+      ->add_option("--timeout", importOptions.timeoutSeconds,
+                   "seconds the fetch may take in all (default 30)")
+      ->check(CLI::Range(1, 600));
+
   auto* webCommand = app.add_subcommand(
       "web", "write the board's web files: pages, pictures and feeds of the news, an index");
   std::string webOut;
@@ -301,6 +319,7 @@ int main(int argc, char** argv) {
     if (*newsRestore) return Report(setup::RestoreNews(target, messageNumber, said));
     if (*newsRebuild) return Report(setup::RebuildNews(target, said));
     if (*newsExport) return Report(setup::ExportNews(target, std::cout));
+    if (*newsImport) return Report(setup::ImportNews(target, importOptions, std::cout));
   }
   if (*create) return Report(setup::CreateConfigFile(file, force));
   if (*board) return Report(setup::SetBoardName(file, bbsName));

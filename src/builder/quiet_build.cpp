@@ -5,6 +5,7 @@
 #include "platform/console.h"
 #include "platform/machine.h"
 #include "platform/pc_ports.h"
+#include "platform/unattended_devices.h"
 #include "platform/video.h"
 
 namespace inkpost::builder {
@@ -33,31 +34,13 @@ class QuietMachine : public platform::Machine {
   bool HasConsole() override { return false; }
 
  private:
-  class EnterKeyboard : public platform::Keyboard {
-   public:
-    std::uint16_t Peek() override { return kEnter; }
-    std::uint16_t Read() override { return kEnter; }
-
-   private:
-    static constexpr std::uint16_t kEnter = 0x1C0D;
-  };
-  class SilentSpeaker : public platform::Speaker {
-   public:
-    void Tone(int, int) override {}
-    void Beep() override {}
-  };
-  class NoShell : public platform::CommandInterpreter {
-   public:
-    int RunInteractive(const std::string&) override { return -1; }
-  };
-
   platform::Files& files_;
   platform::Clock& clock_;
   platform::Video video_;
-  SilentSpeaker speaker_;
+  platform::SilentSpeaker speaker_;
   platform::Console console_{video_, speaker_};
-  EnterKeyboard keyboard_;
-  NoShell shell_;
+  platform::EnterKeyboard keyboard_;
+  platform::NoShell shell_;
   platform::PcPorts ports_{[](int) -> platform::LineEndpoint* { return nullptr; }};
 };
 

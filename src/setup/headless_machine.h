@@ -14,6 +14,7 @@
 #include "platform/linux/log_file.h"
 #include "platform/machine.h"
 #include "platform/pc_ports.h"
+#include "platform/unattended_devices.h"
 #include "platform/video.h"
 
 namespace inkpost::setup {
@@ -50,31 +51,13 @@ class HeadlessMachine : public platform::Machine {
   const std::string& logProblem() const { return log_.problem(); }
 
  private:
-  class EnterKeyboard : public platform::Keyboard {
-   public:
-    std::uint16_t Peek() override { return kEnter; }
-    std::uint16_t Read() override { return kEnter; }
-
-   private:
-    static constexpr std::uint16_t kEnter = 0x1C0D;  // scan code 0x1C, CR
-  };
-  class SilentSpeaker : public platform::Speaker {
-   public:
-    void Tone(int, int) override {}
-    void Beep() override {}
-  };
-  class NoShell : public platform::CommandInterpreter {
-   public:
-    int RunInteractive(const std::string&) override { return -1; }
-  };
-
   platform::Video video_;
-  SilentSpeaker speaker_;
+  platform::SilentSpeaker speaker_;
   platform::Console console_{video_, speaker_};
-  EnterKeyboard keyboard_;
+  platform::EnterKeyboard keyboard_;
   std::unique_ptr<platform::DosFiles> files_;
   platform::LinuxClock clock_;
-  NoShell shell_;
+  platform::NoShell shell_;
   platform::PcPorts ports_{[](int) -> platform::LineEndpoint* { return nullptr; }};
   platform::LogFile log_;
 };

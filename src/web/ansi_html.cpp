@@ -9,17 +9,8 @@ namespace inkpost::web {
 
 namespace {
 
-constexpr char kEsc = 27;
 constexpr char kCsiIntroducer = '[';
 constexpr char kSgrFinal = 'm';
-constexpr unsigned char kBell = 7;
-constexpr unsigned char kBackspace = 8;
-constexpr unsigned char kTab = 9;
-constexpr unsigned char kLineFeed = 10;
-constexpr unsigned char kCarriageReturn = 13;
-constexpr unsigned char kEndOfFile = 26;
-constexpr unsigned char kFormFeed = 12;
-constexpr int kTabStop = 8;
 
 class HtmlScreen {
  public:

@@ -34,6 +34,17 @@ inline bool IsIntermediateByte(unsigned char c) { return c >= 0x20 && c <= 0x2F;
 inline bool IsFinalByte(unsigned char c) { return c >= 0x40 && c <= 0x7E; }
 bool IsSgrParameters(std::string_view p);
 
+// The control bytes an ANSI text's screen acts on, and its tab stops.
+inline constexpr char kEsc = 27;
+inline constexpr unsigned char kBell = 7;
+inline constexpr unsigned char kBackspace = 8;
+inline constexpr unsigned char kTab = 9;
+inline constexpr unsigned char kLineFeed = 10;
+inline constexpr unsigned char kFormFeed = 12;
+inline constexpr unsigned char kCarriageReturn = 13;
+inline constexpr unsigned char kEndOfFile = 26;
+inline constexpr int kTabStop = 8;
+
 // ANSI colour codes in PC colour order: ANSI 1 (red) is PC 4, and so on.
 inline constexpr int kPcColourOfAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 

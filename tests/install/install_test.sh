@@ -67,7 +67,7 @@ for f in ./usr/bin/inkpost ./usr/bin/inkpost-setup ./usr/share/man/man1/inkpost.
   grep -q " $f\$" <<<"$contents" || fail "the package lacks $f"
 done
 depends=$(dpkg-deb -f "$deb" Depends)
-for lib in libc6 libstdc++6 libtermkey1; do
+for lib in libc6 libstdc++6 libtermkey1 libcurl4 libexpat1; do
   grep -q "\b$lib\b" <<<"$depends" || fail "the package does not depend on $lib ($depends)"
 done
 grep -q "libgtest\|libcli11\|-dev" <<<"$depends" && fail "the package depends on build tools: $depends"
