@@ -97,13 +97,11 @@ std::size_t Console::WriteWithinRow(std::string_view text) {
   const int row = video_.cursorRow();
   std::size_t done = 0;
   while (done < text.size()) {
-    if (state_ == State::kText && !Acted(bytes[done])) {
-      const std::size_t room = static_cast<std::size_t>(Video::kColumns - video_.cursorCol());
-      const std::size_t limit = std::min(text.size(), done + room);
-      const std::size_t end = GlyphsEnd(bytes, done + 1, limit);
-      PutRun(bytes + done, end - done);
-      done = end;
-    } else if (state_ == State::kText && bytes[done] == kEsc) {
+    if (state_ == State::kText) {
+      done = WriteText(bytes, done, text.size());
+      if (done == text.size() || video_.cursorRow() != row) break;
+    }
+    if (state_ == State::kText && bytes[done] == kEsc) {
       done += WriteSequence(bytes + done, text.size() - done);
     } else if (state_ == State::kText) {
       PutChar(bytes[done++]);  // CR, LF and the other controls
@@ -113,6 +111,76 @@ std::size_t Console::WriteWithinRow(std::string_view text) {
     if (video_.cursorRow() != row) break;
   }
   return done;
+}
+
+std::size_t Console::WriteText(const std::uint8_t* bytes, std::size_t done, std::size_t size) {
+  // Glyph runs and colours seen before, the bulk of ANSI art, with the
+  // cursor, the attribute and the row's cells in locals: the glyphs' stores
+  // may alias any byte, so members would be read and written again for each.
+  const int row = video_.cursorRow();
+  int col = video_.cursorCol();
+  std::uint8_t attr = attribute_;
+  std::uint8_t* chars = video_.Chars(row);
+  std::uint8_t* attrs = video_.Attrs(row);
+  bool shown = false;
+  while (done < size) {
+    const std::uint8_t byte = bytes[done];
+    if (!Acted(byte)) {
+      const std::size_t room = static_cast<std::size_t>(Video::kColumns - col);
+      const std::size_t end = GlyphsEnd(bytes, done + 1, std::min(size, done + room));
+      const std::size_t n = end - done;
+      constexpr std::size_t kShortRun = 8;  // ANSI art's runs: cheaper than a call
+      if (n <= kShortRun) {
+        for (std::size_t i = 0; i < n; ++i) {
+          chars[col + i] = bytes[done + i];
+          attrs[col + i] = attr;
+        }
+      } else {
+        std::memcpy(chars + col, bytes + done, n);
+        std::memset(attrs + col, attr, n);
+      }
+      col += static_cast<int>(n);
+      done = end;
+      shown = true;
+      if (col >= Video::kColumns) break;
+      continue;
+    }
+    if (byte != kEsc) break;
+    const Rendered* known = Known(bytes + done, size - done);
+    if (known == nullptr) break;
+    attr = static_cast<std::uint8_t>((attr & known->keep) | known->set);
+    done += 2 + known->length;
+  }
+  attribute_ = attr;
+  if (!shown) return done;
+  if (col < Video::kColumns) {
+    video_.SetCursor(row, col);
+  } else {
+    video_.SetCursor(row, 0);
+    LineFeed();
+  }
+  return done;
+}
+
+inline const Console::Rendered* Console::Known(const std::uint8_t* bytes, std::size_t size) const {
+  const Rendered key = KeyAt(bytes, size);
+  if (key.length == 0) return nullptr;
+  const std::size_t slot = key.Slot();
+  for (std::size_t way = 0; way < kRenderedWays; ++way) {
+    if (rendered_[slot + way].Same(key)) return &rendered_[slot + way];
+  }
+  return nullptr;
+}
+
+inline Console::Rendered Console::KeyAt(const std::uint8_t* bytes, std::size_t size) {
+  // Its bytes are the parameters (0x30-0x3F) and the final byte after them.
+  constexpr std::size_t kKnownSpan = 2 + 2 * sizeof(std::uint64_t);
+  if (size < kKnownSpan || bytes[1] != '[') return {};
+  std::uint64_t words[2];
+  std::memcpy(words, bytes + 2, sizeof words);
+  const std::size_t length = SequenceLength(words[0], words[1]);
+  if (length == 0) return {};
+  return Rendered::Key(words[0], words[1], length);
 }
 
 void Console::Write(std::uint8_t byte) {
@@ -199,25 +267,11 @@ std::size_t Console::WriteSequence(const std::uint8_t* bytes, std::size_t size) 
   }
   // ANSI art repeats a few colour sequences over and over: one seen before
   // is found by its bytes, and its effect on the attribute applied at once.
-  // Its bytes are the parameters (0x30-0x3F) and the final byte after them.
-  constexpr std::size_t kKnownSpan = 2 + 2 * sizeof(std::uint64_t);
-  Rendered key{};
-  if (size >= kKnownSpan) {
-    std::uint64_t words[2];
-    std::memcpy(words, bytes + 2, sizeof words);
-    const std::size_t length = SequenceLength(words[0], words[1]);
-    if (length > 0) {
-      key = Rendered::Key(words[0], words[1], length);
-      const std::size_t slot = key.Slot();
-      for (std::size_t way = 0; way < kRenderedWays; ++way) {
-        const Rendered& known = rendered_[slot + way];
-        if (known.Same(key)) {
-          attribute_ = static_cast<std::uint8_t>((attribute_ & known.keep) | known.set);
-          return 2 + length;
-        }
-      }
-    }
+  if (const Rendered* known = Known(bytes, size); known != nullptr) {
+    attribute_ = static_cast<std::uint8_t>((attribute_ & known->keep) | known->set);
+    return 2 + known->length;
   }
+  Rendered key = KeyAt(bytes, size);
   int values[kMaxParameters];
   Parameters p{values};
   for (std::size_t at = 2; at < size; ++at) {
@@ -301,18 +355,6 @@ void Console::PutChar(std::uint8_t ch) {
   video_.Put(video_.cursorRow(), video_.cursorCol(), Cell{ch, attribute_});
   if (video_.cursorCol() < Video::kColumns - 1) {
     video_.SetCursor(video_.cursorRow(), video_.cursorCol() + 1);
-  } else {
-    video_.SetCursor(video_.cursorRow(), 0);
-    LineFeed();
-  }
-}
-
-void Console::PutRun(const std::uint8_t* chars, std::size_t count) {
-  const int col = video_.cursorCol();
-  video_.PutRun(video_.cursorRow(), col, chars, count, attribute_);
-  const int next = col + static_cast<int>(count);
-  if (next < Video::kColumns) {
-    video_.SetCursor(video_.cursorRow(), next);
   } else {
     video_.SetCursor(video_.cursorRow(), 0);
     LineFeed();

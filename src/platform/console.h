@@ -40,13 +40,14 @@ class Console {
  private:
   enum class State { kText, kEscape, kCsi };
   void PutChar(std::uint8_t ch);
-  // A run of bytes that are shown as they are, no wider than the row's rest.
-  void PutRun(const std::uint8_t* chars, std::size_t count);
   void LineFeed();
   void StartSequence();
   // Takes a byte of a sequence's parameters; false for its final byte.
   // Inlined into the loop over a whole sequence, where a display spends its escapes.
   [[gnu::always_inline]] bool ParameterByte(std::uint8_t byte);
+  // Text from done on, in the text state, as far as it is glyphs and colours
+  // seen before, up to the end of the row; returns where it stopped.
+  std::size_t WriteText(const std::uint8_t* bytes, std::size_t done, std::size_t size);
   // An escape sequence at the start of bytes; returns the bytes it took.
   std::size_t WriteSequence(const std::uint8_t* bytes, std::size_t size);
   void Execute(std::uint8_t final);
@@ -72,6 +73,10 @@ class Console {
     // Whether the parameters' effect is bits kept and set, the same for every attribute.
     static bool Keeps(const int* params, int count);
   };
+  // The key of the colour sequence at the start of bytes (length 0: none),
+  // and the colour seen before with that key, if any.
+  [[gnu::always_inline]] static Rendered KeyAt(const std::uint8_t* bytes, std::size_t size);
+  [[gnu::always_inline]] const Rendered* Known(const std::uint8_t* bytes, std::size_t size) const;
   static constexpr std::size_t kRenderedWays = 4;
   static constexpr std::size_t kRendered = 512;
 

@@ -5,25 +5,6 @@
 
 namespace inkpost::platform {
 
-void Video::PutRun(int row, int col, const std::uint8_t* chars, std::size_t count,
-                   std::uint8_t attr) {
-  if (row < 0 || row >= kRows || col < 0 || col >= kColumns) return;
-  const std::size_t n = std::min(count, static_cast<std::size_t>(kColumns - col));
-  std::uint8_t* to = Chars(row) + col;
-  std::uint8_t* attrs = Attrs(row) + col;
-  constexpr std::size_t kShortRun = 8;  // ANSI art's runs: cheaper than a call
-  if (n <= kShortRun) {
-    for (std::size_t i = 0; i < n; ++i) {
-      to[i] = chars[i];
-      attrs[i] = attr;
-    }
-  } else {
-    std::memcpy(to, chars, n);
-    std::memset(attrs, attr, n);
-  }
-  ++version_;
-}
-
 void Video::Fill(int row, int col, int count, std::uint8_t attr) {
   if (col == 0 && count == kColumns) {
     // The whole row, as every scroll of the text window clears: a size the

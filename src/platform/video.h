@@ -31,8 +31,6 @@ class Video {
     Attrs(row)[col] = cell.attr;
     ++version_;
   }
-  // Characters from (row, col) onwards in one attribute, cut at the row's end.
-  void PutRun(int row, int col, const std::uint8_t* chars, std::size_t count, std::uint8_t attr);
 
   int cursorRow() const { return cursorRow_; }
   int cursorCol() const { return cursorCol_; }
@@ -68,6 +66,7 @@ class Video {
   std::uint64_t version() const { return version_; }
 
  private:
+  friend class Console;  // its runs of text write a row's cells directly
   // Rows are kept in any order behind a table, so that scrolling whole rows
   // moves entries of the table, not the cells. Characters and attributes lie
   // apart: a run of text is one copy and one fill.
