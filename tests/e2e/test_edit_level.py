@@ -40,6 +40,14 @@ def read(board, name):
         return f.read()
 
 
+def to_menu(caller, keys):
+    """Types the keys and waits for the menu they bring back, not the one
+    still on the screen from before."""
+    start = len(caller.raw)
+    caller.type(keys)
+    caller.wait_for_bytes(MENU.encode(), start)
+
+
 def refused(caller, keys):
     """Each key answers with the refusal line and comes back to where it was."""
     for key, back in keys:
@@ -117,13 +125,11 @@ def editor(inkpost, board):
     caller.wait_for(MENU)
     assert b"Meeting moved to Monday" in read(board, "MAIN/QUARV.WP")
 
-    caller.type("r")
-    caller.wait_for(MENU)
+    to_menu(caller, "r")
     assert b"Meeting moved to Monday" in read(board, "MAIN/NEWS.ASC")
     caller.type("s")
     caller.wait_for("{1}Plain, {2}Newspaper, {3}Printer, {4}Banner =>")
-    caller.type("1\r")
-    caller.wait_for(MENU)
+    to_menu(caller, "1\r")
     assert read(board, "QUARV.CNF")[145:147] == b"\x01\x00"
     caller.type("u")
     caller.wait_for("6=Line2  =>")
@@ -137,8 +143,7 @@ def editor(inkpost, board):
     caller.wait_for("Press [Any Key] To Continue")
     caller.type(" ")
     caller.pump(0.3)
-    caller.type("q")
-    caller.wait_for(MENU)
+    to_menu(caller, "q")
     # Border: light red (12) on blue (1).
     assert read(board, "QUARV.CNF")[153:155] == b"\x1c\x00"
     assert REFUSAL not in caller.raw.decode("latin-1")
