@@ -9,7 +9,6 @@ namespace inkpost::web {
 
 namespace {
 
-constexpr char kCsiIntroducer = '[';
 constexpr char kSgrFinal = 'm';
 
 class HtmlScreen {
@@ -114,23 +113,9 @@ std::string AnsiToHtml(std::string_view ansi, const std::vector<Anchor>& anchors
       screen.Anchor(anchors[next].id);
     const auto byte = static_cast<unsigned char>(ansi[i]);
     if (byte == static_cast<unsigned char>(kEsc)) {
-      ++i;
-      if (i >= ansi.size()) break;
-      if (ansi[i] != kCsiIntroducer) {
-        // A two-byte escape; an ESC before a control byte stands alone.
-        if (static_cast<unsigned char>(ansi[i]) >= 0x20) ++i;
-        continue;
-      }
-      const std::size_t start = ++i;
-      while (i < ansi.size() && IsParameterByte(static_cast<unsigned char>(ansi[i]))) ++i;
-      const std::size_t parametersEnd = i;
-      while (i < ansi.size() && IsIntermediateByte(static_cast<unsigned char>(ansi[i]))) ++i;
-      // A sequence cut short by a byte that cannot belong to it ends there.
-      if (i >= ansi.size() || !IsFinalByte(static_cast<unsigned char>(ansi[i]))) continue;
-      const std::string_view parameters = ansi.substr(start, parametersEnd - start);
-      if (ansi[i] == kSgrFinal && parametersEnd == i && IsSgrParameters(parameters))
-        SelectGraphicRendition(a, parameters);
-      ++i;
+      CsiSequence csi;
+      if (ReadCsi(ansi, i, csi) && csi.final == kSgrFinal && IsSgrParameters(csi.parameters))
+        SelectGraphicRendition(a, csi.parameters);
       continue;
     }
     ++i;

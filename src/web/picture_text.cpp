@@ -130,20 +130,10 @@ std::string PictureText(std::string_view ansi) {
   while (i < ansi.size() && !screen.ended()) {
     const auto byte = static_cast<unsigned char>(ansi[i]);
     if (byte == static_cast<unsigned char>(kEsc)) {
-      ++i;
-      if (i >= ansi.size()) break;
-      if (ansi[i] != '[') {
-        if (static_cast<unsigned char>(ansi[i]) >= 0x20) ++i;
-        continue;
-      }
-      const std::size_t start = ++i;
-      while (i < ansi.size() && IsParameterByte(static_cast<unsigned char>(ansi[i]))) ++i;
-      const std::size_t parametersEnd = i;
-      while (i < ansi.size() && IsIntermediateByte(static_cast<unsigned char>(ansi[i]))) ++i;
-      if (i >= ansi.size() || !IsFinalByte(static_cast<unsigned char>(ansi[i]))) continue;
-      const std::string_view p = ansi.substr(start, parametersEnd - start);
-      const char final = parametersEnd == i ? ansi[i] : '\0';
-      ++i;
+      CsiSequence csi;
+      if (!ReadCsi(ansi, i, csi)) continue;
+      const std::string_view p = csi.parameters;
+      const char final = csi.final;
       const int n = std::max(1, CsiParameter(p, 0, 1));
       switch (final) {
         case 'm':

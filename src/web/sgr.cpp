@@ -71,4 +71,22 @@ bool IsSgrParameters(std::string_view p) {
   return true;
 }
 
+bool ReadCsi(std::string_view ansi, std::size_t& i, CsiSequence& out) {
+  ++i;
+  if (i >= ansi.size()) return false;
+  if (ansi[i] != '[') {
+    if (static_cast<unsigned char>(ansi[i]) >= 0x20) ++i;
+    return false;
+  }
+  const std::size_t start = ++i;
+  while (i < ansi.size() && IsParameterByte(static_cast<unsigned char>(ansi[i]))) ++i;
+  const std::size_t parametersEnd = i;
+  while (i < ansi.size() && IsIntermediateByte(static_cast<unsigned char>(ansi[i]))) ++i;
+  if (i >= ansi.size() || !IsFinalByte(static_cast<unsigned char>(ansi[i]))) return false;
+  out.parameters = ansi.substr(start, parametersEnd - start);
+  out.final = parametersEnd == i ? ansi[i] : '\0';
+  ++i;
+  return true;
+}
+
 }  // namespace inkpost::web

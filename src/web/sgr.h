@@ -3,6 +3,7 @@
 // 30-37 and 39, 40-47 and 49), and the parts of an escape sequence.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 namespace inkpost::web {
@@ -33,6 +34,18 @@ inline bool IsParameterByte(unsigned char c) { return c >= 0x30 && c <= 0x3F; }
 inline bool IsIntermediateByte(unsigned char c) { return c >= 0x20 && c <= 0x2F; }
 inline bool IsFinalByte(unsigned char c) { return c >= 0x40 && c <= 0x7E; }
 bool IsSgrParameters(std::string_view p);
+
+// A CSI sequence read from an ANSI text: its parameters and final byte (0
+// when intermediate bytes stand between them).
+struct CsiSequence {
+  std::string_view parameters;
+  char final = 0;
+};
+
+// Reads the escape whose ESC is at ansi[i], leaving i past it. False for what
+// draws nothing: a two-byte escape, an ESC before a control byte (which then
+// stands alone), a sequence cut short by a byte that cannot belong to it.
+bool ReadCsi(std::string_view ansi, std::size_t& i, CsiSequence& out);
 
 // The control bytes an ANSI text's screen acts on, and its tab stops.
 inline constexpr char kEsc = 27;
